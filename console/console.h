@@ -1,0 +1,43 @@
+// The terminal: text colours, the farewell that closes the program, the final key
+// wait, and putting everything back as it was however the program ends. Nothing
+// outside this module writes escape sequences or touches terminal modes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Colour attributes in the classic console encoding: bits 0-3 are the text's blue,
+// green, red and intensity, bits 4-7 the same for the background.
+inline constexpr int kColorRed = 4;
+inline constexpr int kColorDarkYellow = 6;
+inline constexpr int kColorNormal = 7;
+inline constexpr int kColorBrightGreen = 10;
+inline constexpr int kColorBrightCyan = 11;
+inline constexpr int kColorBrightRed = 12;
+inline constexpr int kColorBrightMagenta = 13;
+
+// Registers the restore of the terminal's mode and default colour at exit and on
+// SIGINT, SIGTERM and SIGHUP. Call once at start.
+void installTerminalRestore();
+
+// Text written from now on uses `attribute` (its low 16 bits). Writes an ANSI
+// colour sequence when standard output is a terminal, nothing otherwise; 7 restores
+// the terminal's own colours. Flushes standard output first so the order holds.
+void setColor(int attribute);
+
+// `text` as it should be shown: on a terminal, control bytes other than tab are
+// given in caret notation (ESC as ^[); redirected output gets the bytes unchanged.
+std::string displayText(std::string_view text);
+
+// Discards one character of standard input, then waits for one key on the
+// controlling terminal without echo. Returns at once when there is no terminal.
+void waitForKey();
+
+enum class FarewellForm {
+  Full,   // the goodbye in bright cyan, then back to normal colour
+  Plain,  // the goodbye in the colour already in force
+};
+
+// Says goodbye, then (when `keyWait`) "Press any key to exit..." and the key wait,
+// and ends the program with status 0.
+[[noreturn]] void farewell(FarewellForm form, bool keyWait);

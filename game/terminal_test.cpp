@@ -1,0 +1,186 @@
+// The game on a pseudo-terminal: colours, caret display of control bytes, the key
+// wait, and the terminal left as it was found however the program ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "game/build_flavor.h"
+#include "game/test_support.h"
+
+namespace {
+
+const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
+
+const std::string kYellow = "\x1b[0;33m";
+const std::string kCyan = "\x1b[0;96m";
+const std::string kNormal = "\x1b[0m";
+const std::string kMagenta = "\x1b[0;95m";
+const std::string kGreen = "\x1b[0;92m";
+const std::string kBrightRed = "\x1b[0;91m";
+const std::string kRed = "\x1b[0;31m";
+
+const std::string kPressAnyKey = "\nPress any key to exit...";
+
+std::string record(const std::string& text, const std::string& answerLine) {
+  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
+         "\n";
+}
+
+std::string options(const std::string& text) {
+  return "A) " + text + " A\nB) " + text + " B\nC) " + text + " C\nD) " + text + " D\n";
+}
+
+std::string countPrompt() {
+  return kFlavor.fixedMenu ? "\nChoose the number of questions for this game (10, 20, or 30): "
+                           : "\nChoose the number of questions for this game (1 - 2): ";
+}
+
+std::string welcome() {
+  return kFlavor.welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
+}
+
+std::string banner() {
+  return "\n" + std::string(static_cast<std::size_t>(kFlavor.bannerRuleLength), '-') + "\n" +
+         "|                         ___                                |\n"
+         "|                 |\\  | |     \\    /\\    /                   |\n"
+         "|                 | \\ | |---   \\  /  \\  /                    |\n"
+         "|                 |  \\| |___    \\/    \\/                     |\n"
+         "|                                                            |\n"
+         "|                 ____         _____ ____                    |\n"
+         "|                |    | |    |   |      /                    |\n"
+         "|                |    | |    |   |     /                     |\n"
+         "|                |___\\| |____| __|__  /___                   |\n"
+         "|                                                            |\n"
+         " ------------------------------------------------------------ \n";
+}
+
+class Terminal : public testing::Test {
+ protected:
+  ScratchDir dir;
+};
+
+TEST_F(Terminal, EveryPieceOfTextInItsColour) {
+  // Two questions with the same text, so the shuffle cannot change what is shown.
+  const std::string same = "Same question";
+  dir.write("quiz.txt", record(same, "Correct: A") + "\n" + record(same, "Correct: A"));
+  Session s = startOnTerminal(kProgram, dir.path);
+  send(s, std::string(kFlavor.fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
+  if (kFlavor.keyWaitAtExit) {
+    ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+    send(s, "k");
+  }
+  ASSERT_TRUE(finish(s));
+  const std::string prompt = "\nYour answer (press 'q' to quit): ";
+  const std::string expected =
+      welcome() + kCyan + countPrompt() + kNormal + kNormal +                      //
+      kMagenta + "\nQuestion 1: " + same + "\n\n" + kNormal + options(same) +      //
+      prompt + kRed + "Invalid answer. Please enter A, B, C, or D.\n" + kNormal +  //
+      prompt + kGreen + "Correct!\n" + kNormal +                                   //
+      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + options(same) +      //
+      prompt + kBrightRed + "Incorrect! The correct answer was option(s): A \n" + kNormal +
+      kYellow + "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + kNormal +
+      kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +  //
+      kYellow + banner() + kNormal +                                        //
+      welcome() + kCyan + countPrompt() + kNormal + kNormal +               //
+      kRed +
+      (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                         : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      kCyan + countPrompt() + kNormal +  //
+      kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
+      (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
+  EXPECT_EQ(s.out, expected);
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
+  dir.write("quiz.txt", "");
+  Session s = startOnTerminal(kProgram, dir.path);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.out, kRed + "Quiz file is empty or not loaded properly!\n" + kNormal);
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), 1);
+}
+
+TEST_F(Terminal, ControlBytesShowInCaretNotation) {
+  const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
+  dir.write("quiz.txt", record(text, "Correct: A"));
+  const std::string count = kFlavor.fixedMenu ? "10\n" : "1\n";
+
+  Session s = startOnTerminal(kProgram, dir.path);
+  send(s, count + "q\n");
+  if (kFlavor.keyWaitAtExit) {
+    ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+    send(s, "k");
+  }
+  ASSERT_TRUE(finish(s));
+  const std::string shown = "Ring^G then ^[[2J clear^?, a^Mb, tab\there, caf\xc3\xa9";
+  EXPECT_NE(s.out.find("\nQuestion 1: " + shown + "\n\n"), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("A) " + shown + " A\n"), std::string::npos) << s.out;
+
+  // Redirected output is the file's bytes as loaded.
+  const Session piped = runWithInput(kProgram, dir.path, count + "q\n");
+  EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos);
+  EXPECT_EQ(piped.out.find("^["), std::string::npos);
+}
+
+TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
+  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  dir.write("quiz.txt", record("Solo", "Correct: B"));
+  Session s = startOnTerminal(kProgram, dir.path, {.echo = true});
+  send(s, "1\nb\nn\n");
+  ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+  const std::size_t waitStart = s.out.size();
+  usleep(300 * 1000);
+  EXPECT_TRUE(isRunning(s)) << "ended without a key";
+  send(s, "z");
+  while (isRunning(s)) usleep(10 * 1000);
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.input, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.out.substr(waitStart), "");  // the key is not echoed
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
+  dir.write("quiz.txt", record("Solo", "Correct: B"));
+  Session s = startOnTerminal(kProgram, dir.path);
+  send(s, kFlavor.fixedMenu ? "10\n" : "1\n");
+  ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
+  send(s, "\x03");
+  ASSERT_TRUE(finish(s));
+  ASSERT_TRUE(WIFSIGNALED(s.status)) << s.status;
+  EXPECT_EQ(WTERMSIG(s.status), SIGINT);
+}
+
+TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
+  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  dir.write("quiz.txt", record("Solo", "Correct: B"));
+  Session s = startOnTerminal(kProgram, dir.path, {.echo = true});
+  send(s, "1\nb\nn\n");
+  ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+  termios during{};
+  for (int tries = 0; tries < 200; ++tries) {  // until the key wait has changed the mode
+    ASSERT_EQ(tcgetattr(s.input, &during), 0);
+    if (!(during.c_lflag & ICANON)) break;
+    usleep(10 * 1000);
+  }
+  EXPECT_FALSE(during.c_lflag & (ICANON | ECHO));
+  send(s, "\x03");
+  while (isRunning(s)) usleep(10 * 1000);
+  termios after{};
+  ASSERT_EQ(tcgetattr(s.input, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  ASSERT_TRUE(finish(s));
+  ASSERT_TRUE(WIFSIGNALED(s.status)) << s.status;
+  EXPECT_EQ(WTERMSIG(s.status), SIGINT);
+}
+
+}  // namespace

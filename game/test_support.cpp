@@ -1,0 +1,209 @@
+#include "game/test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+[[noreturn]] void execIn(const std::string& program, const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Reads what is ready on the session's outputs within `timeoutMs`. False once both ended.
+bool pump(Session& s, int timeoutMs) {
+  pollfd fds[2];
+  int count = 0;
+  if (s.output >= 0) fds[count++] = {s.output, POLLIN, 0};
+  if (s.error >= 0) fds[count++] = {s.error, POLLIN, 0};
+  if (count == 0) return false;
+  if (poll(fds, static_cast<nfds_t>(count), timeoutMs) <= 0) return true;
+  for (int i = 0; i < count; ++i) {
+    if (fds[i].revents == 0) continue;
+    char buffer[65536];
+    const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    std::string& sink = fds[i].fd == s.output ? s.out : s.err;
+    if (got > 0) {
+      sink.append(buffer, static_cast<std::size_t>(got));
+    } else {  // end of file, or EIO once a terminal's last user has gone
+      close(fds[i].fd);
+      (fds[i].fd == s.output ? s.output : s.error) = -1;
+      if (s.onTerminal) s.input = -1;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "examora-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+void ScratchDir::write(const std::string& name, std::string_view content) const {
+  std::ofstream(path + "/" + name, std::ios::binary | std::ios::trunc)
+      .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+Session startOnPipes(const std::string& program, const std::string& dir) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+    throw std::runtime_error("pipe failed");
+  }
+  Session s;
+  s.pid = fork();
+  if (s.pid == 0) {
+    setsid();  // no controlling terminal: the key wait must not find one
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execIn(program, dir);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  s.input = in[1];
+  s.output = out[0];
+  s.error = err[0];
+  return s;
+}
+
+Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const std::string slaveName = ptsname(master);
+  // Set the mode before the program starts, so that nothing sent early is echoed.
+  const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("cannot open the terminal's slave side");
+  termios t{};
+  tcgetattr(slave, &t);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  if (!mode.echo) t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(slave, TCSANOW, &t);
+  Session s;
+  s.onTerminal = true;
+  s.pid = fork();
+  if (s.pid == 0) {
+    setsid();
+    const int controlling = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+    if (controlling < 0) _exit(125);
+    ioctl(controlling, TIOCSCTTY, 0);
+    dup2(controlling, 0);
+    dup2(controlling, 1);
+    dup2(controlling, 2);
+    if (controlling > 2) close(controlling);
+    execIn(program, dir);
+  }
+  close(slave);
+  s.input = master;
+  s.output = master;
+  return s;
+}
+
+void send(Session& s, std::string_view bytes) {
+  while (!bytes.empty() && s.input >= 0) {
+    const ssize_t done = write(s.input, bytes.data(), bytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;  // the program has gone; what it did not read is simply not read
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+void closeInput(Session& s) {
+  if (s.onTerminal) {
+    send(s, "\x04");  // end of input as typed on a terminal
+    return;
+  }
+  if (s.input >= 0) close(s.input);
+  s.input = -1;
+}
+
+bool readUntil(Session& s, std::string_view marker, double seconds, std::size_t from) {
+  const auto start = Clock::now();
+  while (s.out.find(marker, from) == std::string::npos) {
+    if (secondsSince(start) > seconds || !pump(s, 50)) return false;
+  }
+  return true;
+}
+
+bool isRunning(Session& s) {
+  if (s.status != -1) return false;
+  int status = 0;
+  if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+    s.status = status;
+    return false;
+  }
+  return true;
+}
+
+bool finish(Session& s, double seconds) {
+  const auto start = Clock::now();
+  bool inTime = true;
+  while (isRunning(s)) {
+    if (secondsSince(start) > seconds) {
+      kill(s.pid, SIGKILL);
+      inTime = false;
+      waitpid(s.pid, &s.status, 0);
+      break;
+    }
+    pump(s, 20);
+  }
+  while (pump(s, s.onTerminal ? 50 : 1000)) {
+    if (secondsSince(start) > seconds + 2) break;
+  }
+  if (!s.onTerminal && s.input >= 0) close(s.input);
+  if (s.output >= 0) close(s.output);
+  if (s.error >= 0) close(s.error);
+  s.input = s.output = s.error = -1;
+  return inTime;
+}
+
+Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
+                     double seconds) {
+  Session s = startOnPipes(program, dir);
+  // Small inputs fit the pipe at once; larger ones are fed while output is drained.
+  fcntl(s.input, F_SETFL, O_NONBLOCK);
+  const auto start = Clock::now();
+  while (!input.empty() && secondsSince(start) < seconds) {
+    const ssize_t done = write(s.input, input.data(), input.size());
+    if (done > 0) input.remove_prefix(static_cast<std::size_t>(done));
+    if (done < 0 && errno != EAGAIN && errno != EINTR) break;
+    pump(s, 5);
+  }
+  closeInput(s);
+  finish(s, seconds);
+  return s;
+}

@@ -1,0 +1,58 @@
+// Running the built game as a user meets it: in a scratch folder holding a
+// quiz.txt, with standard input fed through a pipe or a pseudo-terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+// A folder of its own under the system's temporary folder, removed by the destructor.
+struct ScratchDir {
+  std::string path;
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  void write(const std::string& name, std::string_view content) const;
+};
+
+// A running program. On a pipe, `out` and `err` are kept apart; on a terminal
+// everything the program writes lands in `out`.
+struct Session {
+  pid_t pid = -1;
+  int input = -1;   // write end of standard input (the terminal's master on a pty)
+  int output = -1;  // standard output (the master on a pty)
+  int error = -1;   // standard error; -1 on a pty
+  bool onTerminal = false;
+  std::string out;
+  std::string err;
+  int status = -1;  // wait status once ended
+};
+
+struct TerminalMode {
+  bool echo = false;
+};
+
+// Starts the program in `dir` with no controlling terminal, talking through pipes.
+Session startOnPipes(const std::string& program, const std::string& dir);
+
+// Starts the program in `dir` on a new pseudo-terminal that becomes its controlling
+// terminal. Output keeps "\n" as is (no CR added).
+Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode = {});
+
+void send(Session& session, std::string_view bytes);
+void closeInput(Session& session);
+
+// Reads output until `out` contains `marker` after `from`; false on timeout or end.
+bool readUntil(Session& session, std::string_view marker, double seconds = 5, std::size_t from = 0);
+
+// True while the program has not ended.
+bool isRunning(Session& session);
+
+// Reads everything until the program ends; kills it after `seconds`. False on timeout.
+bool finish(Session& session, double seconds = 10);
+
+// Shorthand: runs the program on pipes with all of `input` and then end of input.
+Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
+                     double seconds = 10);

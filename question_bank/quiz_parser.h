@@ -1,0 +1,67 @@
+// The quiz file's grammar, apart from any reporting: turns the bytes of a quiz
+// file into questions plus a list of problems with their line numbers. The game's
+// loader prints fixed messages from the list; other front ends print their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "question_bank/question_bank.h"
+
+enum class ProblemKind {
+  CannotOpen,            // the file is missing, unreadable or not a regular file
+  OptionsUnreadable,     // the data ended (or failed) inside a record's question or options
+  AnswerLineUnreadable,  // the data ended right before a record's answer line
+  AnswerPrefix,          // answer line does not begin with "Correct: "; record dropped
+  InvalidAnswerField,    // a field is not one letter A-D; later fields ignored
+  NoValidAnswers,        // the answer list gave no letter; record dropped
+};
+
+struct Problem {
+  ProblemKind kind;
+  std::int64_t line;        // line where it was found (for an early end: the last line read)
+  std::int64_t recordLine;  // first line of the record it belongs to
+};
+
+struct ParseResult {
+  std::vector<Question> questions;
+  std::vector<Problem> problems;  // in the order found, which is line order
+};
+
+// Parser state between lines. Plain data: drive it with feedQuizBytes / finishQuiz.
+struct QuizParser {
+  enum class Expect { Text, Option, Answer, Separator, AfterDrop };
+
+  ParseResult result;
+  Question current;
+  Expect expect = Expect::Text;
+  std::int64_t line = 0;        // lines taken so far
+  std::int64_t recordLine = 0;  // first line of `current`
+  std::string partial;          // a line whose end has not arrived yet
+  std::vector<int> answers;     // scratch for the answer list being read
+  bool stopped = false;         // a 0x1A byte was met: nothing after it is text
+  // Set when a record starts with a blank line: problems found from here on are
+  // withdrawn if nothing but blank lines follows up to the end.
+  bool inBlankTail = false;
+  std::size_t blankTailProblems = 0;
+};
+
+// Feeds the next bytes of the file. Lines end at LF; the CR of a CR LF pair is
+// dropped; a 0x1A byte ends the text. Returns false once nothing more is wanted.
+bool feedQuizBytes(QuizParser& parser, std::string_view bytes);
+
+// Ends the data (readFailed: it ended on a read error) and returns the result.
+ParseResult finishQuiz(QuizParser& parser, bool readFailed = false);
+
+// Parses a whole file held in memory.
+ParseResult parseQuizText(std::string_view bytes);
+
+// Reads and parses a file through a fixed-size buffer. A path that cannot be
+// opened or is not a regular file gives a single CannotOpen problem.
+ParseResult parseQuizFile(const std::string& filename);
+
+// The game's own message for a problem, line end included.
+std::string_view problemMessage(ProblemKind kind);
