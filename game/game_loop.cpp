@@ -49,7 +49,8 @@ bool isYesOrNo(char c) {
 
 int playGames() {
   for (;;) {
-    std::vector<Question> quiz = loadQuiz("quiz.txt");
+    QuizStorage storage;  // holds this game's questions; outlives `quiz`
+    QuestionList quiz = loadQuiz("quiz.txt", storage);
     if (quiz.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";
@@ -82,10 +83,7 @@ int playGames() {
       setColor(kColorNormal);
       playAgain = readReplayAnswer();
     }
-    if (playAgain == 'n' || playAgain == 'N') {
-      quiz = {};
-      farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
-    }
+    if (playAgain == 'n' || playAgain == 'N') farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
     setColor(kColorDarkYellow);
     printBanner();
     setColor(kColorNormal);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Runs loadQuiz on a real file holding `content` and captures what it writes to std::cerr.
 struct Loaded {
-  std::vector<Question> quiz;
+  QuestionList quiz;
   std::string errors;
 };
 
@@ -40,8 +40,15 @@ Loaded loadFromContent(const std::string& content) {
   return loaded;
 }
 
-Question q(std::string text, std::vector<int> answers) {
-  return {text, {text + " A", text + " B", text + " C", text + " D"}, std::move(answers)};
+Question question(std::string_view text, std::initializer_list<std::string_view> options,
+                  std::initializer_list<int> answers) {
+  Question made{std::pmr::string(text), {}, answers};
+  for (const std::string_view option : options) made.options.emplace_back(option);
+  return made;
+}
+
+Question q(const std::string& text, std::initializer_list<int> answers) {
+  return question(text, {text + " A", text + " B", text + " C", text + " D"}, answers);
 }
 
 // A well-formed record for q(text, ...), answer line given.
@@ -59,7 +66,7 @@ const std::string kNoValid = "Error: No valid correct answers found.\n";
 struct LoaderCase {
   const char* name;
   std::string content;
-  std::vector<Question> expected;
+  QuestionList expected;
   std::string errors;
 };
 
@@ -103,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
             "BlankLinesBeforeARecordAreRead", "\n\n\n\n\n\n\n" + kOne, {q("One", {0})}, kFormat},
         LoaderCase{"KeepsBlanksInTexts",
                    "  lead and trail \t\n A \n\tB\nC \n D\nCorrect: A\n",
-                   {{"  lead and trail \t", {" A ", "\tB", "C ", " D"}, {0}}},
+                   {question("  lead and trail \t", {" A ", "\tB", "C ", " D"}, {0})},
                    ""},
         LoaderCase{"EndsInsideOptions", kOne + "\nTwo\nTwo A\nTwo B\n", {q("One", {0})}, kOpts},
         LoaderCase{"EndsAfterQuestionText", kOne + "\nTwo\n", {q("One", {0})}, kOpts},
@@ -186,16 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         LoaderCase{"LoneCrStaysInLine",
                    "One\rtwo\nOne A\nOne B\nOne C\nOne D\nCorrect: A\n",
-                   {{"One\rtwo", {"One A", "One B", "One C", "One D"}, {0}}},
+                   {question("One\rtwo", {"One A", "One B", "One C", "One D"}, {0})},
                    ""},
         LoaderCase{"CrBeforeEndOfFileStays",
                    "One\nOne A\nOne B\nOne C\nOne D\nCorrect: A\r",
                    {},
                    kInvalid + kNoValid},
-        LoaderCase{"NulBytesAreText",
-                   std::string("N\0L\nOne A\nOne B\nOne C\nOne D\nCorrect: A\n", 39),
-                   {{std::string("N\0L", 3), {"One A", "One B", "One C", "One D"}, {0}}},
-                   ""},
+        LoaderCase{
+            "NulBytesAreText",
+            std::string("N\0L\nOne A\nOne B\nOne C\nOne D\nCorrect: A\n", 39),
+            {question(std::string_view("N\0L", 3), {"One A", "One B", "One C", "One D"}, {0})},
+            ""},
         LoaderCase{"CtrlZEndsTheText", kOne + "\n\x1a" + kTwo, {q("One", {0})}, ""},
         LoaderCase{
             "CtrlZInsideARecord", kOne + "\nTwo\nTwo A\x1a\nmore\n", {q("One", {0})}, kOpts}),
@@ -204,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoaderFiles, WindowsFileLoadsLikeItsUnixTwin) {
   const Loaded loaded = loadFromPath(EXAMORA_FIXTURES "/windows_crlf.txt");
   EXPECT_EQ(loaded.errors, "");
-  const std::vector<Question> expected = {{"What is 2 + 2?", {"3", "4", "5", "22"}, {1}},
-                                          {"Pick the vowels", {"b", "a", "c", "e"}, {1, 3}}};
+  const QuestionList expected = {question("What is 2 + 2?", {"3", "4", "5", "22"}, {1}),
+                                 question("Pick the vowels", {"b", "a", "c", "e"}, {1, 3})};
   EXPECT_EQ(loaded.quiz, expected);
 }
 
@@ -240,9 +248,9 @@ TEST(LoaderFiles, FifoIsRefusedWithoutBlocking) {
 }
 
 TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
-  const std::string longText(1 << 20, 'x');
-  const Loaded loaded =
-      loadFromContent(longText + "\n" + "A\nB\nC\n" + longText + "\nCorrect: D\n");
+  const std::pmr::string longText(1 << 20, 'x');
+  const Loaded loaded = loadFromContent(std::string(longText) + "\n" + "A\nB\nC\n" +
+                                        std::string(longText) + "\nCorrect: D\n");
   EXPECT_EQ(loaded.errors, "");
   ASSERT_EQ(loaded.quiz.size(), 1u);
   EXPECT_EQ(loaded.quiz[0].text, longText);
@@ -257,7 +265,7 @@ TEST(LoaderPieces, SplitsAtEveryOffsetGiveTheSameResult) {
   const ParseResult whole = parseQuizText(text);
   ASSERT_EQ(whole.questions.size(), 2u);
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    QuizParser parser;
+    QuizParser parser = newQuizParser();
     feedQuizBytes(parser, std::string_view(text).substr(0, cut));
     feedQuizBytes(parser, std::string_view(text).substr(cut));
     const ParseResult pieces = finishQuiz(parser);

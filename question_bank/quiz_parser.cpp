@@ -1,9 +1,12 @@
 #include "question_bank/quiz_parser.h"
 
+#include "question_bank/quiz_storage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -69,8 +72,8 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
     return;
   }
   p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
+  // Moving keeps each member's allocator, so `current` stays in the parser's memory.
   p.result.questions.push_back(std::move(p.current));
-  p.current = Question{};
   p.expect = QuizParser::Expect::Separator;
 }
 
@@ -91,7 +94,7 @@ void takeLine(QuizParser& p, std::string_view line) {
         p.inBlankTail = true;
         p.blankTailProblems = p.result.problems.size();
       }
-      p.current.text = std::string(line);  // a fresh string is sized to its text
+      p.current.text = std::pmr::string(line, p.memory);  // sized to its text, not grown
       p.current.options.clear();
       p.current.options.reserve(4);
       p.recordLine = p.line;
@@ -112,6 +115,15 @@ void takeLine(QuizParser& p, std::string_view line) {
 }
 
 }  // namespace
+
+QuizParser newQuizParser(std::pmr::memory_resource* memory) {
+  QuizParser parser{
+      .memory = memory,
+      .result = {QuestionList(memory), {}},
+      .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
+                  std::pmr::vector<int>(memory)}};
+  return parser;
+}
 
 bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
   if (p.stopped) return false;
@@ -168,13 +180,13 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   return std::move(p.result);
 }
 
-ParseResult parseQuizText(std::string_view bytes) {
-  QuizParser parser;
+ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory) {
+  QuizParser parser = newQuizParser(memory);
   feedQuizBytes(parser, bytes);
   return finishQuiz(parser);
 }
 
-ParseResult parseQuizFile(const std::string& filename) {
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage) {
   // O_NONBLOCK keeps a FIFO named quiz.txt from blocking the open; it is refused
   // below with everything else that is not a regular file.
   const int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -184,12 +196,20 @@ ParseResult parseQuizFile(const std::string& filename) {
     close(fd);
     return {{}, {{ProblemKind::CannotOpen, 0, 0}}};
   }
-  constexpr std::size_t kBufferSize = 256 * 1024;
-  const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-  QuizParser parser;
+  const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
+  QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, fileBytes)
+                                                       : std::pmr::get_default_resource());
+  // In storage the list is reserved at its largest possible length: its pages are
+  // only touched as questions arrive, and it never moves.
+  if (storage != nullptr) parser.result.questions.reserve(questionBound(fileBytes));
+  // Small files need no large buffer (a fresh one costs page faults on every load).
+  constexpr std::size_t kMaxBuffer = 256 * 1024;
+  const std::size_t bufferSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, fileBytes + 1));
+  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
   bool readFailed = false;
   for (;;) {
-    const ssize_t got = read(fd, buffer.get(), kBufferSize);
+    const ssize_t got = read(fd, buffer.get(), bufferSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) readFailed = true;
     if (got <= 0) break;

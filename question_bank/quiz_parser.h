@@ -27,27 +27,33 @@ struct Problem {
 };
 
 struct ParseResult {
-  std::vector<Question> questions;
+  QuestionList questions;
   std::vector<Problem> problems;  // in the order found, which is line order
 };
 
-// Parser state between lines. Plain data: drive it with feedQuizBytes / finishQuiz.
+// Parser state between lines. Plain data: make it with newQuizParser, drive it with
+// feedQuizBytes and finishQuiz.
 struct QuizParser {
   enum class Expect { Text, Option, Answer, Separator, AfterDrop };
 
+  std::pmr::memory_resource* memory =
+      std::pmr::get_default_resource();  // where questions and their strings are made
   ParseResult result;
   Question current;
   Expect expect = Expect::Text;
   std::int64_t line = 0;        // lines taken so far
   std::int64_t recordLine = 0;  // first line of `current`
-  std::string partial;          // a line whose end has not arrived yet
-  std::vector<int> answers;     // scratch for the answer list being read
+  std::string partial{};        // a line whose end has not arrived yet
+  std::vector<int> answers{};   // scratch for the answer list being read
   bool stopped = false;         // a 0x1A byte was met: nothing after it is text
   // Set when a record starts with a blank line: problems found from here on are
   // withdrawn if nothing but blank lines follows up to the end.
   bool inBlankTail = false;
   std::size_t blankTailProblems = 0;
 };
+
+// A parser at the start of a file, building its questions in `memory`.
+QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // Feeds the next bytes of the file. Lines end at LF; the CR of a CR LF pair is
 // dropped; a 0x1A byte ends the text. Returns false once nothing more is wanted.
@@ -57,11 +63,13 @@ bool feedQuizBytes(QuizParser& parser, std::string_view bytes);
 ParseResult finishQuiz(QuizParser& parser, bool readFailed = false);
 
 // Parses a whole file held in memory.
-ParseResult parseQuizText(std::string_view bytes);
+ParseResult parseQuizText(std::string_view bytes,
+                          std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
-// Reads and parses a file through a fixed-size buffer. A path that cannot be
-// opened or is not a regular file gives a single CannotOpen problem.
-ParseResult parseQuizFile(const std::string& filename);
+// Reads and parses a file through a fixed-size buffer, into `storage` when given
+// (else heap memory). A path that cannot be opened or is not a regular file gives
+// a single CannotOpen problem.
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr);
 
 // The game's own message for a problem, line end included.
 std::string_view problemMessage(ProblemKind kind);

@@ -21,14 +21,14 @@ std::size_t uniformIndex(std::size_t bound, const RandomSource& source) {
   }
 }
 
-void shuffleWith(std::vector<Question>& quiz, const RandomSource& source) {
+void shuffleWith(QuestionList& quiz, const RandomSource& source) {
   for (std::size_t i = 1; i < quiz.size(); ++i) {
     const std::size_t j = uniformIndex(i + 1, source);
     if (j != i) std::swap(quiz[i], quiz[j]);
   }
 }
 
-void shuffleQuestions(std::vector<Question>& quiz) {
+void shuffleQuestions(QuestionList& quiz) {
   std::srand(static_cast<unsigned>(static_cast<std::uint32_t>(std::time(nullptr))));
   shuffleWith(quiz, {[] { return static_cast<std::uint64_t>(std::rand()); }, RAND_MAX});
 }

@@ -21,4 +21,4 @@ struct RandomSource {
 std::size_t uniformIndex(std::size_t bound, const RandomSource& source);
 
 // Forward Fisher-Yates shuffle of `quiz` with draws from `source`.
-void shuffleWith(std::vector<Question>& quiz, const RandomSource& source);
+void shuffleWith(QuestionList& quiz, const RandomSource& source);

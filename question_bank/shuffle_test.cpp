@@ -10,10 +10,10 @@
 
 namespace {
 
-std::vector<Question> numbered(int count) {
-  std::vector<Question> quiz;
+QuestionList numbered(int count) {
+  QuestionList quiz;
   for (int i = 0; i < count; ++i) {
-    const std::string t = std::to_string(i);
+    const std::pmr::string t(std::to_string(i));
     quiz.push_back({t, {t + "a", t + "b", t + "c", t + "d"}, {i % 4}});
   }
   return quiz;
@@ -37,8 +37,8 @@ struct TinyGenerator {
 
 TEST(Shuffle, ResultIsAPermutationOfTheInput) {
   for (const int count : {0, 1, 2, 3, 50}) {
-    const std::vector<Question> original = numbered(count);
-    std::vector<Question> shuffled = original;
+    const QuestionList original = numbered(count);
+    QuestionList shuffled = original;
     shuffleQuestions(shuffled);
     ASSERT_EQ(shuffled.size(), original.size());
     for (const Question& question : original) {
@@ -48,8 +48,8 @@ TEST(Shuffle, ResultIsAPermutationOfTheInput) {
 }
 
 TEST(Shuffle, FiftyQuestionsDoChangeOrder) {
-  const std::vector<Question> original = numbered(50);
-  std::vector<Question> shuffled = original;
+  const QuestionList original = numbered(50);
+  QuestionList shuffled = original;
   shuffleQuestions(shuffled);
   EXPECT_NE(shuffled, original);  // 1 in 50! that this fails by chance
 }
@@ -58,8 +58,8 @@ TEST(Shuffle, SameSecondGivesSameOrder) {
   // The clock seed has one-second resolution; retry if the second turned between.
   for (int attempt = 0; attempt < 5; ++attempt) {
     const std::time_t before = std::time(nullptr);
-    std::vector<Question> first = numbered(40);
-    std::vector<Question> second = numbered(40);
+    QuestionList first = numbered(40);
+    QuestionList second = numbered(40);
     shuffleQuestions(first);
     shuffleQuestions(second);
     if (std::time(nullptr) != before) continue;
@@ -72,8 +72,8 @@ TEST(Shuffle, SameSecondGivesSameOrder) {
 TEST(Shuffle, SameSourceGivesSameOrder) {
   TinyGenerator a{.maxValue = 32767};
   TinyGenerator b{.maxValue = 32767};
-  std::vector<Question> first = numbered(100);
-  std::vector<Question> second = numbered(100);
+  QuestionList first = numbered(100);
+  QuestionList second = numbered(100);
   shuffleWith(first, a.source());
   shuffleWith(second, b.source());
   EXPECT_EQ(first, second);

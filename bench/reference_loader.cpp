@@ -1,0 +1,68 @@
+// The obvious loader, kept only as the benchmarks' yardstick: std::getline on an
+// ifstream, a string stream per answer line, each record copied into the list.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "question_bank/question_bank.h"
+
+namespace {
+
+std::string trimBlanks(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+// The storage is left unused: this loader allocates as the obvious code does.
+QuestionList loadQuiz(const std::string& filename, QuizStorage& /*storage*/) {
+  QuestionList quiz;
+  std::ifstream file(filename);
+  if (!file.is_open()) {
+    std::cerr << "Error opening file!\n";
+    return quiz;
+  }
+  while (!file.eof()) {
+    Question q;
+    std::getline(file, q.text);
+    for (int i = 0; i < 4; ++i) {
+      std::pmr::string option;
+      if (!std::getline(file, option)) {
+        std::cerr << "Error reading options from file.\n";
+        return quiz;
+      }
+      q.options.push_back(option);
+    }
+    std::pmr::string answerLine;
+    if (!std::getline(file, answerLine)) {
+      std::cerr << "Error reading correct answer line from file.\n";
+      return quiz;
+    }
+    if (answerLine.substr(0, 9) != "Correct: ") {
+      std::cerr << "Error: Incorrect format for the correct answer line.\n";
+      continue;
+    }
+    std::stringstream answers(std::string(answerLine.substr(9)));
+    std::string field;
+    while (std::getline(answers, field, ',')) {
+      field = trimBlanks(field);
+      if (field.size() == 1 && std::toupper(static_cast<unsigned char>(field[0])) >= 'A' &&
+          std::toupper(static_cast<unsigned char>(field[0])) <= 'D') {
+        q.correctAnswers.push_back(std::toupper(static_cast<unsigned char>(field[0])) - 'A');
+      } else {
+        std::cerr << "Error: Invalid answer format. Expecting A-D.\n";
+        break;
+      }
+    }
+    if (q.correctAnswers.empty()) {
+      std::cerr << "Error: No valid correct answers found.\n";
+      continue;
+    }
+    quiz.push_back(q);
+    std::pmr::string separator;
+    std::getline(file, separator);
+  }
+  return quiz;
+}
