@@ -20,7 +20,10 @@ struct CountReading {
 // cannot continue it, which stays unread.
 CountReading readCount();
 
-// Reads one blank-delimited word. False at the end of input.
+// Reads one blank-delimited word, of any length, and keeps its first two
+// characters in `token`: enough to tell "q" or a single letter from anything
+// longer, without holding a gigabyte of input that has no blank in it.
+// False at the end of input.
 bool readToken(std::string& token);
 
 // Reads one non-blank character. False at the end of input.

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -73,7 +75,7 @@ void ScratchDir::write(const std::string& name, std::string_view content) const 
       .write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-Session startOnPipes(const std::string& program, const std::string& dir) {
+Session startOnPipes(const std::string& program, const std::string& dir, int uid) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
@@ -83,6 +85,10 @@ Session startOnPipes(const std::string& program, const std::string& dir) {
   s.pid = fork();
   if (s.pid == 0) {
     setsid();  // no controlling terminal: the key wait must not find one
+    if (uid != -1 &&
+        (setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) {
+      _exit(124);
+    }
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -162,8 +168,10 @@ bool readUntil(Session& s, std::string_view marker, double seconds, std::size_t 
 bool isRunning(Session& s) {
   if (s.status != -1) return false;
   int status = 0;
-  if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+  rusage usage{};
+  if (wait4(s.pid, &status, WNOHANG, &usage) == s.pid) {
     s.status = status;
+    s.maxRssKb = usage.ru_maxrss;
     return false;
   }
   return true;
@@ -176,7 +184,10 @@ bool finish(Session& s, double seconds) {
     if (secondsSince(start) > seconds) {
       kill(s.pid, SIGKILL);
       inTime = false;
-      waitpid(s.pid, &s.status, 0);
+      s.killed = true;
+      rusage usage{};
+      wait4(s.pid, &s.status, 0, &usage);
+      s.maxRssKb = usage.ru_maxrss;
       break;
     }
     pump(s, 20);
@@ -192,8 +203,8 @@ bool finish(Session& s, double seconds) {
 }
 
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
-                     double seconds) {
-  Session s = startOnPipes(program, dir);
+                     double seconds, int uid) {
+  Session s = startOnPipes(program, dir, uid);
   // Small inputs fit the pipe at once; larger ones are fed while output is drained.
   fcntl(s.input, F_SETFL, O_NONBLOCK);
   const auto start = Clock::now();
@@ -204,6 +215,6 @@ Session runWithInput(const std::string& program, const std::string& dir, std::st
     pump(s, 5);
   }
   closeInput(s);
-  finish(s, seconds);
+  finish(s, std::max(0.1, seconds - secondsSince(start)));
   return s;
 }

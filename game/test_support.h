@@ -27,15 +27,18 @@ struct Session {
   bool onTerminal = false;
   std::string out;
   std::string err;
-  int status = -1;  // wait status once ended
+  int status = -1;      // wait status once ended
+  bool killed = false;  // it did not end in time and was killed
+  long maxRssKb = 0;    // peak resident memory once ended
 };
 
 struct TerminalMode {
   bool echo = false;
 };
 
-// Starts the program in `dir` with no controlling terminal, talking through pipes.
-Session startOnPipes(const std::string& program, const std::string& dir);
+// Starts the program in `dir` with no controlling terminal, talking through pipes;
+// as user `uid` when not -1.
+Session startOnPipes(const std::string& program, const std::string& dir, int uid = -1);
 
 // Starts the program in `dir` on a new pseudo-terminal that becomes its controlling
 // terminal. Output keeps "\n" as is (no CR added).
@@ -53,6 +56,7 @@ bool isRunning(Session& session);
 // Reads everything until the program ends; kills it after `seconds`. False on timeout.
 bool finish(Session& session, double seconds = 10);
 
-// Shorthand: runs the program on pipes with all of `input` and then end of input.
+// Shorthand: runs the program on pipes with all of `input` and then end of input,
+// draining its output meanwhile; kills it after `seconds`.
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
-                     double seconds = 10);
+                     double seconds = 10, int uid = -1);

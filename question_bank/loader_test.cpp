@@ -247,6 +247,24 @@ TEST(LoaderFiles, FifoIsRefusedWithoutBlocking) {
   EXPECT_EQ(loaded.errors, "Error opening file!\n");
 }
 
+TEST(LoaderStorage, QuestionsStayInTheStorageTheyWereLoadedInto) {
+  const fs::path path = fs::temp_directory_path() / ("loader_storage_" + std::to_string(getpid()));
+  std::ofstream(path, std::ios::binary) << kOne << "\n" << kTwo;
+  QuizStorage storage;
+  const QuestionList quiz = loadQuiz(path.string(), storage);
+  fs::remove(path);
+  ASSERT_EQ(quiz.size(), 2u);
+  ASSERT_TRUE(storage.arena.has_value());
+  std::pmr::memory_resource* arena = &*storage.arena;
+  EXPECT_EQ(quiz.get_allocator().resource(), arena);
+  for (const Question& question : quiz) {
+    EXPECT_EQ(question.text.get_allocator().resource(), arena);
+    EXPECT_EQ(question.options.get_allocator().resource(), arena);
+    EXPECT_EQ(question.options[0].get_allocator().resource(), arena);
+    EXPECT_EQ(question.correctAnswers.get_allocator().resource(), arena);
+  }
+}
+
 TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
   const std::pmr::string longText(1 << 20, 'x');
   const Loaded loaded = loadFromContent(std::string(longText) + "\n" + "A\nB\nC\n" +

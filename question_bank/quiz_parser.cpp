@@ -180,6 +180,34 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   return std::move(p.result);
 }
 
+namespace {
+
+// Reads the open file `fd` through one buffer into `parser`.
+ParseResult readAndParse(int fd, std::uint64_t fileBytes, QuizStorage* storage,
+                         QuizParser& parser) {
+  // In the mapping the list is reserved at its largest possible length: its pages
+  // are only touched as questions arrive, and it never moves.
+  if (storage != nullptr && storage->mapping) {
+    parser.result.questions.reserve(questionBound(fileBytes));
+  }
+  // Small files need no large buffer (a fresh one costs page faults on every load).
+  constexpr std::size_t kMaxBuffer = 256 * 1024;
+  const std::size_t bufferSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, fileBytes + 1));
+  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+  bool readFailed = false;
+  for (;;) {
+    const ssize_t got = read(fd, buffer.get(), bufferSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailed = true;
+    if (got <= 0) break;
+    if (!feedQuizBytes(parser, {buffer.get(), static_cast<std::size_t>(got)})) break;
+  }
+  return finishQuiz(parser, readFailed);
+}
+
+}  // namespace
+
 ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory) {
   QuizParser parser = newQuizParser(memory);
   feedQuizBytes(parser, bytes);
@@ -199,24 +227,20 @@ ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage) {
   const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
   QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, fileBytes)
                                                        : std::pmr::get_default_resource());
-  // In storage the list is reserved at its largest possible length: its pages are
-  // only touched as questions arrive, and it never moves.
-  if (storage != nullptr) parser.result.questions.reserve(questionBound(fileBytes));
-  // Small files need no large buffer (a fresh one costs page faults on every load).
-  constexpr std::size_t kMaxBuffer = 256 * 1024;
-  const std::size_t bufferSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, fileBytes + 1));
-  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
-  bool readFailed = false;
-  for (;;) {
-    const ssize_t got = read(fd, buffer.get(), bufferSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) readFailed = true;
-    if (got <= 0) break;
-    if (!feedQuizBytes(parser, {buffer.get(), static_cast<std::size_t>(got)})) break;
+  // Results are moved, never assigned: assigning would copy every question out of
+  // the storage's memory into the heap.
+  try {
+    ParseResult result = readAndParse(fd, fileBytes, storage, parser);
+    close(fd);
+    return result;
+  } catch (const std::bad_alloc&) {
+    // A line of gigabytes, or more questions than memory holds: keep what loaded
+    // and say why the rest did not, rather than die.
+    close(fd);
+    std::string().swap(parser.partial);
+    parser.result.problems.push_back({ProblemKind::OutOfMemory, parser.line + 1, parser.line + 1});
+    return std::move(parser.result);
   }
-  close(fd);
-  return finishQuiz(parser, readFailed);
 }
 
 std::string_view problemMessage(ProblemKind kind) {
@@ -233,6 +257,8 @@ std::string_view problemMessage(ProblemKind kind) {
       return "Error: Invalid answer format. Expecting A-D.\n";
     case ProblemKind::NoValidAnswers:
       return "Error: No valid correct answers found.\n";
+    case ProblemKind::OutOfMemory:
+      return "Error: Not enough memory to load the quiz file.\n";
   }
   return {};
 }

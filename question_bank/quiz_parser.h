@@ -18,6 +18,7 @@ enum class ProblemKind {
   AnswerPrefix,          // answer line does not begin with "Correct: "; record dropped
   InvalidAnswerField,    // a field is not one letter A-D; later fields ignored
   NoValidAnswers,        // the answer list gave no letter; record dropped
+  OutOfMemory,           // a line or the list outgrew the memory there is; loading stopped
 };
 
 struct Problem {

@@ -1,0 +1,146 @@
+// The game on quiz files that are huge, empty in odd ways, not files at all, or
+// that change or vanish between games: a clear message or a normal game, never a
+// crash or a hang.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/build_flavor.h"
+#include "game/test_support.h"
+
+namespace {
+
+const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
+const std::string kEmpty = "Quiz file is empty or not loaded properly!\n";
+const std::string kCannotOpen = "Error opening file!\n";
+const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
+
+std::string record(const std::string& text) {
+  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\nCorrect: A\n";
+}
+
+std::string all(int loaded) {
+  return kFlavor.fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+}
+
+class StrangeFiles : public testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string quizPath() const { return dir.path + "/quiz.txt"; }
+
+  static void expectStatus(const Session& s, int status) {
+    ASSERT_FALSE(s.killed) << "did not end by itself";
+    ASSERT_TRUE(WIFEXITED(s.status)) << "wait status " << s.status;
+    EXPECT_EQ(WEXITSTATUS(s.status), status);
+  }
+};
+
+TEST_F(StrangeFiles, GigabyteSingleLineIsRefusedWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a gigabyte under AddressSanitizer says nothing about the program's own memory";
+#endif
+  // Sparse: a gigabyte of NUL bytes (text, to the loader) without using the disk.
+  const int fd = open(quizPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  constexpr off_t kGigabyte = off_t{1} << 30;
+  ASSERT_EQ(ftruncate(fd, kGigabyte), 0);
+  close(fd);
+  const Session s = runWithInput(kProgram, dir.path, "1\n", 120);
+  expectStatus(s, 1);
+  EXPECT_EQ(s.err, "Error reading options from file.\n" + kEmpty);
+  EXPECT_LT(s.maxRssKb * 1024, 4 * kGigabyte) << "peak " << s.maxRssKb << " KiB";
+}
+
+TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+  const std::string good = record("Kept") + "\n";
+  const int fd = open(quizPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, good.data(), good.size()), static_cast<ssize_t>(good.size()));
+  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // then a gigabyte-long line
+  close(fd);
+  // A shell sets the limit so that only the game runs under it.
+  const Session s = runWithInput(
+      "/bin/sh", dir.path,
+      "ulimit -v 400000 && exec '" + kProgram + "' <<'EOF'\n" + all(1) + "a\nn\nEOF\n", 60);
+  expectStatus(s, 0);
+  EXPECT_EQ(s.err, "Error: Not enough memory to load the quiz file.\n");
+  EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out;
+}
+
+TEST_F(StrangeFiles, MillionEmptyLinesIsAnEmptyQuiz) {
+  dir.write("quiz.txt", std::string(1000000, '\n'));
+  const Session s = runWithInput(kProgram, dir.path, "1\n", 30);
+  expectStatus(s, 1);
+  EXPECT_EQ(s.err, kEmpty);
+}
+
+TEST_F(StrangeFiles, FifoAndDevicesAreRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(quizPath().c_str(), 0600), 0);
+  Session s = runWithInput(kProgram, dir.path, "1\n", 5);
+  expectStatus(s, 1);
+  EXPECT_EQ(s.err, kCannotOpen + kEmpty);
+
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    std::filesystem::remove(quizPath());
+    std::filesystem::create_symlink(device, quizPath());
+    s = runWithInput(kProgram, dir.path, "1\n", 5);
+    expectStatus(s, 1);
+    EXPECT_EQ(s.err, kCannotOpen + kEmpty) << device;
+  }
+}
+
+TEST_F(StrangeFiles, UnreadableFileIsReported) {
+  dir.write("quiz.txt", record("Secret"));
+  ASSERT_EQ(chmod(quizPath().c_str(), 0), 0);
+  // root reads anything, so the game runs as nobody there.
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  const Session s = runWithInput(kProgram, dir.path, "1\n", 5, uid);
+  expectStatus(s, 1);
+  EXPECT_EQ(s.err, kCannotOpen + kEmpty);
+}
+
+TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
+  dir.write("quiz.txt", record("First") + "\n" + record("Second"));
+  Session s = startOnPipes(kProgram, dir.path);
+  send(s, all(2) + "a\na\n");
+  ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
+  dir.write("quiz.txt", record("First") + "\nSecond\nSecond A\n");  // cut mid-record
+  send(s, "y\n" + all(1) + "a\nn\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.err, "Error reading options from file.\n");
+  if (!kFlavor.fixedMenu) {
+    EXPECT_NE(s.out.find("(1 - 1): "), std::string::npos) << s.out;
+  }
+  EXPECT_TRUE(
+      s.out.ends_with("You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
+                      kReplay + "\nThank you for playing! Goodbye!\n" +
+                      (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "")))
+      << s.out;
+  expectStatus(s, 0);
+}
+
+TEST_F(StrangeFiles, FileVanishingBetweenGamesEndsWithStatusOne) {
+  dir.write("quiz.txt", record("Only"));
+  Session s = startOnPipes(kProgram, dir.path);
+  send(s, all(1) + "a\n");
+  ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
+  std::filesystem::remove(quizPath());
+  send(s, "y\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.err, kCannotOpen + kEmpty);
+  expectStatus(s, 1);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "question_bank/loader_promises.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "question_bank/quiz_parser.h"
+
+namespace {
+
+std::string checkQuestions(const ParseResult& result) {
+  for (const Question& q : result.questions) {
+    if (q.options.size() != 4) return "a question without four options";
+    if (q.correctAnswers.empty()) return "a question without an answer";
+    for (const int index : q.correctAnswers) {
+      if (index < 0 || index > 3) return "an answer index outside 0..3";
+    }
+  }
+  for (std::size_t i = 1; i < result.problems.size(); ++i) {
+    if (result.problems[i].line < result.problems[i - 1].line) return "problems out of line order";
+  }
+  return {};
+}
+
+bool sameResult(const ParseResult& a, const ParseResult& b) {
+  if (a.questions != b.questions || a.problems.size() != b.problems.size()) return false;
+  for (std::size_t i = 0; i < a.problems.size(); ++i) {
+    if (a.problems[i].kind != b.problems[i].kind || a.problems[i].line != b.problems[i].line) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Lines of the input with the bytes that end a line or the text taken out, so that
+// each can stand as one line of a record.
+std::vector<std::string> plainLines(std::string_view bytes) {
+  std::vector<std::string> lines(1);
+  for (const char c : bytes) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != '\r' && c != '\x1a') {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::string checkWellFormedRecords(std::string_view bytes) {
+  const std::vector<std::string> lines = plainLines(bytes);
+  const std::size_t records = std::min<std::size_t>(lines.size() / 5, 64);
+  const bool crlf = !bytes.empty() && (bytes[0] & 1);
+  const std::string end = crlf ? "\r\n" : "\n";
+  std::string file;
+  for (std::size_t r = 0; r < records; ++r) {
+    if (r != 0) file += end;  // the separator
+    for (std::size_t k = 0; k < 5; ++k) file += lines[r * 5 + k] + end;
+    const char first = static_cast<char>('A' + lines[r * 5].size() % 4);
+    const char second = static_cast<char>('a' + lines[r * 5 + 1].size() % 4);
+    file += std::string("Correct: ") + first + (r % 2 ? std::string(" ,\t") + second : "");
+    if (r + 1 != records || crlf) file += end;
+  }
+  const ParseResult parsed = parseQuizText(file);
+  if (parsed.questions.size() != records || !parsed.problems.empty()) {
+    return "well-formed records made from the input did not all load cleanly";
+  }
+  for (std::size_t r = 0; r < records; ++r) {
+    const Question& loaded = parsed.questions[r];
+    if (std::string_view(loaded.text) != lines[r * 5] ||
+        std::string_view(loaded.options[3]) != lines[r * 5 + 4]) {
+      return "a well-formed record's text came back changed";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string checkLoaderPromises(std::string_view bytes) {
+  const ParseResult once = parseQuizText(bytes);
+  if (std::string broken = checkQuestions(once); !broken.empty()) return broken;
+  if (!sameResult(once, parseQuizText(bytes))) return "the same bytes parsed differently twice";
+  const std::size_t cut =
+      bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back()) * bytes.size() / 256;
+  QuizParser pieces = newQuizParser();
+  feedQuizBytes(pieces, bytes.substr(0, cut));
+  feedQuizBytes(pieces, bytes.substr(cut));
+  if (!sameResult(once, finishQuiz(pieces))) return "parsing in two pieces differed from one";
+  return checkWellFormedRecords(bytes);
+}

@@ -1,0 +1,14 @@
+// The loader's promises, checked on any bytes: shared by the fuzz target and the
+// tests that replay its corpus and the inputs it once failed on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Empty when every promise holds for `bytes`, else what broke:
+// - each question has four options and at least one answer, each in 0..3;
+// - problems are reported in line order;
+// - the same bytes parse the same way twice, and in two pieces as in one;
+// - N well-formed records made from the bytes' own lines load as N questions with
+//   no problem and their texts intact.
+std::string checkLoaderPromises(std::string_view bytes);
