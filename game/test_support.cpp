@@ -25,9 +25,13 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-[[noreturn]] void execIn(const std::string& program, const std::string& dir) {
+[[noreturn]] void execIn(const std::string& program, const std::string& dir,
+                         const std::vector<std::string>& args) {
   if (chdir(dir.c_str()) != 0) _exit(126);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -75,7 +79,8 @@ void ScratchDir::write(const std::string& name, std::string_view content) const 
       .write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-Session startOnPipes(const std::string& program, const std::string& dir, int uid) {
+Session startOnPipes(const std::string& program, const std::string& dir, int uid,
+                     const std::vector<std::string>& args) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
@@ -92,7 +97,7 @@ Session startOnPipes(const std::string& program, const std::string& dir, int uid
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    execIn(program, dir);
+    execIn(program, dir, args);
   }
   close(in[0]);
   close(out[1]);
@@ -103,7 +108,8 @@ Session startOnPipes(const std::string& program, const std::string& dir, int uid
   return s;
 }
 
-Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode) {
+Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode,
+                        const std::vector<std::string>& args) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -129,7 +135,7 @@ Session startOnTerminal(const std::string& program, const std::string& dir, Term
     dup2(controlling, 1);
     dup2(controlling, 2);
     if (controlling > 2) close(controlling);
-    execIn(program, dir);
+    execIn(program, dir, args);
   }
   close(slave);
   s.input = master;
@@ -203,8 +209,8 @@ bool finish(Session& s, double seconds) {
 }
 
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
-                     double seconds, int uid) {
-  Session s = startOnPipes(program, dir, uid);
+                     double seconds, int uid, const std::vector<std::string>& args) {
+  Session s = startOnPipes(program, dir, uid, args);
   // Small inputs fit the pipe at once; larger ones are fed while output is drained.
   fcntl(s.input, F_SETFL, O_NONBLOCK);
   const auto start = Clock::now();

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A folder of its own under the system's temporary folder, removed by the destructor.
 struct ScratchDir {
@@ -38,11 +39,13 @@ struct TerminalMode {
 
 // Starts the program in `dir` with no controlling terminal, talking through pipes;
 // as user `uid` when not -1.
-Session startOnPipes(const std::string& program, const std::string& dir, int uid = -1);
+Session startOnPipes(const std::string& program, const std::string& dir, int uid = -1,
+                     const std::vector<std::string>& args = {});
 
 // Starts the program in `dir` on a new pseudo-terminal that becomes its controlling
 // terminal. Output keeps "\n" as is (no CR added).
-Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode = {});
+Session startOnTerminal(const std::string& program, const std::string& dir, TerminalMode mode = {},
+                        const std::vector<std::string>& args = {});
 
 void send(Session& session, std::string_view bytes);
 void closeInput(Session& session);
@@ -59,4 +62,4 @@ bool finish(Session& session, double seconds = 10);
 // Shorthand: runs the program on pipes with all of `input` and then end of input,
 // draining its output meanwhile; kills it after `seconds`.
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
-                     double seconds = 10, int uid = -1);
+                     double seconds = 10, int uid = -1, const std::vector<std::string>& args = {});

@@ -39,8 +39,41 @@ int answerIndex(std::string_view field) {
   return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1;
 }
 
-void report(QuizParser& p, ProblemKind kind) {
-  p.result.problems.push_back({kind, p.line, p.recordLine});
+void report(QuizParser& p, ProblemKind kind, std::string_view detail = {}) {
+  p.result.problems.push_back({kind, p.line, p.recordLine, std::string(detail)});
+}
+
+// What an author may not have meant in a record that loads.
+void noteAcceptedRecord(QuizParser& p) {
+  const Question& q = p.current;
+  p.result.questionLines.push_back(p.recordLine);
+  if (isBlank(q.text)) {
+    p.result.problems.push_back(
+        {ProblemKind::BlankText, p.recordLine, p.recordLine, "the question"});
+  }
+  for (std::size_t i = 0; i < q.options.size(); ++i) {
+    if (!isBlank(q.options[i])) continue;
+    p.result.problems.push_back({ProblemKind::BlankText,
+                                 p.recordLine + 1 + static_cast<std::int64_t>(i), p.recordLine,
+                                 std::string("option ") + static_cast<char>('A' + i)});
+  }
+  const auto& answers = q.correctAnswers;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (std::find(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(i), answers[i]) !=
+        answers.begin() + static_cast<std::ptrdiff_t>(i)) {
+      report(p, ProblemKind::RepeatedLetter, std::string(1, static_cast<char>('A' + answers[i])));
+    }
+  }
+}
+
+// The fields after position `end` of the answer list, which the loader skips.
+void noteIgnoredFields(QuizParser& p, std::string_view list, std::size_t end) {
+  while (end < list.size()) {
+    const std::size_t start = end + 1;
+    if (start >= list.size()) break;
+    end = std::min(list.find(',', start), list.size());
+    report(p, ProblemKind::IgnoredField, stripBlanks(list.substr(start, end - start)));
+  }
 }
 
 void takeAnswerLine(QuizParser& p, std::string_view line) {
@@ -57,9 +90,11 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
   while (pos < list.size()) {
     const std::size_t comma = list.find(',', pos);
     const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
-    const int index = answerIndex(stripBlanks(list.substr(pos, end - pos)));
+    const std::string_view field = stripBlanks(list.substr(pos, end - pos));
+    const int index = answerIndex(field);
     if (index < 0) {
-      report(p, ProblemKind::InvalidAnswerField);
+      report(p, ProblemKind::InvalidAnswerField, field);
+      if (p.withNotes) noteIgnoredFields(p, list, end);
       break;
     }
     answers.push_back(index);
@@ -72,6 +107,7 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
     return;
   }
   p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
+  if (p.withNotes) noteAcceptedRecord(p);
   // Moving keeps each member's allocator, so `current` stays in the parser's memory.
   p.result.questions.push_back(std::move(p.current));
   p.expect = QuizParser::Expect::Separator;
@@ -109,6 +145,7 @@ void takeLine(QuizParser& p, std::string_view line) {
       return;
     case Expect::Separator:
       // Whatever follows an accepted record's answer line is its separator.
+      if (p.withNotes && !blank) report(p, ProblemKind::SeparatorNotBlank);
       p.expect = Expect::Text;
       return;
   }
@@ -116,12 +153,13 @@ void takeLine(QuizParser& p, std::string_view line) {
 
 }  // namespace
 
-QuizParser newQuizParser(std::pmr::memory_resource* memory) {
+QuizParser newQuizParser(std::pmr::memory_resource* memory, bool withNotes) {
   QuizParser parser{
       .memory = memory,
       .result = {QuestionList(memory), {}},
       .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
                   std::pmr::vector<int>(memory)}};
+  parser.withNotes = withNotes;
   return parser;
 }
 
@@ -208,13 +246,14 @@ ParseResult readAndParse(int fd, std::uint64_t fileBytes, QuizStorage* storage,
 
 }  // namespace
 
-ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory) {
-  QuizParser parser = newQuizParser(memory);
+ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory,
+                          bool withNotes) {
+  QuizParser parser = newQuizParser(memory, withNotes);
   feedQuizBytes(parser, bytes);
   return finishQuiz(parser);
 }
 
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage) {
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, bool withNotes) {
   // O_NONBLOCK keeps a FIFO named quiz.txt from blocking the open; it is refused
   // below with everything else that is not a regular file.
   const int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -226,7 +265,8 @@ ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage) {
   }
   const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
   QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, fileBytes)
-                                                       : std::pmr::get_default_resource());
+                                                       : std::pmr::get_default_resource(),
+                                    withNotes);
   // Results are moved, never assigned: assigning would copy every question out of
   // the storage's memory into the heap.
   try {
@@ -259,6 +299,16 @@ std::string_view problemMessage(ProblemKind kind) {
       return "Error: No valid correct answers found.\n";
     case ProblemKind::OutOfMemory:
       return "Error: Not enough memory to load the quiz file.\n";
+    case ProblemKind::RepeatedLetter:
+    case ProblemKind::IgnoredField:
+    case ProblemKind::BlankText:
+    case ProblemKind::SeparatorNotBlank:
+      return {};
   }
   return {};
+}
+
+bool isNote(ProblemKind kind) {
+  return kind == ProblemKind::RepeatedLetter || kind == ProblemKind::IgnoredField ||
+         kind == ProblemKind::BlankText || kind == ProblemKind::SeparatorNotBlank;
 }

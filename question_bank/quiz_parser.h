@@ -19,17 +19,28 @@ enum class ProblemKind {
   InvalidAnswerField,    // a field is not one letter A-D; later fields ignored
   NoValidAnswers,        // the answer list gave no letter; record dropped
   OutOfMemory,           // a line or the list outgrew the memory there is; loading stopped
+  // Notes: what loads, but an author surely did not mean. Reported only when asked for.
+  RepeatedLetter,     // an answer letter given twice (detail: the letter)
+  IgnoredField,       // a field after an invalid one, skipped (detail: the field)
+  BlankText,          // a blank question or option in a loaded record (detail: which)
+  SeparatorNotBlank,  // the line after a loaded record's answer line holds text
 };
+
+// True for the kinds that only the notes ask for; the game prints none of them.
+bool isNote(ProblemKind kind);
 
 struct Problem {
   ProblemKind kind;
   std::int64_t line;        // line where it was found (for an early end: the last line read)
   std::int64_t recordLine;  // first line of the record it belongs to
+  std::string detail{};     // the offending field or letter, where there is one
 };
 
 struct ParseResult {
   QuestionList questions;
-  std::vector<Problem> problems;  // in the order found, which is line order
+  std::vector<Problem>
+      problems;  // errors in line order; with notes, a record's notes follow its errors
+  std::vector<std::int64_t> questionLines{};  // with notes: first line of each loaded question
 };
 
 // Parser state between lines. Plain data: make it with newQuizParser, drive it with
@@ -51,10 +62,12 @@ struct QuizParser {
   // withdrawn if nothing but blank lines follows up to the end.
   bool inBlankTail = false;
   std::size_t blankTailProblems = 0;
+  bool withNotes = false;  // also report the note kinds and each question's line
 };
 
 // A parser at the start of a file, building its questions in `memory`.
-QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_default_resource(),
+                         bool withNotes = false);
 
 // Feeds the next bytes of the file. Lines end at LF; the CR of a CR LF pair is
 // dropped; a 0x1A byte ends the text. Returns false once nothing more is wanted.
@@ -65,12 +78,14 @@ ParseResult finishQuiz(QuizParser& parser, bool readFailed = false);
 
 // Parses a whole file held in memory.
 ParseResult parseQuizText(std::string_view bytes,
-                          std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+                          std::pmr::memory_resource* memory = std::pmr::get_default_resource(),
+                          bool withNotes = false);
 
 // Reads and parses a file through a fixed-size buffer, into `storage` when given
 // (else heap memory). A path that cannot be opened or is not a regular file gives
 // a single CannotOpen problem.
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr);
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
+                          bool withNotes = false);
 
-// The game's own message for a problem, line end included.
+// The game's own message for a problem, line end included (empty for notes).
 std::string_view problemMessage(ProblemKind kind);
