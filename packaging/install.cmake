@@ -1,0 +1,56 @@
+# What `cmake --install` puts under the prefix, and the Debian package CPack
+# builds from it. Only the release program is installed: a Debug configuration
+# installs the checker and the data, never the debug game.
+
+include(GNUInstallDirs)
+
+install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
+install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
+install(FILES resources/examora-quiz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The icon is 256 x 233, not square, so it goes to pixmaps rather than a sized
+# hicolor folder.
+install(FILES resources/examora-quiz.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Man pages and the changelog are installed compressed, as Debian expects;
+# -n keeps the archives byte-for-byte reproducible.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(compressed)
+foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 packaging/changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${output}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND compressed ${output})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME examora-quiz)
+set(CPACK_PACKAGE_VENDOR "examora-quiz developers")
+set(CPACK_PACKAGE_CONTACT "examora-quiz developers <maintainers@examora-quiz.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multiple-choice practice quiz for the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Keep your questions in a plain text file, quiz.txt; examora-quiz loads it,
+asks how many questions to play, shuffles them and asks them one by one with
+coloured feedback, then shows the score and offers another game.
+.
+examora-quiz-check reports every mistake in a question file with its line
+number. A sample bank of questions is included.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://examora-quiz.org")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
