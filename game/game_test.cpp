@@ -10,6 +10,7 @@
 
 #include "game/build_flavor.h"
 #include "game/test_support.h"
+#include "game/test_texts.h"
 
 namespace {
 
@@ -84,21 +85,6 @@ std::string farewell() {
   return kGoodbye + (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "");
 }
 
-std::string banner() {
-  return "\n" + std::string(static_cast<std::size_t>(kFlavor.bannerRuleLength), '-') + "\n" +
-         "|                         ___                                |\n"
-         "|                 |\\  | |     \\    /\\    /                   |\n"
-         "|                 | \\ | |---   \\  /  \\  /                    |\n"
-         "|                 |  \\| |___    \\/    \\/                     |\n"
-         "|                                                            |\n"
-         "|                 ____         _____ ____                    |\n"
-         "|                |    | |    |   |      /                    |\n"
-         "|                |    | |    |   |     /                     |\n"
-         "|                |___\\| |____| __|__  /___                   |\n"
-         "|                                                            |\n"
-         " ------------------------------------------------------------ \n";
-}
-
 // The questions in the order the shuffle put them on screen, found by their texts.
 std::vector<Item> shownOrder(const std::string& out, const std::vector<Item>& items,
                              std::size_t from = 0) {
@@ -161,12 +147,12 @@ TEST_F(Game, ReplayShowsBannerAndRereadsTheEditedFile) {
   send(s, "y\n" + all(2) + "d\nd\nn\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
-  const std::size_t secondGame = s.out.find(banner());
+  const std::size_t secondGame = s.out.find(expectedBanner());
   ASSERT_NE(secondGame, std::string::npos) << s.out;
   const std::vector<Item> order = shownOrder(s.out, {delta, kSolo}, secondGame);
   ASSERT_EQ(order.size(), 2u) << s.out;
   std::string expected = welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt +
-                         verdict(kSolo, true) + summary(1, 1, "100") + kReplay + banner() +
+                         verdict(kSolo, true) + summary(1, 1, "100") + kReplay + expectedBanner() +
                          welcome() + countPrompt(2);
   for (int i = 0; i < 2; ++i) {
     expected +=
@@ -187,7 +173,7 @@ TEST_F(Game, EmptiedFileEndsTheNextGameWithStatusOne) {
   send(s, "y\n");
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.err, "Quiz file is empty or not loaded properly!\n");
-  EXPECT_TRUE(s.out.ends_with(kReplay + banner())) << s.out;
+  EXPECT_TRUE(s.out.ends_with(kReplay + expectedBanner())) << s.out;
   expectEnded(s, 1);
 }
 
@@ -253,8 +239,8 @@ TEST_F(Game, LeftoversOfALineGoToTheNextPrompt) {
   s = play({kSolo}, all(1) + "b\nyes\n" + all(1) + "b\nn\n");
   const std::string game = countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                            summary(1, 1, "100") + kReplay;
-  EXPECT_EQ(s.out, welcome() + game + banner() + welcome() + countPrompt(1) + invalidSelection(1) +
-                       game + farewell());
+  EXPECT_EQ(s.out, welcome() + game + expectedBanner() + welcome() + countPrompt(1) +
+                       invalidSelection(1) + game + farewell());
 }
 
 TEST_F(Game, TwoLettersOnOneLineAnswerTwoQuestions) {

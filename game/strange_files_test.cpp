@@ -13,6 +13,7 @@
 
 #include "game/build_flavor.h"
 #include "game/test_support.h"
+#include "game/test_texts.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kEmpty = "Quiz file is empty or not loaded properly!\n";
 const std::string kCannotOpen = "Error opening file!\n";
 const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
-
-std::string record(const std::string& text) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\nCorrect: A\n";
-}
 
 std::string all(int loaded) {
   return kFlavor.fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
@@ -61,7 +58,7 @@ TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
-  const std::string good = record("Kept") + "\n";
+  const std::string good = quizRecord("Kept", "Correct: A") + "\n";
   const int fd = open(quizPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, good.data(), good.size()), static_cast<ssize_t>(good.size()));
@@ -99,7 +96,7 @@ TEST_F(StrangeFiles, FifoAndDevicesAreRefusedWithoutBlocking) {
 }
 
 TEST_F(StrangeFiles, UnreadableFileIsReported) {
-  dir.write("quiz.txt", record("Secret"));
+  dir.write("quiz.txt", quizRecord("Secret", "Correct: A"));
   ASSERT_EQ(chmod(quizPath().c_str(), 0), 0);
   // root reads anything, so the game runs as nobody there.
   const int uid = geteuid() == 0 ? 65534 : -1;
@@ -110,11 +107,13 @@ TEST_F(StrangeFiles, UnreadableFileIsReported) {
 }
 
 TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
-  dir.write("quiz.txt", record("First") + "\n" + record("Second"));
+  dir.write("quiz.txt",
+            quizRecord("First", "Correct: A") + "\n" + quizRecord("Second", "Correct: A"));
   Session s = startOnPipes(kProgram, dir.path);
   send(s, all(2) + "a\na\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
-  dir.write("quiz.txt", record("First") + "\nSecond\nSecond A\n");  // cut mid-record
+  dir.write("quiz.txt",
+            quizRecord("First", "Correct: A") + "\nSecond\nSecond A\n");  // cut mid-record
   send(s, "y\n" + all(1) + "a\nn\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
@@ -131,7 +130,7 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
 }
 
 TEST_F(StrangeFiles, FileVanishingBetweenGamesEndsWithStatusOne) {
-  dir.write("quiz.txt", record("Only"));
+  dir.write("quiz.txt", quizRecord("Only", "Correct: A"));
   Session s = startOnPipes(kProgram, dir.path);
   send(s, all(1) + "a\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;

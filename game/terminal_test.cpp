@@ -9,6 +9,7 @@
 
 #include "game/build_flavor.h"
 #include "game/test_support.h"
+#include "game/test_texts.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ const std::string kRed = "\x1b[0;31m";
 
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
-std::string record(const std::string& text, const std::string& answerLine) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
-         "\n";
-}
-
 std::string options(const std::string& text) {
   return "A) " + text + " A\nB) " + text + " B\nC) " + text + " C\nD) " + text + " D\n";
 }
@@ -42,30 +38,32 @@ std::string welcome() {
   return kFlavor.welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
 }
 
-std::string banner() {
-  return "\n" + std::string(static_cast<std::size_t>(kFlavor.bannerRuleLength), '-') + "\n" +
-         "|                         ___                                |\n"
-         "|                 |\\  | |     \\    /\\    /                   |\n"
-         "|                 | \\ | |---   \\  /  \\  /                    |\n"
-         "|                 |  \\| |___    \\/    \\/                     |\n"
-         "|                                                            |\n"
-         "|                 ____         _____ ____                    |\n"
-         "|                |    | |    |   |      /                    |\n"
-         "|                |    | |    |   |     /                     |\n"
-         "|                |___\\| |____| __|__  /___                   |\n"
-         "|                                                            |\n"
-         " ------------------------------------------------------------ \n";
-}
-
 class Terminal : public testing::Test {
  protected:
   ScratchDir dir;
+
+  // A one-question game played to its end, waiting for the last key, with echo on.
+  void startAtKeyWait(Session& s) {
+    dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+    s = startOnTerminal(kProgram, dir.path, {.echo = true});
+    send(s, "1\nb\nn\n");
+    ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+  }
+
+  // Once the program has ended, the terminal is back in line mode with echo.
+  static void expectLineModeAfterExit(Session& s) {
+    while (isRunning(s)) usleep(10 * 1000);
+    termios after{};
+    ASSERT_EQ(tcgetattr(s.input, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    EXPECT_TRUE(after.c_lflag & ICANON);
+  }
 };
 
 TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   // Two questions with the same text, so the shuffle cannot change what is shown.
   const std::string same = "Same question";
-  dir.write("quiz.txt", record(same, "Correct: A") + "\n" + record(same, "Correct: A"));
+  dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
   Session s = startOnTerminal(kProgram, dir.path);
   send(s, std::string(kFlavor.fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
   if (kFlavor.keyWaitAtExit) {
@@ -83,7 +81,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       prompt + kBrightRed + "Incorrect! The correct answer was option(s): A \n" + kNormal +
       kYellow + "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + kNormal +
       kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +  //
-      kYellow + banner() + kNormal +                                        //
+      kYellow + expectedBanner() + kNormal +                                //
       welcome() + kCyan + countPrompt() + kNormal + kNormal +               //
       kRed +
       (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
@@ -107,7 +105,7 @@ TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
 
 TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
-  dir.write("quiz.txt", record(text, "Correct: A"));
+  dir.write("quiz.txt", quizRecord(text, "Correct: A"));
   const std::string count = kFlavor.fixedMenu ? "10\n" : "1\n";
 
   Session s = startOnTerminal(kProgram, dir.path);
@@ -129,19 +127,14 @@ TEST_F(Terminal, ControlBytesShowInCaretNotation) {
 
 TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
   if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
-  dir.write("quiz.txt", record("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path, {.echo = true});
-  send(s, "1\nb\nn\n");
-  ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+  Session s;
+  startAtKeyWait(s);
+  if (HasFatalFailure()) return;
   const std::size_t waitStart = s.out.size();
   usleep(300 * 1000);
   EXPECT_TRUE(isRunning(s)) << "ended without a key";
   send(s, "z");
-  while (isRunning(s)) usleep(10 * 1000);
-  termios after{};
-  ASSERT_EQ(tcgetattr(s.input, &after), 0);
-  EXPECT_TRUE(after.c_lflag & ECHO);
-  EXPECT_TRUE(after.c_lflag & ICANON);
+  expectLineModeAfterExit(s);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out.substr(waitStart), "");  // the key is not echoed
   ASSERT_TRUE(WIFEXITED(s.status));
@@ -149,7 +142,7 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
 }
 
 TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
-  dir.write("quiz.txt", record("Solo", "Correct: B"));
+  dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnTerminal(kProgram, dir.path);
   send(s, kFlavor.fixedMenu ? "10\n" : "1\n");
   ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
@@ -161,10 +154,9 @@ TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
 
 TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
   if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
-  dir.write("quiz.txt", record("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path, {.echo = true});
-  send(s, "1\nb\nn\n");
-  ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+  Session s;
+  startAtKeyWait(s);
+  if (HasFatalFailure()) return;
   termios during{};
   for (int tries = 0; tries < 200; ++tries) {  // until the key wait has changed the mode
     ASSERT_EQ(tcgetattr(s.input, &during), 0);
@@ -173,11 +165,7 @@ TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
   }
   EXPECT_FALSE(during.c_lflag & (ICANON | ECHO));
   send(s, "\x03");
-  while (isRunning(s)) usleep(10 * 1000);
-  termios after{};
-  ASSERT_EQ(tcgetattr(s.input, &after), 0);
-  EXPECT_TRUE(after.c_lflag & ECHO);
-  EXPECT_TRUE(after.c_lflag & ICANON);
+  expectLineModeAfterExit(s);
   ASSERT_TRUE(finish(s));
   ASSERT_TRUE(WIFSIGNALED(s.status)) << s.status;
   EXPECT_EQ(WTERMSIG(s.status), SIGINT);
