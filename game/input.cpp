@@ -28,16 +28,16 @@ CountReading readCount() {
     c = in.peek();
   }
   if (c == EOF) return {CountStatus::EndOfInput, 0};
-  const bool signed_ = c == '+' || c == '-';
+  const bool hasSign = c == '+' || c == '-';
   const bool negative = c == '-';
-  if (signed_) {
+  if (hasSign) {
     in.get();
     c = in.peek();
   }
   // A lone sign is reported at once instead of waiting for a word to drop, which
   // would look like a hang to someone who just typed "-" and Enter.
   if (c == EOF || !isDigit(c))
-    return {signed_ ? CountStatus::OutOfRange : CountStatus::NotANumber, 0};
+    return {hasSign ? CountStatus::OutOfRange : CountStatus::NotANumber, 0};
   std::int64_t magnitude = 0;
   bool tooLarge = false;
   while (c != EOF && isDigit(c)) {
@@ -54,7 +54,22 @@ CountReading readCount() {
 }
 
 bool readToken(std::string& token) {
-  return static_cast<bool>(std::cin >> token);
+  constexpr std::size_t kKept = 2;
+  std::cout.flush();
+  std::istream& in = std::cin;
+  token.clear();
+  int c = in.peek();
+  while (c != EOF && isBlank(c)) {
+    in.get();
+    c = in.peek();
+  }
+  if (c == EOF) return false;
+  while (c != EOF && !isBlank(c)) {
+    in.get();
+    if (token.size() < kKept) token += static_cast<char>(c);
+    c = in.peek();
+  }
+  return true;
 }
 
 bool readChar(char& c) {

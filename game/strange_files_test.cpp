@@ -73,6 +73,28 @@ TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out;
 }
 
+// Standard input can be as hostile as the file: a word of 48 MB without a blank
+// must be judged without being held whole.
+TEST_F(StrangeFiles, EndlessWordAtAPromptIsNotHeldInMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "memory figures under AddressSanitizer say nothing about the program";
+#endif
+  dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+  Session s = startOnPipes(kProgram, dir.path);
+  send(s, all(1));
+  const std::string chunk(1 << 16, 'x');  // fed piece by piece: this process stays small
+  for (int sent = 0; sent < 768; ++sent) sendWhileDraining(s, chunk);
+  send(s, "\nb\nn\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s, 60));
+  expectStatus(s, 0);
+  EXPECT_NE(s.out.find("Invalid input! Please only select a single option (A - D)\n\nYour answer "
+                       "(press 'q' to quit): Correct!\n"),
+            std::string::npos)
+      << s.out.substr(0, 2000);
+  EXPECT_LT(s.maxRssKb, 40 * 1024) << "a 48 MB word was held in memory";
+}
+
 TEST_F(StrangeFiles, MillionEmptyLinesIsAnEmptyQuiz) {
   dir.write("quiz.txt", std::string(1000000, '\n'));
   const Session s = runWithInput(kProgram, dir.path, "1\n", 30);

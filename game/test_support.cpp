@@ -208,18 +208,30 @@ bool finish(Session& s, double seconds) {
   return inTime;
 }
 
+void sendWhileDraining(Session& s, std::string_view input, double seconds) {
+  const auto start = Clock::now();
+  const int flags = fcntl(s.input, F_GETFL);
+  fcntl(s.input, F_SETFL, flags | O_NONBLOCK);
+  while (!input.empty() && s.input >= 0 && secondsSince(start) < seconds) {
+    const ssize_t done = write(s.input, input.data(), input.size());
+    if (done > 0) {
+      input.remove_prefix(static_cast<std::size_t>(done));
+      continue;
+    }
+    if (errno != EAGAIN && errno != EINTR) break;  // the program has gone
+    // The pipe is full: wait until it has room or the program has written something.
+    pollfd fds[3] = {{s.input, POLLOUT, 0}, {s.output, POLLIN, 0}, {s.error, POLLIN, 0}};
+    poll(fds, 3, 50);
+    if (fds[1].revents != 0 || fds[2].revents != 0) pump(s, 0);
+  }
+  if (s.input >= 0) fcntl(s.input, F_SETFL, flags);
+}
+
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
                      double seconds, int uid, const std::vector<std::string>& args) {
   Session s = startOnPipes(program, dir, uid, args);
-  // Small inputs fit the pipe at once; larger ones are fed while output is drained.
-  fcntl(s.input, F_SETFL, O_NONBLOCK);
   const auto start = Clock::now();
-  while (!input.empty() && secondsSince(start) < seconds) {
-    const ssize_t done = write(s.input, input.data(), input.size());
-    if (done > 0) input.remove_prefix(static_cast<std::size_t>(done));
-    if (done < 0 && errno != EAGAIN && errno != EINTR) break;
-    pump(s, 5);
-  }
+  sendWhileDraining(s, input, seconds);
   closeInput(s);
   finish(s, std::max(0.1, seconds - secondsSince(start)));
   return s;

@@ -48,6 +48,10 @@ Session startOnTerminal(const std::string& program, const std::string& dir, Term
                         const std::vector<std::string>& args = {});
 
 void send(Session& session, std::string_view bytes);
+
+// Writes `bytes` to a program on pipes while reading what it writes, so that
+// neither side blocks on a full pipe; gives up after `seconds`.
+void sendWhileDraining(Session& session, std::string_view bytes, double seconds = 10);
 void closeInput(Session& session);
 
 // Reads output until `out` contains `marker` after `from`; false on timeout or end.
