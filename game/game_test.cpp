@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -354,13 +355,10 @@ TEST_F(Game, LoaderMessagesComeBeforeAGameOnWhatLoaded) {
 }
 
 TEST_F(Game, ArgumentsAreIgnoredAndSampleBankPlays) {
-  dir.write("quiz.txt", "");
-  const std::string sample = EXAMORA_SAMPLE_QUIZ;
-  const Session s = runWithInput(
-      "/bin/sh", dir.path,
-      "cp '" + sample + "' quiz.txt && exec '" + kProgram + "' --help extra <<'EOF'\nq\nEOF\n");
+  std::filesystem::copy_file(EXAMORA_SAMPLE_QUIZ, dir.path + "/quiz.txt");
+  const Session s = runWithInput(kProgram, dir.path, "q\n", 10, -1, {"--help", "extra"});
   EXPECT_EQ(s.err, "");
-  EXPECT_NE(s.out.find(kFlavor.fixedMenu ? countPrompt(0) : "(1 - "), std::string::npos) << s.out;
+  EXPECT_EQ(s.out, welcome() + countPrompt(44) + farewell());
   expectEnded(s, 0);
 }
 

@@ -87,7 +87,8 @@ std::string checkLoaderPromises(std::string_view bytes) {
   if (!sameResult(once, finishQuiz(pieces))) return "parsing in two pieces differed from one";
   // The checker parses with notes on; it must see exactly what the game sees.
   ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
-  if (noted.questionLines.size() != noted.questions.size()) return "a loaded question without its line";
+  if (noted.questionLines.size() != noted.questions.size())
+    return "a loaded question without its line";
   std::erase_if(noted.problems, [](const Problem& p) { return isNote(p.kind); });
   if (!sameResult(once, noted)) return "parsing with notes changed what loads or what is reported";
   return checkWellFormedRecords(bytes);

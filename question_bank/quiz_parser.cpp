@@ -66,16 +66,6 @@ void noteAcceptedRecord(QuizParser& p) {
   }
 }
 
-// The fields after position `end` of the answer list, which the loader skips.
-void noteIgnoredFields(QuizParser& p, std::string_view list, std::size_t end) {
-  while (end < list.size()) {
-    const std::size_t start = end + 1;
-    if (start >= list.size()) break;
-    end = std::min(list.find(',', start), list.size());
-    report(p, ProblemKind::IgnoredField, stripBlanks(list.substr(start, end - start)));
-  }
-}
-
 void takeAnswerLine(QuizParser& p, std::string_view line) {
   if (line.substr(0, kAnswerPrefix.size()) != kAnswerPrefix) {
     report(p, ProblemKind::AnswerPrefix);
@@ -86,18 +76,22 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
   const std::string_view list = line.substr(kAnswerPrefix.size());
   std::vector<int>& answers = p.answers;
   answers.clear();
+  bool skipping = false;  // an invalid field was met: the fields after it are ignored
   std::size_t pos = 0;
   while (pos < list.size()) {
     const std::size_t comma = list.find(',', pos);
     const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
     const std::string_view field = stripBlanks(list.substr(pos, end - pos));
     const int index = answerIndex(field);
-    if (index < 0) {
+    if (skipping) {
+      report(p, ProblemKind::IgnoredField, field);
+    } else if (index < 0) {
       report(p, ProblemKind::InvalidAnswerField, field);
-      if (p.withNotes) noteIgnoredFields(p, list, end);
-      break;
+      if (!p.withNotes) break;  // only the notes care what follows
+      skipping = true;
+    } else {
+      answers.push_back(index);
     }
-    answers.push_back(index);
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }

@@ -38,8 +38,8 @@ struct Problem {
 
 struct ParseResult {
   QuestionList questions;
-  std::vector<Problem>
-      problems;  // errors in line order; with notes, a record's notes follow its errors
+  // Errors in line order; with notes on, a record's notes follow its errors.
+  std::vector<Problem> problems;
   std::vector<std::int64_t> questionLines{};  // with notes: first line of each loaded question
 };
 
