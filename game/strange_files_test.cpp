@@ -120,10 +120,14 @@ TEST_F(StrangeFiles, FifoAndDevicesAreRefusedWithoutBlocking) {
 TEST_F(StrangeFiles, UnreadableFileIsReported) {
   dir.write("quiz.txt", quizRecord("Secret", "Correct: A"));
   ASSERT_EQ(chmod(quizPath().c_str(), 0), 0);
-  // root reads anything, so the game runs as nobody there.
+  // root reads anything, so the game runs as nobody there; nobody may not reach
+  // the build folder, so it runs a copy placed beside the quiz.
   const int uid = geteuid() == 0 ? 65534 : -1;
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-  const Session s = runWithInput(kProgram, dir.path, "1\n", 5, uid);
+  const std::string program = dir.path + "/examora-quiz";
+  std::filesystem::copy_file(kProgram, program);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const Session s = runWithInput(program, dir.path, "1\n", 5, uid);
   expectStatus(s, 1);
   EXPECT_EQ(s.err, kCannotOpen + kEmpty);
 }
