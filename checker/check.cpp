@@ -1,15 +1,10 @@
 #include "checker/check.h"
 
-#include <sys/stat.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
+#include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {
@@ -64,18 +59,6 @@ bool dropsARecord(ProblemKind kind) {
          kind == ProblemKind::OutOfMemory;
 }
 
-// Why the loader could not open `path`, in the words of the system.
-std::string openFailure(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  return "cannot be opened";
-}
-
 }  // namespace
 
 FileCheck checkQuizFile(const std::string& path) {
@@ -83,7 +66,7 @@ FileCheck checkQuizFile(const std::string& path) {
   const ParseResult parsed = parseQuizFile(path, nullptr, true);
   if (!parsed.problems.empty() && parsed.problems.front().kind == ProblemKind::CannotOpen) {
     check.readable = false;
-    check.readError = openFailure(path);
+    check.readError = openFailureReason(path);
     return check;
   }
   check.questionsLoaded = static_cast<std::int64_t>(parsed.questions.size());

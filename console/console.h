@@ -1,6 +1,8 @@
 // The terminal: text colours, the farewell that closes the program, the final key
 // wait, and putting everything back as it was however the program ends. Nothing
-// outside this module writes escape sequences or touches terminal modes.
+// outside this module writes escape sequences or touches terminal modes. Each
+// platform's side lives in console_posix.cpp or console_windows.cpp; what they
+// share is in console.cpp.
 #pragma once
 
 #include <string>
@@ -28,6 +30,10 @@ void setColor(int attribute);
 // `text` as it should be shown: on a terminal, control bytes other than tab are
 // given in caret notation (ESC as ^[); redirected output gets the bytes unchanged.
 std::string displayText(std::string_view text);
+
+// `text` with every control byte other than tab in caret notation, whatever the
+// output is: what displayText shows on a terminal.
+std::string caretNotation(std::string_view text);
 
 // Discards one character of standard input, then waits for one key on the
 // controlling terminal without echo. Returns at once when there is no terminal.

@@ -7,6 +7,7 @@
 #include "game/build_flavor.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "question_bank/quiz_storage.h"
 
 namespace {
 

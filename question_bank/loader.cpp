@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "question_bank/question_bank.h"
+#include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "question_bank/question_bank.h"
+#include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
+#include "question_bank/quiz_storage.h"
 
 namespace {
 

@@ -2,10 +2,7 @@
 // and shuffling that list for a game.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <memory_resource>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,18 +19,8 @@ struct Question {
 // The questions of one game, in file order until shuffled.
 using QuestionList = std::pmr::vector<Question>;
 
-// Memory for one loaded list: a single mapping, advised for transparent huge
-// pages, holding the list and every string in it, and given back in one piece
-// when the owner drops it. A million questions would otherwise fault in well over
-// 100 000 small pages one by one. Declare it before the list it holds.
-struct QuizStorage {
-  struct Unmap {
-    std::size_t bytes = 0;
-    void operator()(void* mapping) const;
-  };
-  std::unique_ptr<void, Unmap> mapping{nullptr, Unmap{}};
-  std::optional<std::pmr::monotonic_buffer_resource> arena;
-};
+// Memory one loaded list can live in, given back in one piece (quiz_storage.h).
+struct QuizStorage;
 
 // Reads `filename` and returns its well-formed questions in file order, placed in
 // `storage`. Every problem met is reported on standard error with a fixed message;

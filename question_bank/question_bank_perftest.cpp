@@ -8,6 +8,7 @@
 
 #include "bench/bank_generator.h"
 #include "question_bank/question_bank.h"
+#include "question_bank/quiz_storage.h"
 
 namespace {
 

@@ -1,16 +1,8 @@
 #include "question_bank/quiz_parser.h"
 
-#include "question_bank/quiz_storage.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -212,69 +204,11 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   return std::move(p.result);
 }
 
-namespace {
-
-// Reads the open file `fd` through one buffer into `parser`.
-ParseResult readAndParse(int fd, std::uint64_t fileBytes, QuizStorage* storage,
-                         QuizParser& parser) {
-  // In the mapping the list is reserved at its largest possible length: its pages
-  // are only touched as questions arrive, and it never moves.
-  if (storage != nullptr && storage->mapping) {
-    parser.result.questions.reserve(questionBound(fileBytes));
-  }
-  // Small files need no large buffer (a fresh one costs page faults on every load).
-  constexpr std::size_t kMaxBuffer = 256 * 1024;
-  const std::size_t bufferSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, fileBytes + 1));
-  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
-  bool readFailed = false;
-  for (;;) {
-    const ssize_t got = read(fd, buffer.get(), bufferSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) readFailed = true;
-    if (got <= 0) break;
-    if (!feedQuizBytes(parser, {buffer.get(), static_cast<std::size_t>(got)})) break;
-  }
-  return finishQuiz(parser, readFailed);
-}
-
-}  // namespace
-
 ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory,
                           bool withNotes) {
   QuizParser parser = newQuizParser(memory, withNotes);
   feedQuizBytes(parser, bytes);
   return finishQuiz(parser);
-}
-
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, bool withNotes) {
-  // O_NONBLOCK keeps a FIFO named quiz.txt from blocking the open; it is refused
-  // below with everything else that is not a regular file.
-  const int fd = open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {{}, {{ProblemKind::CannotOpen, 0, 0}}};
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return {{}, {{ProblemKind::CannotOpen, 0, 0}}};
-  }
-  const auto fileBytes = static_cast<std::uint64_t>(info.st_size);
-  QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, fileBytes)
-                                                       : std::pmr::get_default_resource(),
-                                    withNotes);
-  // Results are moved, never assigned: assigning would copy every question out of
-  // the storage's memory into the heap.
-  try {
-    ParseResult result = readAndParse(fd, fileBytes, storage, parser);
-    close(fd);
-    return result;
-  } catch (const std::bad_alloc&) {
-    // A line of gigabytes, or more questions than memory holds: keep what loaded
-    // and say why the rest did not, rather than die.
-    close(fd);
-    std::string().swap(parser.partial);
-    parser.result.problems.push_back({ProblemKind::OutOfMemory, parser.line + 1, parser.line + 1});
-    return std::move(parser.result);
-  }
 }
 
 std::string_view problemMessage(ProblemKind kind) {

@@ -81,11 +81,5 @@ ParseResult parseQuizText(std::string_view bytes,
                           std::pmr::memory_resource* memory = std::pmr::get_default_resource(),
                           bool withNotes = false);
 
-// Reads and parses a file through a fixed-size buffer, into `storage` when given
-// (else heap memory). A path that cannot be opened or is not a regular file gives
-// a single CannotOpen problem.
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
-                          bool withNotes = false);
-
 // The game's own message for a problem, line end included (empty for notes).
 std::string_view problemMessage(ProblemKind kind);

@@ -1,11 +1,27 @@
-// Sizing the memory a loaded quiz lives in (QuizStorage is declared in the chief header).
+// The memory a loaded quiz lives in. Each platform provides its own in
+// quiz_storage_posix.cpp or quiz_storage_windows.cpp; the loader only asks for a
+// memory resource sized for the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
+#include <optional>
 
 #include "question_bank/question_bank.h"
+
+// Memory for one loaded list: where the platform allows, a single mapping holding
+// the list and every string in it, given back in one piece when the owner drops
+// it; otherwise an arena on the heap. Declare it before the list it holds.
+struct QuizStorage {
+  struct Release {
+    std::size_t bytes = 0;
+    void operator()(void* mapping) const;  // gives a mapping back to the system
+  };
+  std::unique_ptr<void, Release> mapping{nullptr, Release{}};
+  std::optional<std::pmr::monotonic_buffer_resource> arena;
+};
 
 // The most questions a file of `fileBytes` bytes can hold.
 std::size_t questionBound(std::uint64_t fileBytes);

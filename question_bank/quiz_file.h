@@ -1,0 +1,37 @@
+// Reading a quiz file from disk into the parser. Opening and reading are the
+// platform's side of the seam (quiz_file_posix.cpp, quiz_file_windows.cpp); the
+// reading loop that feeds the parser is shared (quiz_file.cpp), so every file
+// loads the same on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "question_bank/quiz_parser.h"
+
+// An open quiz file: the platform's handle and the size it had when opened.
+struct QuizFile {
+  std::intptr_t handle = -1;
+  std::uint64_t size = 0;
+};
+
+// Opens `filename` for reading in binary, if it is a regular file. False, with
+// nothing left open, for a missing or unreadable path, a directory, a FIFO or a
+// device; never blocks.
+bool openQuizFile(const std::string& filename, QuizFile& file);
+
+// Reads up to `capacity` bytes into `buffer`: the count read, 0 at the end of the
+// file, -1 on a read error.
+std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity);
+
+void closeQuizFile(QuizFile& file);
+
+// Why `filename` cannot be opened as a quiz file, in the system's words.
+std::string openFailureReason(const std::string& filename);
+
+// Reads and parses a file through a fixed-size buffer, into `storage` when given
+// (else heap memory). A path that cannot be opened or is not a regular file gives
+// a single CannotOpen problem.
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
+                          bool withNotes = false);
