@@ -31,6 +31,33 @@ bool sameResult(const ParseResult& a, const ParseResult& b) {
   return true;
 }
 
+// The count a sink that keeps no questions sees, as the checker parses: the same
+// questions, in the same order, as the list.
+std::string checkUnkeptCount(std::string_view bytes, const ParseResult& kept) {
+  struct Seen {
+    const QuestionList* expected;
+    std::size_t next = 0;
+    bool same = true;
+  } seen{&kept.questions};
+  ParseSink sink{&seen, nullptr, [](void* context, const Question& question, std::int64_t) {
+                   auto& s = *static_cast<Seen*>(context);
+                   s.same =
+                       s.same && s.next < s.expected->size() && (*s.expected)[s.next] == question;
+                   ++s.next;
+                 }};
+  sink.keepQuestions = false;
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink, true);
+  feedQuizBytes(parser, bytes);
+  const ParseResult unkept = finishQuiz(parser);
+  if (!unkept.questions.empty()) return "questions kept although the sink asked not to";
+  if (unkept.questionCount != kept.questionCount ||
+      kept.questionCount != static_cast<std::int64_t>(kept.questions.size()) ||
+      seen.next != kept.questions.size() || !seen.same) {
+    return "the questions counted or shown to a sink differ from those loaded";
+  }
+  return {};
+}
+
 // Lines of the input with the bytes that end a line or the text taken out, so that
 // each can stand as one line of a record.
 std::vector<std::string> plainLines(std::string_view bytes) {
@@ -46,8 +73,14 @@ std::vector<std::string> plainLines(std::string_view bytes) {
 }
 
 std::string checkWellFormedRecords(std::string_view bytes) {
-  const std::vector<std::string> lines = plainLines(bytes);
+  std::vector<std::string> lines = plainLines(bytes);
   const std::size_t records = std::min<std::size_t>(lines.size() / 5, 64);
+  // A blank line where a question belongs is skipped, as blank lines between records
+  // are: a well-formed record has some text in its question.
+  for (std::size_t r = 0; r < records; ++r) {
+    std::string& question = lines[r * 5];
+    if (question.find_first_not_of(" \t") == std::string::npos) question = "Q" + question;
+  }
   const bool crlf = !bytes.empty() && (bytes[0] & 1);
   const std::string end = crlf ? "\r\n" : "\n";
   std::string file;
@@ -81,15 +114,19 @@ std::string checkLoaderPromises(std::string_view bytes) {
   if (!sameResult(once, parseQuizText(bytes))) return "the same bytes parsed differently twice";
   const std::size_t cut =
       bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back()) * bytes.size() / 256;
-  QuizParser pieces = newQuizParser();
+  std::vector<Problem> piecesProblems;
+  QuizParser pieces = newQuizParser(std::pmr::get_default_resource(), collectInto(piecesProblems));
   feedQuizBytes(pieces, bytes.substr(0, cut));
   feedQuizBytes(pieces, bytes.substr(cut));
-  if (!sameResult(once, finishQuiz(pieces))) return "parsing in two pieces differed from one";
-  // The checker parses with notes on; it must see exactly what the game sees.
+  ParseResult inPieces = finishQuiz(pieces);
+  inPieces.problems = std::move(piecesProblems);
+  if (!sameResult(once, inPieces)) return "parsing in two pieces differed from one";
+  // The checker parses with notes on and keeps no questions; it must see exactly
+  // what the game sees.
   ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
-  if (noted.questionLines.size() != noted.questions.size())
-    return "a loaded question without its line";
+  if (std::string broken = checkQuestions(noted); !broken.empty()) return broken + " (with notes)";
   std::erase_if(noted.problems, [](const Problem& p) { return isNote(p.kind); });
   if (!sameResult(once, noted)) return "parsing with notes changed what loads or what is reported";
+  if (std::string broken = checkUnkeptCount(bytes, once); !broken.empty()) return broken;
   return checkWellFormedRecords(bytes);
 }
