@@ -145,16 +145,29 @@ bool dropsARecord(ProblemKind kind) {
 }
 
 bool concernsFile(ProblemKind kind) {
-  return kind == ProblemKind::OutOfMemory || kind == ProblemKind::TextAfterEnd;
+  return kind == ProblemKind::OutOfMemory || kind == ProblemKind::TextAfterEnd ||
+         kind == ProblemKind::ByteOrderMark || kind == ProblemKind::NotUtf8;
 }
 
 Diagnostic explainFileProblem(const Problem& problem) {
-  if (problem.kind == ProblemKind::TextAfterEnd) {
-    return {problem.line, Severity::Warning,
-            "a Ctrl-Z byte (0x1A) ends the text here; the rest of the file, from this line on, "
-            "is ignored"};
+  switch (problem.kind) {
+    case ProblemKind::TextAfterEnd:
+      return {problem.line, Severity::Warning,
+              "a Ctrl-Z byte (0x1A) ends the text here; the rest of the file, from this line on, "
+              "is ignored"};
+    case ProblemKind::ByteOrderMark:
+      return {problem.line, Severity::Note,
+              "the file starts with a UTF-8 byte order mark; it is not part of the first "
+              "question"};
+    case ProblemKind::NotUtf8:
+      // The first line with a byte that is neither ASCII nor part of UTF-8: the file as a
+      // whole is shown in the system's code page on Windows.
+      return {problem.line, Severity::Warning,
+              "shown as Windows-1252 in the Windows console; a UTF-8 terminal will show these "
+              "bytes as replacement characters"};
+    default:
+      return {problem.line, Severity::Error, "not enough memory to load the rest of the file"};
   }
-  return {problem.line, Severity::Error, "not enough memory to load the rest of the file"};
 }
 
 std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t& primaryLine) {
@@ -192,9 +205,6 @@ std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t
   if (const Problem* blanks = first(record, ProblemKind::ExtraBlankLines)) {
     const std::int64_t count = blanks->count - (dropped && questionIsBlank(record) ? 1 : 0);
     if (count > 0) out.push_back(extraBlankLines(*blanks, count));
-  }
-  for (const Problem& p : record.kept) {
-    if (concernsFile(p.kind)) out.push_back(explainFileProblem(p));
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -13,8 +13,7 @@
 
 // At most this many problems of one kind are kept per record; the rest are counted.
 inline constexpr std::int64_t kKeptPerKind = 5;
-inline constexpr std::size_t kProblemKinds =
-    static_cast<std::size_t>(ProblemKind::TextAfterEnd) + 1;
+inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::NotUtf8) + 1;
 
 struct RecordProblems {
   std::int64_t firstLine = 0;  // 0: no record yet
@@ -33,8 +32,8 @@ void keepProblem(RecordProblems& record, const Problem& problem);
 // True when the problem is the game's reason to drop a record.
 bool dropsARecord(ProblemKind kind);
 
-// True for what concerns the file rather than a record (reported even where the
-// records around it are read out of step).
+// True for what concerns the file rather than a record: the encoding, the end of the
+// text, memory. Reported even where the records around it are read out of step.
 bool concernsFile(ProblemKind kind);
 
 // The diagnostics for a finished record, in line order. `primaryLine` is set to

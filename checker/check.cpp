@@ -1,6 +1,7 @@
 #include "checker/check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -17,9 +18,8 @@ namespace {
 struct OutOfStepRun {
   std::int64_t firstLine = 0;  // 0: none open
   std::int64_t lastLine = 0;
-  std::int64_t causeLine = 0;           // the error that put reading out of step
-  std::int64_t loaded = 0;              // questions made of mismatched lines that load
-  std::vector<Problem> fileProblems{};  // what concerns the file, reported after the run
+  std::int64_t causeLine = 0;  // the error that put reading out of step
+  std::int64_t loaded = 0;     // questions made of mismatched lines that load
 };
 
 struct Checker {
@@ -28,11 +28,14 @@ struct Checker {
   RecordProblems record{};
   OutOfStepRun run{};
   std::int64_t lastCauseLine = 0;  // why the record before this one was dropped
+  // What concerns the file, each kind met at most once, waiting for its place in
+  // line order among the records' diagnostics.
+  std::vector<Diagnostic> fileDiagnostics{};
   // First line of each question text that loads, to spot a question given twice.
   std::unordered_map<std::string, std::int64_t> questionLines{};
 };
 
-void emit(Checker& c, const Diagnostic& d) {
+void hand(Checker& c, const Diagnostic& d) {
   switch (d.severity) {
     case Severity::Error:
       ++c.check.errors;
@@ -47,6 +50,21 @@ void emit(Checker& c, const Diagnostic& d) {
   if (c.out.emit != nullptr) c.out.emit(c.out.context, d);
 }
 
+// Hands out the file's diagnostics up to `line`, in line order.
+void handFileDiagnostics(Checker& c, std::int64_t line) {
+  auto& waiting = c.fileDiagnostics;
+  std::stable_sort(waiting.begin(), waiting.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  std::size_t handed = 0;
+  while (handed < waiting.size() && waiting[handed].line <= line) hand(c, waiting[handed++]);
+  waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(handed));
+}
+
+void emit(Checker& c, const Diagnostic& d) {
+  if (d.line > 0) handFileDiagnostics(c, d.line);
+  hand(c, d);
+}
+
 void closeRun(Checker& c) {
   OutOfStepRun& run = c.run;
   if (run.firstLine == 0) return;
@@ -55,11 +73,12 @@ void closeRun(Checker& c) {
                         " are read out of step because of the error at line " +
                         std::to_string(run.causeLine) + "; mend that one and check again";
   if (run.loaded > 0) {
-    message += " (" + std::to_string(run.loaded) + " of the questions made of these lines " +
-               (run.loaded == 1 ? "loads" : "load") + " as they are)";
+    message += " (" + std::to_string(run.loaded) +
+               (run.loaded == 1 ? " question made of mismatched lines loads"
+                                : " questions made of mismatched lines load") +
+               " from them)";
   }
   emit(c, {run.firstLine, Severity::Error, message});
-  for (const Problem& p : run.fileProblems) emit(c, explainFileProblem(p));
   run = {};
 }
 
@@ -74,10 +93,7 @@ void finishRecord(Checker& c) {
       run.causeLine = c.lastCauseLine;
     }
     run.lastLine = record.firstLine;
-    for (const Problem& p : record.kept) {
-      run.lastLine = std::max(run.lastLine, p.line);
-      if (concernsFile(p.kind)) run.fileProblems.push_back(p);
-    }
+    for (const Problem& p : record.kept) run.lastLine = std::max(run.lastLine, p.line);
     run.loaded += record.loaded ? 1 : 0;
   } else {
     closeRun(c);
@@ -102,6 +118,10 @@ void onProblem(void* context, const Problem& problem) {
   }
   if (dropsARecord(problem.kind) || problem.kind == ProblemKind::OutOfMemory) {
     c.check.recordDropped = true;
+  }
+  if (concernsFile(problem.kind)) {
+    c.fileDiagnostics.push_back(explainFileProblem(problem));
+    return;
   }
   beginRecordAt(c, problem.recordLine);
   if (problem.kind == ProblemKind::OutOfStep) c.record.outOfStep = true;
@@ -133,6 +153,7 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   }
   finishRecord(checker);
   closeRun(checker);
+  handFileDiagnostics(checker, INT64_MAX);
   if (check.questionsLoaded == 0)
     emit(checker, {0, Severity::Error, "no question loads from this file"});
   return check;

@@ -245,6 +245,45 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+const std::string kNotUtf8 =
+    "shown as Windows-1252 in the Windows console; a UTF-8 terminal will show these bytes as "
+    "replacement characters";
+const std::string kMarkNote =
+    "the file starts with a UTF-8 byte order mark; it is not part of the first question";
+
+// How the file's bytes will be shown: said once per file, at the first line concerned.
+INSTANTIATE_TEST_SUITE_P(
+    Encoding, CheckerTable,
+    testing::Values(
+        CheckCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOne,
+                  at(1, "note", kMarkNote) + summary(1, 0, 0), 0},
+        CheckCase{"Utf8IsFine", kOne + "\n" + record("Caf\xC3\xA9 \xE6\x97\xA5", "Correct: A"),
+                  summary(2, 0, 0), 0},
+        CheckCase{
+            "Windows1252",
+            kOne + "\n" + record("Caf\xE9", "Correct: A") + "\n" + record("Na\xEFve", "Correct: B"),
+            at(8, "warning", kNotUtf8) + summary(3, 0, 1), 0},
+        CheckCase{"MarkThenWindows1252", "\xEF\xBB\xBF" + record("Caf\xE9", "Correct: A"),
+                  at(1, "note", kMarkNote) + at(1, "warning", kNotUtf8) + summary(1, 0, 1), 0},
+        // In line order among the other diagnostics, even inside a stretch read out of step.
+        CheckCase{"AmongOtherDiagnostics",
+                  kOne + "\nTwo\nTwo A\nTwo B\nCorrect: B\n\n" +
+                      "Three\nThree A\nThree B\nCaf\xE9\nThree D\nCorrect: C\n\n" +
+                      record("Bad", "Correct: E"),
+                  at(11, "error",
+                     "answer line after 2 options: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      at(14, "error",
+                         "lines 14 to 19 are read out of step because of the error at line 11; "
+                         "mend that one and check again") +
+                      at(16, "warning", kNotUtf8) +
+                      at(25, "error",
+                         "no valid answer: \"E\" is not a single letter A to D; the record "
+                         "starting at line 20 is dropped") +
+                      summary(1, 3, 1),
+                  1}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
 TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;
   dir.write("good.txt", kOne);
@@ -286,7 +325,7 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
 
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
   ScratchDir dir;
-  dir.write("quiz.txt", "\n" + record("Twice", "Correct: A, a, E"));
+  dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
   Session s = startOnTerminal(kChecker, dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out,

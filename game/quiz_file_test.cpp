@@ -55,4 +55,26 @@ TEST(QuizFileLayout, BlankQuestionLineCostsOnlyItsRecord) {
   EXPECT_EQ(s.out.find("X A\n\n"), std::string::npos) << s.out;
 }
 
+// Notepad puts a UTF-8 byte order mark in front of a file: it is not part of the
+// first question. Every other byte goes to a pipe exactly as stored, whatever it is
+// (UTF-8, Windows-1252, a control byte, a mark that is not at the start).
+TEST(QuizFileLayout, ByteOrderMarkIsNotTextAndOtherBytesPassUnchanged) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string first = "Caf\xC3\xA9 na\xEFve \x80\xFF\x01 \xE6\x97\xA5\t";
+  const std::string second = mark + "Second";
+  ScratchDir dir;
+  dir.write("quiz.txt",
+            mark + quizRecord(first, "Correct: A") + "\n" + quizRecord(second, "Correct: B"));
+  const Session s = runWithInput(kProgram, dir.path, all(2) + "a\nb\nn\n");
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(timesShown(s.out, first), 1) << s.out;
+  EXPECT_EQ(timesShown(s.out, second), 1) << s.out;
+  EXPECT_EQ(s.out.find(mark + first), std::string::npos) << "the mark was shown";
+  int marks = 0;
+  for (std::size_t at = s.out.find(mark); at != std::string::npos; at = s.out.find(mark, at + 1)) {
+    ++marks;
+  }
+  EXPECT_EQ(marks, 5) << "the second question and its four options keep theirs";
+}
+
 }  // namespace

@@ -30,19 +30,20 @@ void writeMessage(void* context, const Problem& problem) {
   messages.used += text.size();
 }
 
-QuestionList load(const std::string& filename, QuizStorage* storage) {
+QuestionList load(const std::string& filename, QuizStorage* storage, bool* textIsUtf8) {
   Messages messages;
-  QuestionList quiz = parseQuizFile(filename, storage, {&messages, writeMessage}).questions;
+  ParseResult parsed = parseQuizFile(filename, storage, {&messages, writeMessage});
   flush(messages);
-  return quiz;
+  if (textIsUtf8 != nullptr) *textIsUtf8 = parsed.validUtf8;
+  return std::move(parsed.questions);
 }
 
 }  // namespace
 
-QuestionList loadQuiz(const std::string& filename, QuizStorage& storage) {
-  return load(filename, &storage);
+QuestionList loadQuiz(const std::string& filename, QuizStorage& storage, bool* textIsUtf8) {
+  return load(filename, &storage, textIsUtf8);
 }
 
 QuestionList loadQuiz(const std::string& filename) {
-  return load(filename, nullptr);
+  return load(filename, nullptr, nullptr);
 }

@@ -185,9 +185,8 @@ void noteRecordStart(QuizParser& p, std::string_view line) {
   p.fifthOptionLine = 0;
 }
 
-void takeLine(QuizParser& p, std::string_view line) {
+void readLine(QuizParser& p, std::string_view line) {
   using Expect = QuizParser::Expect;
-  ++p.line;
   switch (p.expect) {
     case Expect::Text:
       if (isBlank(line)) {
@@ -213,6 +212,13 @@ void takeLine(QuizParser& p, std::string_view line) {
   }
 }
 
+void takeLine(QuizParser& p, std::string_view line) {
+  ++p.line;
+  readLine(p, line);
+  // Last, as the notes on this line may name the lines before it.
+  if (p.line == p.utf8.firstBadLine) report(p, ProblemKind::NotUtf8, p.line, p.recordLine);
+}
+
 // After the 0x1A byte, the checker wants to know whether anything but blanks and
 // line ends follows; true while it still might.
 bool lookForTextAfterEnd(QuizParser& p, std::string_view bytes) {
@@ -221,35 +227,15 @@ bool lookForTextAfterEnd(QuizParser& p, std::string_view bytes) {
   return !p.textAfterEnd;
 }
 
-void collectProblem(void* problems, const Problem& problem) {
-  static_cast<std::vector<Problem>*>(problems)->push_back(problem);
-}
-
-}  // namespace
-
-ParseSink collectInto(std::vector<Problem>& problems) {
-  return {&problems, collectProblem};
-}
-
-QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink, bool withNotes) {
-  QuizParser parser{
-      .memory = memory,
-      .sink = sink,
-      .withNotes = withNotes,
-      .result = {QuestionList(memory)},
-      .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
-                  std::pmr::vector<int>(memory)}};
-  return parser;
-}
-
-bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
-  if (p.stopped) return lookForTextAfterEnd(p, bytes);
+// The text of the file, line by line, up to a 0x1A byte.
+bool feedText(QuizParser& p, std::string_view bytes) {
   std::string_view afterEnd;
   if (const std::size_t end = bytes.find(kEndOfText); end != std::string_view::npos) {
     afterEnd = bytes.substr(end + 1);
     bytes = bytes.substr(0, end);
     p.stopped = true;
   }
+  checkUtf8(p.utf8, bytes, p.line + 1);  // before its lines are counted
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const void* found = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
@@ -277,8 +263,72 @@ bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
   return lookForTextAfterEnd(p, afterEnd);
 }
 
+// At the very start, a byte order mark is taken off, also when its three bytes come
+// in separate pieces; bytes that only began like one are text after all. Returns
+// what is left of `bytes`.
+std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
+  while (p.markBytes < kByteOrderMark.size() && !bytes.empty() &&
+         bytes.front() == kByteOrderMark[p.markBytes]) {
+    ++p.markBytes;
+    bytes.remove_prefix(1);
+  }
+  if (p.markBytes == kByteOrderMark.size()) {
+    p.atStart = false;
+    p.result.byteOrderMark = true;
+    report(p, ProblemKind::ByteOrderMark, 1, 1);
+  } else if (!bytes.empty()) {
+    p.atStart = false;
+    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+  }
+  return bytes;
+}
+
+void endUtf8Check(QuizParser& p) {
+  // A sequence cut short by the end of the text lies on its last line, which is not
+  // taken yet.
+  finishUtf8(p.utf8, p.line + 1);
+  p.result.validUtf8 = p.utf8.valid;
+  p.result.firstNonUtf8Line = p.utf8.firstBadLine;
+}
+
+void collectProblem(void* problems, const Problem& problem) {
+  static_cast<std::vector<Problem>*>(problems)->push_back(problem);
+}
+
+}  // namespace
+
+ParseSink collectInto(std::vector<Problem>& problems) {
+  return {&problems, collectProblem};
+}
+
+QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink, bool withNotes) {
+  QuizParser parser{
+      .memory = memory,
+      .sink = sink,
+      .withNotes = withNotes,
+      .result = {QuestionList(memory)},
+      .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
+                  std::pmr::vector<int>(memory)}};
+  return parser;
+}
+
+bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
+  if (p.stopped) return lookForTextAfterEnd(p, bytes);
+  if (p.atStart) {
+    bytes = takeByteOrderMark(p, bytes);
+    if (p.atStart) return true;  // all so far may still be a byte order mark
+  }
+  return feedText(p, bytes);
+}
+
 ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   using Expect = QuizParser::Expect;
+  if (p.atStart) {
+    // The file is shorter than a byte order mark: what there is of one is text.
+    p.atStart = false;
+    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+  }
+  endUtf8Check(p);
   // The last line may lack its line end; a CR there was not part of a CR LF pair.
   if (!p.partial.empty()) {
     takeLine(p, p.partial);
@@ -307,6 +357,8 @@ ParseResult abandonQuiz(QuizParser& p) {
   std::pmr::vector<std::pmr::string>(p.memory).swap(p.current.options);
   std::pmr::vector<int>(p.memory).swap(p.current.correctAnswers);
   p.expect = QuizParser::Expect::Text;
+  p.result.validUtf8 = p.utf8.valid;
+  p.result.firstNonUtf8Line = p.utf8.firstBadLine;
   report(p, ProblemKind::OutOfMemory, p.line + 1, p.line + 1);
   return std::move(p.result);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "question_bank/question_bank.h"
+#include "question_bank/text_encoding.h"
 
 enum class ProblemKind {
   CannotOpen,            // the file is missing, unreadable or not a regular file
@@ -37,6 +38,8 @@ enum class ProblemKind {
   OutOfStep,             // the record begins right after a dropped one whose answer
                          // position held text: probably in the middle of a record
   TextAfterEnd,          // text follows a 0x1A byte (line: where that byte is)
+  ByteOrderMark,         // a UTF-8 byte order mark starts the file (line: 1)
+  NotUtf8,               // the text is neither ASCII nor UTF-8 (line: the first such byte's)
 };
 
 // True for the kinds that only the notes ask for; the game prints none of them.
@@ -66,6 +69,11 @@ ParseSink collectInto(std::vector<Problem>& problems);
 struct ParseResult {
   QuestionList questions;
   std::int64_t questionCount = 0;  // questions accepted, kept or not
+  // The text (after a byte order mark, up to a 0x1A byte) is valid UTF-8; plain
+  // ASCII is. Else the line of the first byte that is not ASCII or part of UTF-8.
+  bool validUtf8 = true;
+  std::int64_t firstNonUtf8Line = 0;
+  bool byteOrderMark = false;  // a UTF-8 byte order mark was taken off the start
   // Every problem, for parseQuizText only (its input is in memory already); other
   // entry points hand problems to their sink instead.
   std::vector<Problem> problems{};
@@ -91,6 +99,9 @@ struct QuizParser {
   std::string partial{};        // a line whose end has not arrived yet
   std::vector<int> answers{};   // scratch for the answer list being read
   bool stopped = false;         // a 0x1A byte was met: nothing after it is text
+  bool atStart = true;          // no byte has been taken as text yet
+  std::size_t markBytes = 0;    // bytes of a byte order mark met at the start so far
+  Utf8Check utf8{};
   // For the notes: how reading stands between records.
   std::int64_t blankRun = 0;         // blank lines skipped since the last record
   std::int64_t blankRunStart = 0;    // the first of them
@@ -106,8 +117,9 @@ struct QuizParser {
 QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_default_resource(),
                          ParseSink sink = {}, bool withNotes = false);
 
-// Feeds the next bytes of the file. Lines end at LF; the CR of a CR LF pair is
-// dropped; a 0x1A byte ends the text. Returns false once nothing more is wanted.
+// Feeds the next bytes of the file. A UTF-8 byte order mark at the very start is
+// not text; lines end at LF; the CR of a CR LF pair is dropped; a 0x1A byte ends
+// the text. Returns false once nothing more is wanted.
 bool feedQuizBytes(QuizParser& parser, std::string_view bytes);
 
 // Ends the data (readFailed: it ended on a read error) and returns the result.
