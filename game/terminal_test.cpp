@@ -88,7 +88,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
                          : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt() + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
+      (kFlavor.keyWaitAtExit ? kPressAnyKey + "\n" : "");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
@@ -136,7 +136,7 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
   send(s, "z");
   expectLineModeAfterExit(s);
   ASSERT_TRUE(finish(s));
-  EXPECT_EQ(s.out.substr(waitStart), "");  // the key is not echoed
+  EXPECT_EQ(s.out.substr(waitStart), "\n");  // the key is not echoed; the line is ended
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }
