@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/build_flavor.h"
@@ -41,6 +42,12 @@ std::string welcome() {
 class Terminal : public testing::Test {
  protected:
   ScratchDir dir;
+
+  // Colours on, whatever the environment running the tests asks for.
+  void SetUp() override {
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+  }
 
   // A one-question game played to its end, waiting for the last key, with echo on.
   void startAtKeyWait(Session& s) {
