@@ -30,6 +30,10 @@ void installTerminalRestore();
 // terminal's own colours. Flushes standard output first so the order holds.
 void setColor(int attribute);
 
+// True when the environment asks for no colour: NO_COLOR set to anything but the
+// empty string, or TERM=dumb. Each platform's setColor honours it.
+bool colorTurnedOffByEnvironment();
+
 // `text` as it should be shown: on a terminal, control bytes other than tab are
 // given in caret notation (ESC as ^[); redirected output gets the bytes unchanged.
 std::string displayText(std::string_view text);

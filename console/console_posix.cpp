@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -164,14 +165,6 @@ void handleUnlessIgnored(int signal, void (*handler)(int), int flags, bool block
   sigaction(signal, &action, nullptr);
 }
 
-bool colorWanted() {
-  if (!isatty(STDOUT_FILENO)) return false;
-  const char* noColor = std::getenv("NO_COLOR");
-  if (noColor != nullptr && noColor[0] != '\0') return false;
-  const char* term = std::getenv("TERM");
-  return term == nullptr || std::string_view(term) != "dumb";
-}
-
 // The bytes of one key press after the first arrive together, but over a slow link
 // they may trail a little; this long is waited for each of them.
 constexpr int kFollowingByteMs = 100;
@@ -255,7 +248,7 @@ void installTerminalRestore() {
 }
 
 void setColor(int attribute) {
-  if (!colorWanted()) return;
+  if (!isatty(STDOUT_FILENO) || colorTurnedOffByEnvironment()) return;
   std::cout.flush();
   const int wanted = attribute & 0xFF;  // the text and background bits; the rest mean nothing here
   const ColorSequence sequence = colorSequence(wanted);
@@ -291,6 +284,8 @@ void waitForKey() {
     mode.c_cc[VTIME] = 0;
     keyMode = mode;
     keyFd = fd;
+    // The handlers must see the modes above once they see the flag.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     keyModeActive = 1;
     if (tcsetattr(fd, TCSANOW, &keyMode) == 0) readKeyPress(fd);
     tcsetattr(fd, TCSANOW, &savedMode);
