@@ -119,7 +119,7 @@ struct QuestionReader {
   // The answer at [begin, end) just after its '=' or '~'.
   bool readAnswer(std::size_t begin, std::size_t end, Format questionFormat, Answer& a) {
     std::size_t pos = skipSpaces(g, begin, end);
-    const std::string head = plain(g, pos, std::min(end, pos + 32));
+    const std::string head = plain(g, pos, end);
     if (const std::size_t length = weightLength(head, a.weight); length > 0) {
       a.weighted = true;
       a.weightText = head.substr(1, length - 2);
