@@ -21,6 +21,11 @@ inline void PrintTo(const ConvertCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+inline void PrintTo(const QuizRecord& r, std::ostream* out) {
+  *out << testing::PrintToString(r.text) << " " << testing::PrintToString(r.options) << " "
+       << testing::PrintToString(r.answers);
+}
+
 inline std::string caseName(const testing::TestParamInfo<ConvertCase>& info) {
   return info.param.name;
 }

@@ -137,6 +137,10 @@ std::string whyNotALine(std::string_view text) {
 }  // namespace
 
 Conversion readQuizTxt(std::string_view bytes) {
+  // Editors on Windows start a UTF-8 file with a byte-order mark; it marks the
+  // encoding and is no part of the first question, in any format.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const ParseResult parsed = parseQuizText(bytes, std::pmr::get_default_resource(), true);
   Conversion out;
   for (std::size_t i = 0; i < parsed.problems.size(); ++i) describe(parsed, i, out);

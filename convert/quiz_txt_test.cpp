@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                         tally(2, 0, 1),
                     0},
         ConvertCase{"EmptyFile", "", "", "in: error: no question to convert; nothing is written\n",
-                    1}),
+                    1},
+        ConvertCase{"ByteOrderMarkIsNoPartOfTheText", "\xEF\xBB\xBF" + kMarsQuiz, kMarsGift, "",
+                    0}),
     caseName);
 
 QuizRecord record(std::string text, std::vector<int> answers, std::int64_t line = 1) {
@@ -130,7 +132,9 @@ const std::string kHardQuiz =
     "\xC3\xA9t\xC3\xA9 \xE2\x80\x94 UTF-8\n[html is not a marker\n// not a comment here\n"
     "ANSWER: A\nCorrect: C\n"
     "\n"
-    "T\nT\nF\nTRUE\nFALSE\nCorrect: A, B, C\n";
+    "T\nT\nF\nTRUE\nFALSE\nCorrect: A, B, C\n"
+    "\n"
+    "Correct: A\nCorrect: B\nx\ny\nz\nCorrect: D\n";
 
 TEST(RoundTrip, QuizTxtThroughGiftGivesTheSameRecordsAndBytes) {
   const ConvertResult gift = convertFromQuizTxt(QuizFormat::Gift, kHardQuiz);
