@@ -7,7 +7,10 @@ include(GNUInstallDirs)
 install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
+install(FILES examples/aiken-sample.txt examples/gift-sample.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 
 # Started from a menu, the game plays in the player's own quiz folder: the desktop
 # entry runs a small launcher that sets the folder up (resources/desktop-start.in).
@@ -43,7 +46,8 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # -n keeps the archives byte-for-byte reproducible.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 packaging/changelog)
+foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
+                       packaging/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -55,6 +59,8 @@ endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -69,7 +75,9 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. A sample bank of questions is included.")
+number. examora-quiz-convert brings questions in from Moodle's Aiken and GIFT
+formats and takes a quiz file out to them. A sample bank of questions is
+included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
