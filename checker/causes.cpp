@@ -107,11 +107,15 @@ std::string loadedNote(const Problem& p, Severity& severity) {
       return "answer letter " + p.detail + " is given more than once";
     case ProblemKind::BlankOption:
       return "option " + letter(p.count) + " is blank";
+    // Only the answer line's own beginning looks like a line pasted one place too
+    // early; "correct: " in other cases is left to the author.
     case ProblemKind::AnswerLineAsOption:
+      if (p.detail != "Correct: ") return {};
       return "option " + letter(p.count) +
-             " begins with \"Correct:\" (an answer line one place too early?)";
+             " begins with \"Correct: \" (an answer line one place too early?)";
     case ProblemKind::AnswerLineAsQuestion:
-      return "the question begins with \"Correct:\" (an answer line one place too early?)";
+      if (p.detail != "Correct: ") return {};
+      return "the question begins with \"Correct: \" (an answer line one place too early?)";
     case ProblemKind::SeparatorNotBlank:
       return "the line after an answer line should be blank; its text is skipped";
     default:
@@ -185,7 +189,7 @@ std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t
       for (const Problem& p : record.kept) {
         if (static_cast<std::size_t>(p.kind) != k) continue;
         std::string message = loadedNote(p, severity);
-        if (message.empty()) break;
+        if (message.empty()) continue;
         out.push_back({p.line, severity, std::move(message)});
         last = &p;
       }

@@ -184,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CtrlZAtTheVeryEndIsFine", kOne + "\x1a\r\n", summary(1, 0, 0), 0},
         CheckCase{"AnswerLinePastedOverAnOption", "Q\nCorrect: A\nB\nC\nD\nCorrect: A\n",
                   at(2, "warning",
-                     "option A begins with \"Correct:\" (an answer line one place too early?)") +
+                     "option A begins with \"Correct: \" (an answer line one place too early?)") +
                       summary(1, 0, 1),
                   0},
         CheckCase{"AnswerLinePastedOverAQuestion", "Correct: B\nA\nB\nC\nD\nCorrect: A\n",
                   at(1, "warning",
-                     "the question begins with \"Correct:\" (an answer line one place too "
+                     "the question begins with \"Correct: \" (an answer line one place too "
                      "early?)") +
                       summary(1, 0, 1),
                   0},

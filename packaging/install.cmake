@@ -7,8 +7,36 @@ include(GNUInstallDirs)
 install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
-install(FILES resources/examora-quiz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES examples/aiken-sample.txt examples/gift-sample.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
+
+# Started from a menu, the game plays in the player's own quiz folder: the desktop
+# entry runs a small launcher that sets the folder up (resources/desktop-start.in).
+# The launcher finds the game and the sample bank relative to itself, so the prefix
+# may still be chosen at install time; the desktop entry needs the launcher's
+# absolute path, so it is written when installing.
+if(UNIX)
+  set(launcher_dir ${CMAKE_INSTALL_LIBEXECDIR}/examora-quiz)
+  file(RELATIVE_PATH GAME_FROM_LAUNCHER /prefix/${launcher_dir}
+       /prefix/${CMAKE_INSTALL_BINDIR}/examora-quiz)
+  file(RELATIVE_PATH SAMPLE_FROM_LAUNCHER /prefix/${launcher_dir}
+       /prefix/${CMAKE_INSTALL_DATADIR}/examora-quiz/quiz.txt)
+  configure_file(resources/desktop-start.in desktop-start @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-start DESTINATION ${launcher_dir})
+  file(CONFIGURE OUTPUT install-desktop-entry.cmake @ONLY CONTENT [[
+set(LAUNCHER "${CMAKE_INSTALL_PREFIX}/@launcher_dir@/desktop-start")
+if(LAUNCHER MATCHES " ")
+  set(LAUNCHER "\"${LAUNCHER}\"")  # a desktop entry quotes a path with blanks
+endif()
+configure_file("@PROJECT_SOURCE_DIR@/resources/examora-quiz.desktop.in"
+               "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop" @ONLY)
+file(INSTALL "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop"
+     DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications")
+]])
+  install(SCRIPT ${PROJECT_BINARY_DIR}/install-desktop-entry.cmake)
+endif()
 # The icon is 256 x 233, not square, so it goes to pixmaps rather than a sized
 # hicolor folder.
 install(FILES resources/examora-quiz.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
@@ -18,7 +46,8 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # -n keeps the archives byte-for-byte reproducible.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 packaging/changelog)
+foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
+                       packaging/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -30,6 +59,8 @@ endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -44,7 +75,9 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. A sample bank of questions is included.")
+number. examora-quiz-convert brings questions in from Moodle's Aiken and GIFT
+formats and takes a quiz file out to them. A sample bank of questions is
+included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -206,6 +206,8 @@ std::string checkLoaderPromises(std::string_view bytes) {
   // what the game sees.
   ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
   if (std::string broken = checkQuestions(noted); !broken.empty()) return broken + " (with notes)";
+  if (noted.questionLines.size() != noted.questions.size())
+    return "a loaded question without its line";
   std::erase_if(noted.problems, [](const Problem& p) { return isNote(p.kind); });
   if (!sameResult(once, noted)) return "parsing with notes changed what loads or what is reported";
   if (std::string broken = checkUnkeptCount(bytes, once); !broken.empty()) return broken;

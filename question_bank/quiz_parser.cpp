@@ -75,7 +75,8 @@ void takeOption(QuizParser& p, std::string_view line) {
     const auto option = static_cast<std::int64_t>(p.optionCount);
     if (isBlank(line)) report(p, ProblemKind::BlankOption, p.line, p.recordLine, {}, option);
     if (looksLikeAnswerLine(line)) {
-      report(p, ProblemKind::AnswerLineAsOption, p.line, p.recordLine, {}, option);
+      report(p, ProblemKind::AnswerLineAsOption, p.line, p.recordLine,
+             line.substr(0, kAnswerPrefix.size()), option);
     }
   }
   if (p.optionCount < p.current.options.size()) {
@@ -178,7 +179,10 @@ void noteRecordStart(QuizParser& p, std::string_view line) {
     report(p, ProblemKind::ExtraBlankLines, p.blankRunStart, p.line, {}, p.blankRun);
   }
   if (p.misaligned) report(p, ProblemKind::OutOfStep, p.line, p.line);
-  if (answerLike) report(p, ProblemKind::AnswerLineAsQuestion, p.line, p.line);
+  if (answerLike) {
+    report(p, ProblemKind::AnswerLineAsQuestion, p.line, p.line,
+           line.substr(0, kAnswerPrefix.size()));
+  }
   p.blankRun = 0;
   p.separatorOwed = false;
   p.misaligned = false;
@@ -365,11 +369,24 @@ ParseResult abandonQuiz(QuizParser& p) {
 
 ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory,
                           bool withNotes) {
-  std::vector<Problem> problems;
-  QuizParser parser = newQuizParser(memory, collectInto(problems), withNotes);
+  struct Collected {
+    std::vector<Problem> problems;
+    std::vector<std::int64_t> lines;
+  } collected;
+  ParseSink sink{
+      &collected,
+      [](void* c, const Problem& p) { static_cast<Collected*>(c)->problems.push_back(p); },
+      nullptr};
+  if (withNotes) {
+    sink.question = [](void* c, const Question&, std::int64_t line) {
+      static_cast<Collected*>(c)->lines.push_back(line);
+    };
+  }
+  QuizParser parser = newQuizParser(memory, sink, withNotes);
   feedQuizBytes(parser, bytes);
   ParseResult result = finishQuiz(parser);
-  result.problems = std::move(problems);
+  result.problems = std::move(collected.problems);
+  result.questionLines = std::move(collected.lines);
   return result;
 }
 

@@ -31,8 +31,9 @@ enum class ProblemKind {
   ExtraBlankLines,       // blank lines skipped before a record beyond one separator
                          // (line: the first of them; count: how many)
   AnswerLineAsOption,    // a line beginning "Correct:" (any case) read as an option
-                         // (count: the options before it)
+                         // (count: the options before it; detail: its first 9 bytes)
   AnswerLineAsQuestion,  // a line beginning "Correct:" (any case) read as a question
+                         // (detail: its first 9 bytes)
   FifthOption,           // a dropped record's answer position held text and the line
                          // after it is an answer line (line: the answer position)
   OutOfStep,             // the record begins right after a dropped one whose answer
@@ -74,9 +75,11 @@ struct ParseResult {
   bool validUtf8 = true;
   std::int64_t firstNonUtf8Line = 0;
   bool byteOrderMark = false;  // a UTF-8 byte order mark was taken off the start
-  // Every problem, for parseQuizText only (its input is in memory already); other
-  // entry points hand problems to their sink instead.
+  // For parseQuizText only (its input is in memory already; other entry points hand
+  // these to their sink instead): every problem, and with notes the first line of
+  // each loaded question.
   std::vector<Problem> problems{};
+  std::vector<std::int64_t> questionLines{};
 };
 
 // Parser state between lines. Plain data: make it with newQuizParser, drive it with
