@@ -13,7 +13,10 @@ include(GNUInstallDirs)
 install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
+install(FILES examples/aiken-sample.txt examples/gift-sample.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 install(FILES resources/examora-quiz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The icon is 256 x 233, not square, so it goes to pixmaps rather than a sized
 # hicolor folder.
@@ -25,7 +28,8 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)
   set(compressed)
-  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 packaging/changelog)
+  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
+                         packaging/changelog)
     get_filename_component(name ${source} NAME)
     set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -37,6 +41,8 @@ if(GZIP_PROGRAM)
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
@@ -54,7 +60,9 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. A sample bank of questions is included.")
+number. examora-quiz-convert brings questions in from Moodle's Aiken and GIFT
+formats and takes a quiz file out to them. A sample bank of questions is
+included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

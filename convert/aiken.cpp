@@ -1,0 +1,292 @@
+#include "convert/aiken.h"
+
+#include <cstddef>
+#include <string>
+
+#include "convert/source_text.h"
+
+namespace {
+
+enum class Kind {
+  Blank,
+  Choice,       // "A. text" or "A) text"
+  BadChoice,    // "A.text": a capital and a delimiter, but no gap before the text
+  LowerChoice,  // "a) text"
+  Answer,       // "ANSWER: X"
+  AnswerWord,   // "Answer: X": Aiken wants the word in capitals
+  Text,
+};
+
+struct Classified {
+  Kind kind = Kind::Text;
+  char letter = 0;
+  std::string_view rest;  // a choice's text, or what follows "ANSWER:"
+};
+
+bool isUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+bool isGap(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool startsCaseless(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c =
+        text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// What a line is, looked at past its leading blanks: Aiken files from other tools
+// sometimes indent their choices.
+Classified classify(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {Kind::Blank, 0, {}};
+  const std::string_view s = line.substr(first);
+  if (s.size() >= 2 && (s[1] == '.' || s[1] == ')')) {
+    const bool gap = s.size() == 2 || isGap(s[2]);
+    if (isUpper(s[0])) {
+      if (!gap) return {Kind::BadChoice, s[0], {}};
+      const std::size_t text = s.find_first_not_of(" \t", 2);
+      return {Kind::Choice, s[0], text == std::string_view::npos ? "" : s.substr(text)};
+    }
+    if (s[0] >= 'a' && s[0] <= 'z' && gap) return {Kind::LowerChoice, s[0], {}};
+  }
+  if (s.starts_with("ANSWER:")) return {Kind::Answer, 0, s.substr(7)};
+  if (startsCaseless(s, "ANSWER:")) return {Kind::AnswerWord, 0, {}};
+  return {Kind::Text, 0, {}};
+}
+
+struct Reader {
+  enum class State { Idle, AfterText, Choices, SkipRest };
+
+  Conversion out;
+  State state = State::Idle;
+  QuizRecord question;
+  std::vector<std::string_view> choices;
+  std::int64_t lastLine = 0;  // the question's last line so far
+  int textLines = 0;
+  bool blankAfterText = false;
+
+  void error(std::int64_t line, std::string message) {
+    out.diagnostics.push_back({line, true, std::move(message)});
+  }
+
+  void skip(std::int64_t line, const std::string& why) {
+    error(line, why + skippedAt(question.line));
+  }
+
+  void start(const SourceLine& line) {
+    question = QuizRecord{std::string(line.text), {}, {}, line.number};
+    choices.clear();
+    lastLine = line.number;
+    textLines = 1;
+    blankAfterText = false;
+    state = State::AfterText;
+  }
+
+  void finish(const SourceLine& line, std::string_view rest) {
+    state = State::Idle;
+    if (choices.size() != 4) {
+      skip(line.number, std::to_string(choices.size()) +
+                            (choices.size() == 1 ? " choice" : " choices") +
+                            ": only questions with four choices A to D can be converted");
+      return;
+    }
+    const std::string_view letter = trimBlanks(rest);
+    if (letter.empty()) return skip(line.number, "the ANSWER line names no letter");
+    if (letter.size() != 1 || !isUpper(letter[0])) {
+      return skip(line.number, "the ANSWER line must name one capital letter, as in \"ANSWER: B\"");
+    }
+    if (letter[0] > 'D') {
+      return skip(line.number, "the ANSWER line names " + std::string(letter) +
+                                   ", which is not one of the choices");
+    }
+    for (std::size_t i = 0; i < 4; ++i) question.options[i] = std::string(choices[i]);
+    question.answers = {letter[0] - 'A'};
+    if (textLines > 1) {
+      out.diagnostics.push_back({question.line, false,
+                                 "the question text runs over " + std::to_string(textLines) +
+                                     " lines; they are joined with single spaces"});
+    }
+    out.records.push_back(std::move(question));
+  }
+
+  void choice(const SourceLine& line, const Classified& c) {
+    const char expected = static_cast<char>('A' + choices.size());
+    if (c.letter != expected) {
+      state = State::SkipRest;
+      return skip(line.number, std::string("choice ") + c.letter + " is out of order; " +
+                                   (expected > 'Z' ? std::string("there are too many choices")
+                                                   : std::string("expected ") + expected));
+    }
+    choices.push_back(c.rest);
+    lastLine = line.number;
+    state = State::Choices;
+  }
+
+  void take(const SourceLine& line) {
+    const Classified c = classify(line.text);
+    switch (state) {
+      case State::SkipRest:
+        if (c.kind == Kind::Answer || c.kind == Kind::AnswerWord) state = State::Idle;
+        if (c.kind != Kind::Text) return;
+        [[fallthrough]];
+      case State::Idle:
+        if (c.kind == Kind::Blank) return;
+        if (c.kind == Kind::Choice) {
+          error(line.number, std::string("choice ") + c.letter +
+                                 " has no question line before it; it is skipped with the "
+                                 "lines up to the next ANSWER line");
+          state = State::SkipRest;
+          return;
+        }
+        if (c.kind == Kind::Answer) {
+          return error(line.number, "an ANSWER line with no question before it is skipped");
+        }
+        return start(line);
+      case State::AfterText:
+      case State::Choices:
+        break;
+    }
+    const bool noChoicesYet = state == State::AfterText;
+    switch (c.kind) {
+      case Kind::Blank:
+        blankAfterText = noChoicesYet;
+        return;
+      case Kind::Choice:
+        return choice(line, c);
+      case Kind::BadChoice:
+        state = State::SkipRest;
+        return skip(line.number, std::string("choice ") + c.letter + " needs a space after \"" +
+                                     std::string(trimBlanks(line.text).substr(0, 2)) + "\"");
+      case Kind::LowerChoice:
+        state = State::SkipRest;
+        return skip(line.number, "choice letters must be capitals (A. to D.)");
+      case Kind::AnswerWord:
+        state = State::Idle;
+        return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
+      case Kind::Answer:
+        if (noChoicesYet) {
+          state = State::Idle;
+          return skip(line.number, "no choices before the ANSWER line");
+        }
+        return finish(line, c.rest);
+      case Kind::Text:
+        break;
+    }
+    if (noChoicesYet && !blankAfterText) {
+      // A question line that a tool wrapped: Moodle wants one line, quiz.txt too.
+      std::string_view more = trimBlanks(line.text);
+      while (!question.text.empty() && isGap(question.text.back())) question.text.pop_back();
+      question.text += ' ';
+      question.text += more;
+      ++textLines;
+      lastLine = line.number;
+      return;
+    }
+    skip(lastLine,
+         noChoicesYet ? "no choices after the question line" : "no ANSWER line after the choices");
+    start(line);
+  }
+
+  void end() {
+    if (state == State::AfterText) skip(lastLine, "the text ends before the question's choices");
+    if (state == State::Choices) skip(lastLine, "the text ends before the question's ANSWER line");
+  }
+};
+
+bool isAikenSyntax(std::string_view text) {
+  const Kind kind = classify(text).kind;
+  return kind == Kind::Choice || kind == Kind::Answer;
+}
+
+// The one Aiken question `record` becomes, or why it cannot be one.
+std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
+  const std::vector<int> right = sortedDistinct(record.answers);
+  if (right.size() > 1) {
+    whyNot = "right answers " + letterList(right) + ": Aiken has one right answer per question";
+    return {};
+  }
+  if (isBlank(record.text)) {
+    whyNot = "the question text is blank";
+    return {};
+  }
+  if (isAikenSyntax(record.text)) {
+    whyNot = "the question text would read as a choice or ANSWER line in Aiken";
+    return {};
+  }
+  std::string text = record.text + "\n";
+  for (int i = 0; i < 4; ++i) {
+    if (isBlank(record.options[i])) {
+      whyNot = std::string("option ") + letterOf(i) + " is blank";
+      return {};
+    }
+    text += letterOf(i);
+    text += ". " + record.options[i] + "\n";
+  }
+  text += "ANSWER: ";
+  text += letterOf(right.front());
+  text += "\n";
+  return text;
+}
+
+}  // namespace
+
+Conversion readAiken(std::string_view bytes) {
+  SourceText source = splitSource(bytes);
+  Reader reader;
+  reader.out.diagnostics = std::move(source.diagnostics);
+  for (const SourceLine& line : source.lines) reader.take(line);
+  reader.end();
+  return std::move(reader.out);
+}
+
+Rendered writeAiken(const std::vector<QuizRecord>& records) {
+  Rendered out;
+  for (const QuizRecord& record : records) {
+    // Aiken's choice text starts after the gap, so blanks in front of it cannot
+    // come back; everything else must.
+    QuizRecord expected = record;
+    std::vector<std::string> trimmed;
+    for (int i = 0; i < 4; ++i) {
+      std::string& option = expected.options[i];
+      const std::size_t first = option.find_first_not_of(" \t");
+      if (first == 0 || first == std::string::npos) continue;
+      option.erase(0, first);
+      trimmed.push_back(std::string("option ") + letterOf(i));
+    }
+    std::string whyNot;
+    const std::string text = aikenQuestion(expected, whyNot);
+    if (!text.empty()) {
+      expected.answers = {record.answers.front()};
+      const Conversion back = readAiken(text);
+      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected)) {
+        whyNot = "the question cannot be written as Aiken without changing it";
+      }
+    }
+    if (!whyNot.empty()) {
+      out.diagnostics.push_back({record.line, true, whyNot + skippedAt(record.line)});
+      continue;
+    }
+    if (record.answers.size() > 1) {
+      out.diagnostics.push_back({record.line, false,
+                                 std::string("answer letter ") + letterOf(record.answers.front()) +
+                                     " is given more than once; Aiken names it once"});
+    }
+    for (const std::string& option : trimmed) {
+      out.diagnostics.push_back(
+          {record.line, false,
+           option + " begins with blanks, which Aiken cannot keep: a choice's text starts after "
+                    "the space that follows its letter"});
+    }
+    if (out.written > 0) out.text += "\n";
+    out.text += text;
+    ++out.written;
+  }
+  return out;
+}

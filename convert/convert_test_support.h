@@ -1,0 +1,51 @@
+// Table cases for the converter's tests: an input, and the exact text, report
+// and exit status a conversion of it must give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "convert/convert.h"
+
+struct ConvertCase {
+  const char* name;
+  std::string input;
+  std::string output;  // the converted text
+  std::string report;  // standard error, the input being called "in"
+  int status;
+};
+
+inline void PrintTo(const ConvertCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+inline void PrintTo(const QuizRecord& r, std::ostream* out) {
+  *out << testing::PrintToString(r.text) << " " << testing::PrintToString(r.options) << " "
+       << testing::PrintToString(r.answers);
+}
+
+inline std::string caseName(const testing::TestParamInfo<ConvertCase>& info) {
+  return info.param.name;
+}
+
+inline void expectConversion(const ConvertCase& c, const ConvertResult& result) {
+  EXPECT_EQ(result.text, c.output);
+  EXPECT_EQ(diagnosticReport("in", result), c.report);
+  EXPECT_EQ(conversionStatus(result), c.status);
+}
+
+// A quiz.txt record with one-word options.
+inline std::string quizRecord(const std::string& text, const std::string& letters) {
+  return text + "\nAlpha\nBravo\nCharlie\nDelta\nCorrect: " + letters + "\n";
+}
+
+// The report's last line when `converted` questions came through.
+inline std::string tally(int converted, int errors, int warnings) {
+  auto plural = [](int n, const std::string& word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+  };
+  return "in: " + plural(converted, "question") + " converted; " + plural(errors, "error") + ", " +
+         plural(warnings, "warning") + "\n";
+}

@@ -1,0 +1,295 @@
+// Reading GIFT: the text is cut into questions at blank lines, each question is
+// decoded into glyphs (escapes resolved), then taken apart: title, format marker,
+// text, and the answers between the braces.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "convert/gift.h"
+#include "convert/gift_syntax.h"
+#include "convert/source_text.h"
+
+namespace {
+
+using Glyphs = std::vector<Glyph>;
+
+bool isSyntax(const Glyph& g, char c) {
+  return !g.literal && g.c == c;
+}
+
+bool isSpace(const Glyph& g) {
+  return g.c == ' ' || g.c == '\t' || g.c == '\n';
+}
+
+std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
+  while (pos < end && isSpace(g[pos])) ++pos;
+  return pos;
+}
+
+std::size_t find(const Glyphs& g, char c, std::size_t pos, std::size_t end) {
+  while (pos < end && !isSyntax(g[pos], c)) ++pos;
+  return pos;
+}
+
+// The characters of a glyph range as they read, escapes resolved.
+std::string plain(const Glyphs& g, std::size_t begin, std::size_t end) {
+  std::string text;
+  for (std::size_t i = begin; i < end; ++i) text += g[i].c;
+  return text;
+}
+
+enum class Format { Moodle, Html, Plain, Markdown };
+
+// Takes a format marker at `pos`, if there is one.
+Format takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, Format otherwise) {
+  const std::string head = plain(g, pos, std::min(end, pos + 10));
+  const std::size_t length = formatMarkerLength(head);
+  if (length == 0) return otherwise;
+  pos += length;
+  if (head.starts_with("[html]")) return Format::Html;
+  if (head.starts_with("[plain]")) return Format::Plain;
+  if (head.starts_with("[markdown]")) return Format::Markdown;
+  return Format::Moodle;
+}
+
+// A text as quiz.txt can hold it: on one line, ends trimmed.
+struct Text {
+  std::string text;
+  int lines = 1;   // source lines it ran over
+  int breaks = 0;  // "\n" escapes in it
+};
+
+Text buildText(const Glyphs& g, std::size_t begin, std::size_t end) {
+  Text t;
+  for (std::size_t i = begin; i < end; ++i) t.breaks += g[i].literal && g[i].c == '\n';
+  begin = skipSpaces(g, begin, end);
+  while (end > begin && isSpace(g[end - 1])) --end;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (g[i].c != '\n') {
+      t.text += g[i].c;
+      continue;
+    }
+    t.lines += !g[i].literal;
+    while (!t.text.empty() && (t.text.back() == ' ' || t.text.back() == '\t')) t.text.pop_back();
+    while (i + 1 < end && isSpace(g[i + 1])) {
+      ++i;
+      t.lines += !g[i].literal && g[i].c == '\n';
+    }
+    t.text += ' ';
+  }
+  return t;
+}
+
+struct Answer {
+  bool right;  // began with '='
+  bool weighted = false;
+  double weight = 0;
+  std::string weightText;
+  Text text;
+  Format format;
+  std::int64_t line;
+};
+
+struct QuestionReader {
+  Conversion& out;
+  const Glyphs& g;
+  std::int64_t first;  // the question's first line
+
+  bool skip(std::int64_t line, const std::string& why) {
+    out.diagnostics.push_back({line, true, why + skippedAt(first)});
+    return false;
+  }
+
+  void warn(std::int64_t line, std::string message) {
+    out.diagnostics.push_back({line, false, std::move(message)});
+  }
+
+  // Warnings for what a text lost on its way to one quiz.txt line.
+  void noteText(const Text& t, Format format, const std::string& what, std::int64_t line) {
+    if (t.lines > 1 && format != Format::Html) {
+      warn(line, what + " runs over " + std::to_string(t.lines) +
+                     " lines; they are joined with single spaces");
+    }
+    if (t.breaks > 0) {
+      warn(line, what + (t.breaks == 1 ? " holds a line break (\\n)" : " holds line breaks (\\n)") +
+                     ", which quiz.txt cannot; each becomes a space");
+    }
+  }
+
+  // The answer at [begin, end) just after its '=' or '~'.
+  bool readAnswer(std::size_t begin, std::size_t end, Format questionFormat, Answer& a) {
+    std::size_t pos = skipSpaces(g, begin, end);
+    const std::string head = plain(g, pos, end);
+    if (const std::size_t length = weightLength(head, a.weight); length > 0) {
+      a.weighted = true;
+      a.weightText = head.substr(1, length - 2);
+      if (a.weight < -100 || a.weight > 100) {
+        return skip(a.line,
+                    "answer weight " + head.substr(0, length) + " is outside -100% to 100%");
+      }
+      pos += length;
+    }
+    pos = skipSpaces(g, pos, end);
+    a.format = takeMarker(g, pos, end, questionFormat);
+    a.text = buildText(g, pos, find(g, '#', pos, end));  // '#' starts its feedback
+    return true;
+  }
+
+  bool read() {
+    const std::size_t n = g.size();
+    std::size_t pos = skipSpaces(g, 0, n);
+    if (pos + 1 < n && isSyntax(g[pos], ':') && isSyntax(g[pos + 1], ':')) {
+      std::size_t close = pos + 2;
+      while (close + 1 < n && !(isSyntax(g[close], ':') && isSyntax(g[close + 1], ':'))) ++close;
+      if (close + 1 >= n)
+        return skip(g[pos].line, "the title opened with \"::\" has no closing \"::\"");
+      pos = skipSpaces(g, close + 2, n);
+    }
+    const Format format = takeMarker(g, pos, n, Format::Moodle);
+    const std::size_t open = find(g, '{', pos, n);
+    if (open == n) {
+      return skip(first, "no answers in braces: a description, not a question");
+    }
+    const std::size_t close = find(g, '}', open + 1, n);
+    if (const std::size_t again = find(g, '{', open + 1, close); again < close) {
+      return skip(g[again].line, "a second \"{\" inside the answers (write \"\\{\" for a brace)");
+    }
+    if (close == n) {
+      return skip(g[open].line,
+                  "the answers opened with \"{\" have no closing \"}\" (a blank line "
+                  "ends a question)");
+    }
+    if (const std::size_t after = skipSpaces(g, close + 1, n); after < n) {
+      return skip(g[after].line,
+                  "text after the answers makes this a missing-word question, which cannot be "
+                  "converted (a new question needs a blank line before it)");
+    }
+    std::size_t end = close;  // "####" starts the general feedback
+    for (std::size_t i = open + 1; i + 3 < close; ++i) {
+      if (isSyntax(g[i], '#') && isSyntax(g[i + 1], '#') && isSyntax(g[i + 2], '#') &&
+          isSyntax(g[i + 3], '#')) {
+        end = i;
+        break;
+      }
+    }
+    const std::size_t body = skipSpaces(g, open + 1, end);
+    if (body == end) return skip(g[open].line, "an essay question cannot be converted");
+    if (isSyntax(g[body], '#'))
+      return skip(g[open].line, "a numerical question cannot be converted");
+    std::string word = std::string(trimBlanks(plain(g, body, find(g, '#', body, end))));
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
+      return skip(g[open].line, "a true/false question cannot be converted");
+    }
+    if (!isSyntax(g[body], '=') && !isSyntax(g[body], '~')) {
+      return skip(g[body].line, "answers must begin with \"=\" (right) or \"~\" (wrong)");
+    }
+    if (find(g, '~', body, end) == end) {
+      const bool matching = plain(g, body, end).find("->") != std::string::npos;
+      return skip(g[open].line, matching ? "a matching question cannot be converted"
+                                         : "a short-answer question (no \"~\" answer) cannot be "
+                                           "converted");
+    }
+    std::vector<Answer> answers;
+    for (std::size_t i = body; i < end;) {
+      std::size_t next = i + 1;
+      while (next < end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
+      Answer a{isSyntax(g[i], '='), false, 0, {}, {}, format, g[i].line};
+      if (!readAnswer(i + 1, next, format, a)) return false;
+      answers.push_back(std::move(a));
+      i = next;
+    }
+    if (answers.size() != 4) {
+      return skip(g[open].line, "a multiple-choice question with " +
+                                    std::to_string(answers.size()) +
+                                    " answers: only questions with four answers can be converted");
+    }
+    return finish(pos, open, format, answers);
+  }
+
+  bool finish(std::size_t textBegin, std::size_t open, Format format,
+              const std::vector<Answer>& answers) {
+    const bool anyEquals =
+        std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
+    QuizRecord record;
+    record.line = first;
+    std::vector<int> byWeight;
+    std::string changed;  // weights that do not carry over
+    for (int i = 0; i < 4; ++i) {
+      const Answer& a = answers[static_cast<std::size_t>(i)];
+      const bool right = anyEquals ? a.right : a.weighted && a.weight > 0;
+      if (right) record.answers.push_back(i);
+      if (!anyEquals && right) byWeight.push_back(i);
+      const bool multiRightByWeight = !anyEquals && right;
+      if (a.weighted && a.weight != (right ? 100 : 0) && !multiRightByWeight) {
+        if (!changed.empty()) changed += ", ";
+        changed += std::string(1, letterOf(i)) + " (" + a.weightText + "%) counts as " +
+                   (right ? "fully right" : "wrong");
+      }
+    }
+    if (record.answers.empty()) {
+      return skip(g[open].line, "no right answer: none begins with \"=\" or has a positive weight");
+    }
+    if (byWeight.size() > 1) {
+      warn(g[open].line, "no answer begins with \"=\": the answers with a positive weight (" +
+                             letterList(byWeight) +
+                             ") are taken as right, and any one of them now counts as fully right");
+    } else if (byWeight.size() == 1 && answers[byWeight[0]].weight != 100) {
+      const Answer& a = answers[static_cast<std::size_t>(byWeight[0])];
+      warn(g[open].line, std::string("no answer begins with \"=\": answer ") +
+                             letterOf(byWeight[0]) + " (" + a.weightText +
+                             "%), the only one with a positive weight, is taken as fully right");
+    }
+    if (!changed.empty()) warn(g[open].line, "answer weights are not kept: " + changed);
+
+    const Text text = buildText(g, textBegin, open);
+    noteText(text, format, "the question text", first);
+    record.text = text.text;
+    bool html = format == Format::Html && record.text.find_first_of("<&") != std::string::npos;
+    for (int i = 0; i < 4; ++i) {
+      const Answer& a = answers[static_cast<std::size_t>(i)];
+      noteText(a.text, a.format, std::string("answer ") + letterOf(i), a.line);
+      record.options[i] = a.text.text;
+      html = html ||
+             (a.format == Format::Html && a.text.text.find_first_of("<&") != std::string::npos);
+    }
+    if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
+    out.records.push_back(std::move(record));
+    return true;
+  }
+};
+
+// Lines GIFT readers pass over: comments, and the category a question goes in.
+bool isCommentOrCategory(std::string_view line) {
+  const std::string_view text = trimBlanks(line);
+  return text.starts_with("//") || text.starts_with("$CATEGORY:");
+}
+
+void readQuestion(const std::vector<SourceLine>& lines, Conversion& out) {
+  Glyphs glyphs;
+  for (const SourceLine& line : lines) {
+    if (!glyphs.empty()) glyphs.push_back({'\n', false, line.number});
+    appendGlyphs(line.text, line.number, glyphs);
+  }
+  QuestionReader{out, glyphs, lines.front().number}.read();
+}
+
+}  // namespace
+
+Conversion readGift(std::string_view bytes) {
+  SourceText source = splitSource(bytes);
+  Conversion out;
+  out.diagnostics = std::move(source.diagnostics);
+  std::vector<SourceLine> question;
+  for (const SourceLine& line : source.lines) {
+    if (isBlank(line.text)) {
+      if (!question.empty()) readQuestion(question, out);
+      question.clear();
+    } else if (!isCommentOrCategory(line.text)) {
+      question.push_back(line);
+    }
+  }
+  if (!question.empty()) readQuestion(question, out);
+  return out;
+}

@@ -1,0 +1,33 @@
+// The pieces of GIFT's syntax that its reader and writer must agree on: the
+// escapes, the format markers and the answer weights.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One character of a GIFT question, after escapes. A literal one came from an
+// escape ("\{", "\n", ...) and never counts as syntax; a line end that is not
+// literal is where one source line ended and the next began.
+struct Glyph {
+  char c;
+  bool literal;
+  std::int64_t line;
+};
+
+// Decodes `text` (one source line) onto `glyphs`: "\~ \= \# \{ \} \: \\" are the
+// characters themselves, "\n" a literal line end; any other backslash stays.
+void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& glyphs);
+
+// `text` with GIFT's special characters escaped, so that it reads back as itself.
+std::string escapeGift(std::string_view text);
+
+// The length of a format marker ("[html]", "[moodle]", "[plain]", "[markdown]") at
+// the start of `text`, else 0.
+std::size_t formatMarkerLength(std::string_view text);
+
+// The length of an answer weight ("%50%", "%-33.3%") at the start of `text`,
+// else 0. Its value goes to `percent`.
+std::size_t weightLength(std::string_view text, double& percent);

@@ -1,0 +1,285 @@
+// GIFT in and out: small files, every byte of what comes out and of the report.
+#include "convert/gift.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/convert_test_support.h"
+#include "convert/gift_syntax.h"
+
+namespace {
+
+const std::string kMars = "Which planet is red? {=Mars ~Venus ~Jupiter ~Saturn}\n";
+const std::string kMarsQuiz = "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";
+
+const std::string kSkipped = "; the question starting at line 1 is skipped\n";
+
+std::string skippedOnly(int line, const std::string& message) {
+  return "in:" + std::to_string(line) + ": error: " + message + kSkipped + tally(1, 1, 0);
+}
+
+class GiftToQuiz : public testing::TestWithParam<ConvertCase> {};
+
+TEST_P(GiftToQuiz, ConvertsOrReports) {
+  expectConversion(GetParam(), convertToQuizTxt(QuizFormat::Gift, GetParam().input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"OneLine", kMars, kMarsQuiz, "", 0},
+        ConvertCase{"TitleCommentsCategoryAndFeedback",
+                    "// Astronomy, chapter 1\n$CATEGORY: $course$/Astronomy\n\n"
+                    "::Red planet:: Which planet is red? {\n"
+                    "  =Mars#Right: iron oxide.\n"
+                    "  ~Venus#No, Venus is yellowish.\n"
+                    "  // a note to the author\n"
+                    "  ~Jupiter\n"
+                    "  ~Saturn\n"
+                    "  ####Mars is red because of rust.\n"
+                    "}\n\n// the end\n",
+                    kMarsQuiz, "", 0},
+        ConvertCase{"SeveralRightAnswersInOrder", "Which are prime? {~4 =3 ~9 =7}\n",
+                    "Which are prime?\n4\n3\n9\n7\nCorrect: B, D\n", "", 0},
+        ConvertCase{"Escapes",
+                    "Solve\\: x \\= 1 \\{ or \\} \\# \\~ \\\\ {=a\\=b ~c\\#d ~e\\~f ~g\\:h\\}}\n",
+                    "Solve: x = 1 { or } # ~ \\\na=b\nc#d\ne~f\ng:h}\nCorrect: A\n", "", 0},
+        ConvertCase{"BackslashesThatEscapeNothingStay", "Path C:\\temp\\dir? {=a\\b ~c ~d ~e}\n",
+                    "Path C:\\temp\\dir?\na\\b\nc\nd\ne\nCorrect: A\n", "", 0},
+        ConvertCase{"FormatMarkers",
+                    "[markdown]Is *this* marked? {=[plain]yes ~no ~maybe ~never}\n",
+                    "Is *this* marked?\nyes\nno\nmaybe\nnever\nCorrect: A\n", "", 0},
+        ConvertCase{"OneFullWeightNeedsNoEquals",
+                    "Pick one {~%100%Mars ~Venus ~%0%Jupiter ~Saturn}\n",
+                    "Pick one\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n", "", 0},
+        ConvertCase{"WindowsLineEndsAndByteOrderMark",
+                    "\xEF\xBB\xBF// c\r\nWhich planet is red? {\r\n=Mars\r\n~Venus\r\n~Jupiter\r\n"
+                    "~Saturn\r\n}\r\n",
+                    kMarsQuiz, "", 0}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Changed, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"MultiLineTextIsJoined",
+                    "Which planet\n   is red?   {\n=Mars\n~Venus ~Jupiter\n~Saturn\n}\n", kMarsQuiz,
+                    "in:1: warning: the question text runs over 2 lines; they are joined with "
+                    "single spaces\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"MultiLineAnswer", "Q {\n=Mars,\n   the fourth\n~b\n~c\n~d\n}\n",
+                    "Q\nMars, the fourth\nb\nc\nd\nCorrect: A\n",
+                    "in:2: warning: answer A runs over 2 lines; they are joined with single "
+                    "spaces\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"LineBreakEscape", "Line one\\nline two {=a ~b ~c ~d}\n",
+                    "Line one line two\na\nb\nc\nd\nCorrect: A\n",
+                    "in:1: warning: the question text holds a line break (\\n), which quiz.txt "
+                    "cannot; each becomes a space\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"HtmlIsKeptAsWritten",
+                    "[html]<p>Which is <b>red</b>?</p>\n{=Mars ~Venus ~Jupiter ~Saturn}\n",
+                    "<p>Which is <b>red</b>?</p>\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n",
+                    "in:1: warning: the question is in HTML; its tags and entities are kept as "
+                    "they are\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"PositiveWeightsWithoutEquals",
+                    "Which are even? {~%50%2 ~%-100%3 ~%50%4 ~%-100%5}\n",
+                    "Which are even?\n2\n3\n4\n5\nCorrect: A, C\n",
+                    "in:1: warning: no answer begins with \"=\": the answers with a positive "
+                    "weight (A, C) are taken as right, and any one of them now counts as fully "
+                    "right\n"
+                    "in:1: warning: answer weights are not kept: B (-100%) counts as wrong, D "
+                    "(-100%) counts as wrong\n" +
+                        tally(1, 0, 2),
+                    0},
+        ConvertCase{"OnePartialWeightWithoutEquals", "Q {~%50%a ~b ~c ~d}\n",
+                    "Q\na\nb\nc\nd\nCorrect: A\n",
+                    "in:1: warning: no answer begins with \"=\": answer A (50%), the only one "
+                    "with a positive weight, is taken as fully right\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"WeightsBesideEquals", "Q {=%100%a ~%33.3%b ~c =%50%d}\n",
+                    "Q\na\nb\nc\nd\nCorrect: A, D\n",
+                    "in:1: warning: answer weights are not kept: B (33.3%) counts as wrong, D "
+                    "(50%) counts as fully right\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"TextAfterCtrlZIsNotRead", kMars + "\x1a\n" + kMars, kMarsQuiz,
+                    "in:2: warning: a Ctrl-Z byte (0x1A) ends the text here; what follows it is "
+                    "not read\n" +
+                        tally(1, 0, 1),
+                    0}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Skipped, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"TrueFalse", "Mars is red. {T}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a true/false question cannot be converted"), 1},
+        ConvertCase{"TrueFalseWithFeedback", "Mars is red. {TRUE#Yes}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a true/false question cannot be converted"), 1},
+        ConvertCase{"ShortAnswer", "Red planet? {=Mars =mars}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a short-answer question (no \"~\" answer) cannot be converted"),
+                    1},
+        ConvertCase{"Numerical", "Moons of Mars? {#2}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a numerical question cannot be converted"), 1},
+        ConvertCase{"Matching", "Match. {=Mars -> red =Venus -> yellow}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a matching question cannot be converted"), 1},
+        ConvertCase{"Essay", "Describe Mars. {}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "an essay question cannot be converted"), 1},
+        ConvertCase{"MissingWord", "Mars is {=red ~blue ~green ~white} in colour.\n\n" + kMars,
+                    kMarsQuiz,
+                    skippedOnly(1,
+                                "text after the answers makes this a missing-word question, which "
+                                "cannot be converted (a new question needs a blank line before "
+                                "it)"),
+                    1},
+        ConvertCase{"NoBlankLineBeforeTheNextQuestion", kMars + kMars + "\n" + kMars, kMarsQuiz,
+                    skippedOnly(2,
+                                "text after the answers makes this a missing-word question, which "
+                                "cannot be converted (a new question needs a blank line before "
+                                "it)"),
+                    1},
+        ConvertCase{"Description", "Now some questions on planets.\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "no answers in braces: a description, not a question"), 1},
+        ConvertCase{"ThreeAnswers", "Q {=a ~b ~c}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 3 answers: only questions with "
+                                "four answers can be converted"),
+                    1},
+        ConvertCase{"FiveAnswers", "Q {=a ~b ~c ~d ~e}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 5 answers: only questions with "
+                                "four answers can be converted"),
+                    1},
+        ConvertCase{
+            "NoRightAnswer", "Q {~a ~b ~%-50%c ~d}\n\n" + kMars, kMarsQuiz,
+            skippedOnly(1, "no right answer: none begins with \"=\" or has a positive weight"), 1},
+        ConvertCase{"WeightOutOfRange", "Q {~%150%a ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "answer weight %150% is outside -100% to 100%"), 1},
+        ConvertCase{"TextBeforeTheFirstAnswer", "Q {a ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "answers must begin with \"=\" (right) or \"~\" (wrong)"), 1},
+        ConvertCase{"UnclosedBrace", "Q {=a ~b ~c ~d\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "the answers opened with \"{\" have no closing \"}\" (a blank "
+                                "line ends a question)"),
+                    1},
+        ConvertCase{"SecondOpeningBrace", "Q {=a {~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a second \"{\" inside the answers (write \"\\{\" for a brace)"),
+                    1},
+        ConvertCase{"UnclosedTitle", "::Title Q {=a ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "the title opened with \"::\" has no closing \"::\""), 1},
+        ConvertCase{"EmptyQuestionText", "::Title:: {=a ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "the question text is blank"), 1},
+        ConvertCase{"EmptyAnswer", "Q {=a ~ ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "option B is blank"), 1}),
+    caseName);
+
+TEST(GiftToQuiz, BlankLineInsideTheAnswersSplitsTheQuestion) {
+  const ConvertResult result =
+      convertToQuizTxt(QuizFormat::Gift, "Q {\n=a\n~b\n\n~c\n~d\n}\n\n" + kMars);
+  EXPECT_EQ(result.text, kMarsQuiz);
+  EXPECT_EQ(diagnosticReport("in", result),
+            "in:1: error: the answers opened with \"{\" have no closing \"}\" (a blank line ends "
+            "a question); the question starting at line 1 is skipped\n"
+            "in:5: error: no answers in braces: a description, not a question; the question "
+            "starting at line 5 is skipped\n" +
+                tally(1, 2, 0));
+}
+
+class QuizToGift : public testing::TestWithParam<ConvertCase> {};
+
+TEST_P(QuizToGift, ConvertsOrReports) {
+  expectConversion(GetParam(), convertFromQuizTxt(QuizFormat::Gift, GetParam().input));
+}
+
+const std::string kMarsGift = "Which planet is red? {\n=Mars\n~Venus\n~Jupiter\n~Saturn\n}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    All, QuizToGift,
+    testing::Values(
+        ConvertCase{"OneAnswerALine", kMarsQuiz + "\n" + quizRecord("Second", "B, D"),
+                    kMarsGift + "\nSecond {\n~Alpha\n=Bravo\n~Charlie\n=Delta\n}\n", "", 0},
+        ConvertCase{
+            "SpecialCharactersEscaped",
+            "Ratio 1:2 = {x} #1 ~ C:\\new \\ end\\\na=b\nc#d\n~e\n\\\\ two\nCorrect: A\n",
+            "Ratio 1\\:2 \\= \\{x\\} \\#1 \\~ C\\:\\\\new \\ end\\ {\n=a\\=b\n~c\\#d\n~\\~e\n"
+            "~\\\\\\ two\n}\n",
+            "", 0},
+        ConvertCase{"RightLettersOutOfOrder", quizRecord("Q", "C, A, c"),
+                    "Q {\n=Alpha\n~Bravo\n=Charlie\n~Delta\n}\n",
+                    "in:1: warning: right answers C, A, C are written as A, C: GIFT marks each "
+                    "right answer once, where it stands\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"BlanksAtTheEnds", " Q \nAlpha\n\tBravo\nCharlie  \nDelta\nCorrect: A\n",
+                    "Q {\n=Alpha\n~Bravo\n~Charlie\n~Delta\n}\n",
+                    "in:1: warning: blanks at the start or end of the question text, option B, "
+                    "option C are not kept in GIFT\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"AllFourRight", quizRecord("Q", "A, B, C, D") + "\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: all four options are right, and GIFT reads answers with no "
+                    "\"~\" among them as a short-answer question" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"QuestionLooksLikeAComment",
+                    quizRecord("// is a comment in C++?", "A") + "\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: the question text begins with \"//\", which GIFT reads as a "
+                    "comment" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"QuestionLooksLikeAFormatMarker",
+                    quizRecord("[html] is a marker?", "A") + "\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: the question text begins with \"[html]\", which GIFT reads as a "
+                    "format marker" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"OptionLooksLikeAWeight", "Q\n%50% of it\nb\nc\nd\nCorrect: A\n\n" + kMarsQuiz,
+                    kMarsGift,
+                    "in:1: error: option A begins with \"%50%\", which GIFT reads as part of the "
+                    "answer's syntax" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{
+            "OptionLooksLikeAFormatMarker", "Q\na\nb\n[plain]c\nd\nCorrect: A\n\n" + kMarsQuiz,
+            kMarsGift,
+            "in:1: error: option C begins with \"[plain]\", which GIFT reads as part of the "
+            "answer's syntax" +
+                kSkipped + tally(1, 1, 0),
+            1},
+        ConvertCase{"BlankOption", "Q\na\n\nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1}),
+    caseName);
+
+TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
+  for (const std::string text :
+       {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%"}) {
+    std::vector<Glyph> glyphs;
+    appendGlyphs(escapeGift(text), 1, glyphs);
+    std::string back;
+    for (const Glyph& g : glyphs) {
+      back += g.c;
+      EXPECT_TRUE(g.literal || std::string("~=#{}:").find(g.c) == std::string::npos) << text;
+    }
+    EXPECT_EQ(back, text);
+  }
+}
+
+TEST(GiftSyntax, Weights) {
+  double percent = 0;
+  EXPECT_EQ(weightLength("%50%x", percent), 4u);
+  EXPECT_EQ(percent, 50);
+  EXPECT_EQ(weightLength("%-33.33%", percent), 8u);
+  EXPECT_DOUBLE_EQ(percent, -33.33);
+  EXPECT_EQ(weightLength("%100.%", percent), 6u);
+  EXPECT_EQ(percent, 100);
+  for (const char* text : {"%%", "%50", "%x%", "%-%", "50%", "%5 0%"}) {
+    EXPECT_EQ(weightLength(text, percent), 0u) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// examora-quiz-convert as a user meets it: the built program on small files and
+// standard input, every byte of its output and its exit status compared; and
+// what it writes, played by the real game and checked by the real checker.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/test_support.h"
+
+namespace {
+
+const std::string kConvert = EXAMORA_CONVERT_PROGRAM;
+const std::string kGame = EXAMORA_QUIZ_PROGRAM;
+const std::string kChecker = EXAMORA_CHECK_PROGRAM;
+const std::string kTry = "Try 'examora-quiz-convert --help' for more information.\n";
+
+const std::string kAiken = "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n";
+const std::string kQuiz = "Q?\na\nb\nc\nd\nCorrect: C\n";
+const std::string kGift = "Q? {\n~a\n~b\n=c\n~d\n}\n";
+
+int statusOf(const Session& s) {
+  EXPECT_TRUE(WIFEXITED(s.status)) << "killed: " << s.killed;
+  return WIFEXITED(s.status) ? WEXITSTATUS(s.status) : -1;
+}
+
+Session convert(const ScratchDir& dir, const std::vector<std::string>& args,
+                const std::string& input = "") {
+  return runWithInput(kConvert, dir.path, input, 10, -1, args);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ConvertCommandLine, HelpAndVersion) {
+  ScratchDir dir;
+  Session s = convert(dir, {"--help"});
+  EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-convert --from FORMAT [OPTION]... [FILE]\n"))
+      << s.out;
+  EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(statusOf(s), 0);
+
+  s = convert(dir, {"--version"});
+  EXPECT_EQ(s.out, "examora-quiz-convert (examora-quiz) " EXAMORA_VERSION "\n");
+  EXPECT_EQ(statusOf(s), 0);
+}
+
+TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "say which way to convert: --from or --to"},
+      {{"in.txt"}, "say which way to convert: --from or --to"},
+      {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+      {{"-x", "--from", "aiken"}, "unrecognized option '-x'"},
+      {{"--from"}, "option '--from' requires an argument"},
+      {{"--to", "gift", "-o"}, "option requires an argument -- 'o'"},
+      {{"--to", "gift", "--output"}, "option '--output' requires an argument"},
+      {{"--from", "xml"},
+       "invalid argument 'xml' for '--from'; valid arguments are 'aiken' and 'gift'"},
+      {{"--to=Gift"}, "invalid argument 'Gift' for '--to'; valid arguments are 'aiken' and 'gift'"},
+      {{"--from", "aiken", "--to", "gift"}, "give only one --from or --to"},
+      {{"--from", "aiken", "a.txt", "b.txt"}, "extra operand 'b.txt'"},
+      {{"--from", "aiken", "--bad\x1b[2J"}, "unrecognized option '--bad^[[2J'"},
+  };
+  ScratchDir dir;
+  for (const auto& [args, message] : cases) {
+    const Session s = convert(dir, args, kAiken);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "examora-quiz-convert: " + message + "\n" + kTry);
+    EXPECT_EQ(statusOf(s), 2);
+  }
+}
+
+TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  dir.write("-odd.txt", kAiken);
+  const std::vector<std::vector<std::string>> toStandardOutput = {
+      {"--from", "aiken", "in.txt"},
+      {"in.txt", "--from=aiken"},
+      {"--from", "aiken"},
+      {"--from", "aiken", "-"},
+      {"--from", "aiken", "--", "-odd.txt"},
+      {"-o", "-", "--from", "aiken", "in.txt"}};
+  for (const auto& args : toStandardOutput) {
+    const Session s = convert(dir, args, kAiken);
+    EXPECT_EQ(s.out, kQuiz) << args.back();
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(statusOf(s), 0);
+  }
+  const std::vector<std::vector<std::string>> toFile = {
+      {"--from", "aiken", "-o", "out.txt", "in.txt"},
+      {"--from", "aiken", "-oout.txt", "in.txt"},
+      {"--output=out.txt", "--from", "aiken", "in.txt"},
+      {"--from", "aiken", "in.txt", "--output", "out.txt"}};
+  for (const auto& args : toFile) {
+    std::filesystem::remove(dir.path + "/out.txt");
+    const Session s = convert(dir, args);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(statusOf(s), 0);
+    EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz) << args[2];
+  }
+  Session s = convert(dir, {"--to", "gift", "-"}, kQuiz);
+  EXPECT_EQ(s.out, kGift);
+  s = convert(dir, {"--to", "aiken"}, kQuiz);
+  EXPECT_EQ(s.out, kAiken);
+}
+
+TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
+  ScratchDir dir;
+  const std::string input = "Q?\nA. a\nB. b\nANSWER: A\n\n" + kAiken;
+  Session s = convert(dir, {"--from", "aiken"}, input);
+  EXPECT_EQ(s.out, kQuiz);
+  EXPECT_EQ(s.err,
+            "<stdin>:4: error: 2 choices: only questions with four choices A to D can be "
+            "converted; the question starting at line 1 is skipped\n"
+            "<stdin>: 1 question converted; 1 error, 0 warnings\n");
+  EXPECT_EQ(statusOf(s), 1);
+
+  dir.write("odd\tname\x01.txt", input);
+  s = convert(dir, {"--from", "aiken", "-o", "out.txt", "odd\tname\x01.txt"});
+  EXPECT_EQ(s.err,
+            "odd\tname^A.txt:4: error: 2 choices: only questions with four choices A to D can be "
+            "converted; the question starting at line 1 is skipped\n"
+            "odd\tname^A.txt: 1 question converted; 1 error, 0 warnings\n");
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(statusOf(s), 1);
+
+  dir.write("wrapped.txt", "Long\nquestion?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n");
+  s = convert(dir, {"--from", "aiken", "wrapped.txt"});
+  EXPECT_EQ(s.err,
+            "wrapped.txt:1: warning: the question text runs over 2 lines; they are joined with "
+            "single spaces\n"
+            "wrapped.txt: 1 question converted; 0 errors, 1 warning\n");
+  EXPECT_EQ(statusOf(s), 0);
+}
+
+TEST(ConvertCommandLine, UnreadableInputWritesNothing) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path + "/folder");
+  dir.write("utf16.txt", std::string("\xFF\xFEQ\0?\0", 6));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"missing.txt", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"utf16.txt", "the text is UTF-16; save it as UTF-8 first"}};
+  for (const auto& [file, why] : cases) {
+    const Session s = convert(dir, {"--from", "gift", "-o", "out.txt", file});
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "examora-quiz-convert: cannot read '" + file + "': " + why + "\n");
+    EXPECT_EQ(statusOf(s), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.txt")) << file;
+  }
+}
+
+TEST(ConvertCommandLine, NothingConvertedLeavesTheOutputFileAlone) {
+  ScratchDir dir;
+  dir.write("out.txt", "earlier work\n");
+  dir.write("in.txt", "Only a description, no question.\n");
+  const Session s = convert(dir, {"--from", "gift", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(s.err,
+            "in.txt:1: error: no answers in braces: a description, not a question; the question "
+            "starting at line 1 is skipped\n"
+            "in.txt: 0 questions converted; 1 error, 0 warnings\n"
+            "in.txt: error: no question to convert; nothing is written\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), "earlier work\n");
+}
+
+TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
+  ScratchDir dir;
+  const Session s = convert(dir, {"--to", "gift", "-o", "no/such/folder.txt"}, kQuiz);
+  EXPECT_EQ(s.err,
+            "examora-quiz-convert: cannot write 'no/such/folder.txt': No such file or "
+            "directory\n");
+  EXPECT_EQ(statusOf(s), 2);
+}
+
+// Converts `input` to quiz.txt in a fresh folder, then lets the game load it
+// (leaving at the count prompt) and the checker check it.
+void expectGameAndCheckerAccept(const std::string& format, const std::string& input,
+                                int questions) {
+  ScratchDir dir;
+  dir.write("input.txt", input);
+  const Session converted = convert(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
+  ASSERT_TRUE(std::filesystem::exists(dir.path + "/quiz.txt")) << converted.err;
+
+  const Session game = runWithInput(kGame, dir.path, "q\n");
+  EXPECT_EQ(game.err, "");
+  EXPECT_EQ(statusOf(game), 0);
+
+  const Session check = runWithInput(kChecker, dir.path, "");
+  EXPECT_EQ(check.out, "quiz.txt: the game will load " + std::to_string(questions) +
+                           " questions; 0 errors, 0 warnings\n");
+  EXPECT_EQ(statusOf(check), 0);
+}
+
+TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
+  for (const auto& [format, file, questions] :
+       {std::tuple{"aiken", "aiken-sample.txt", 8}, std::tuple{"gift", "gift-sample.txt", 8}}) {
+    ScratchDir dir;
+    const Session s = convert(dir, {"--from", format, std::string(EXAMORA_EXAMPLES "/") + file});
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(statusOf(s), 0);
+    expectGameAndCheckerAccept(format, readFile(std::string(EXAMORA_EXAMPLES "/") + file),
+                               questions);
+  }
+}
+
+TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
+  // Blanks at every end, CR LF and a stray CR, a byte-order mark, a wrapped
+  // question, a skipped one, control bytes, and a Ctrl-Z with junk after it.
+  const std::string aiken =
+      "\xEF\xBB\xBF  Blank-edged question?  \r\nA.   a  \r\nB. b\r\r\nC. c\x1b[1m\r\nD. d\r\n"
+      "ANSWER: A\r\n\r\nWrapped\n  question?\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: D\n\n"
+      "Skipped\nA. x\nB. y\nANSWER: A\n\n"
+      "Correct: tricky?\nA. Correct: A\nB.\tb\nC. c\nD. d\nANSWER: A\n\n"
+      "Last\nA. a\nB. b\nC. c\nD. d\nANSWER: B\n\x1a junk";
+  expectGameAndCheckerAccept("aiken", aiken, 4);
+
+  const std::string gift =
+      "::T1::[html]<p>Rich</p>\n  text {\n=a\\nb ~%50%c ~d#fb ~e####general\n}\n\n"
+      "Several\nlines {~%50%a ~%50%b ~%-100%c ~%-100%d}\n\n"
+      "  \\::x\\:: escaped title? {=\\{\\} ~\\= ~\\# ~\\~}\n\n"
+      "Tab\tinside {=\t~x ~y ~z}\n\n"
+      "Missing {=a ~b ~c ~d} word.\n\n"
+      "\\// Not a comment {=a ~b ~c ~d}\n";
+  expectGameAndCheckerAccept("gift", gift, 4);
+}
+
+}  // namespace
