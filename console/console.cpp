@@ -18,6 +18,13 @@ std::string caretNotation(std::string_view text) {
   return shown;
 }
 
+bool colorTurnedOffByEnvironment() {
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && noColor[0] != '\0') return true;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) == "dumb";
+}
+
 void farewell(FarewellForm form, bool keyWait) {
   if (form == FarewellForm::Full) setColor(kColorBrightCyan);
   std::cout << "\nThank you for playing! Goodbye!\n";

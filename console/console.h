@@ -19,13 +19,23 @@ inline constexpr int kColorBrightRed = 12;
 inline constexpr int kColorBrightMagenta = 13;
 
 // Registers the restore of the terminal's mode and default colour at exit and on
-// SIGINT, SIGTERM and SIGHUP. Call once at start.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT (the program then dies by that signal), and
+// around a stop: Ctrl-Z puts the terminal back, and continuing takes it again.
+// Signals ignored at start stay ignored. On Windows: at exit, and on Ctrl-C,
+// Ctrl-Break and the console window being closed. Call once at start.
 void installTerminalRestore();
 
 // Text written from now on uses `attribute` (its low 16 bits). Writes an ANSI
-// colour sequence when standard output is a terminal, nothing otherwise; 7 restores
-// the terminal's own colours. Flushes standard output first so the order holds.
+// colour sequence when standard output is a terminal, nothing otherwise or when
+// colour is turned off (NO_COLOR set and not empty, or TERM=dumb); 7 restores the
+// terminal's own colours. On Windows it sets the console's text attribute instead,
+// which changes nothing when standard output is not a console. Flushes standard
+// output first so the order holds.
 void setColor(int attribute);
+
+// True when the environment asks for no colour: NO_COLOR set to anything but the
+// empty string, or TERM=dumb. Each platform's setColor honours it.
+bool colorTurnedOffByEnvironment();
 
 // `text` as it should be shown: on a terminal, control bytes other than tab are
 // given in caret notation (ESC as ^[); redirected output gets the bytes unchanged.
@@ -35,8 +45,11 @@ std::string displayText(std::string_view text);
 // output is: what displayText shows on a terminal.
 std::string caretNotation(std::string_view text);
 
-// Discards one character of standard input, then waits for one key on the
-// controlling terminal without echo. Returns at once when there is no terminal.
+// Discards one character of standard input, then waits for one key press on the
+// controlling terminal without echo, takes all of its bytes (an arrow key sends
+// several) and ends the line. Does not wait when standard output is not a terminal
+// (nobody sees the prompt) or when there is no controlling terminal. On Windows
+// the key comes from _getch, which waits for a key on the console, if there is one.
 void waitForKey();
 
 enum class FarewellForm {

@@ -51,6 +51,7 @@ void installTerminalRestore() {
 }
 
 void setColor(int attribute) {
+  if (colorTurnedOffByEnvironment()) return;
   // The attribute applies from the next character the console draws, so whatever
   // the stream still holds must reach the console first.
   std::cout.flush();

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/build_flavor.h"
@@ -41,6 +42,12 @@ std::string welcome() {
 class Terminal : public testing::Test {
  protected:
   ScratchDir dir;
+
+  // Colours on, whatever the environment running the tests asks for.
+  void SetUp() override {
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+  }
 
   // A one-question game played to its end, waiting for the last key, with echo on.
   void startAtKeyWait(Session& s) {
@@ -88,7 +95,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
                          : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt() + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
+      (kFlavor.keyWaitAtExit ? kPressAnyKey + "\n" : "");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
@@ -136,7 +143,7 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
   send(s, "z");
   expectLineModeAfterExit(s);
   ASSERT_TRUE(finish(s));
-  EXPECT_EQ(s.out.substr(waitStart), "");  // the key is not echoed
+  EXPECT_EQ(s.out.substr(waitStart), "\n");  // the key is not echoed; the line is ended
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -136,6 +137,17 @@ TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
                             " answer letter A is given twice\n"
                             "quiz.txt: the game will load 1 question; 1 error, 1 warning\n"));
   expectExit(s, 0);
+}
+
+TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
+  dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
+  setenv("NO_COLOR", "1", 1);
+  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(finish(s, 20));
+  const std::string screen = coloursOnScreen(s.out);
+  EXPECT_NE(screen.find("quiz.txt:6: error: answer field"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('{'), std::string::npos) << screen;
 }
 
 TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {

@@ -17,7 +17,32 @@ install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
 install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 install(FILES examples/aiken-sample.txt examples/gift-sample.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
-install(FILES resources/examora-quiz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Started from a menu, the game plays in the player's own quiz folder: the desktop
+# entry runs a small launcher that sets the folder up (resources/desktop-start.in).
+# The launcher finds the game and the sample bank relative to itself, so the prefix
+# may still be chosen at install time; the desktop entry needs the launcher's
+# absolute path, so it is written when installing.
+if(UNIX)
+  set(launcher_dir ${CMAKE_INSTALL_LIBEXECDIR}/examora-quiz)
+  file(RELATIVE_PATH GAME_FROM_LAUNCHER /prefix/${launcher_dir}
+       /prefix/${CMAKE_INSTALL_BINDIR}/examora-quiz)
+  file(RELATIVE_PATH SAMPLE_FROM_LAUNCHER /prefix/${launcher_dir}
+       /prefix/${CMAKE_INSTALL_DATADIR}/examora-quiz/quiz.txt)
+  configure_file(resources/desktop-start.in desktop-start @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-start DESTINATION ${launcher_dir})
+  file(CONFIGURE OUTPUT install-desktop-entry.cmake @ONLY CONTENT [[
+set(LAUNCHER "${CMAKE_INSTALL_PREFIX}/@launcher_dir@/desktop-start")
+if(LAUNCHER MATCHES " ")
+  set(LAUNCHER "\"${LAUNCHER}\"")  # a desktop entry quotes a path with blanks
+endif()
+configure_file("@PROJECT_SOURCE_DIR@/resources/examora-quiz.desktop.in"
+               "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop" @ONLY)
+file(INSTALL "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop"
+     DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications")
+]])
+  install(SCRIPT ${PROJECT_BINARY_DIR}/install-desktop-entry.cmake)
+endif()
 # The icon is 256 x 233, not square, so it goes to pixmaps rather than a sized
 # hicolor folder.
 install(FILES resources/examora-quiz.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)

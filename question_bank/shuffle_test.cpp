@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,83 @@ TEST(Shuffle, SameSourceGivesSameOrder) {
   shuffleWith(first, a.source());
   shuffleWith(second, b.source());
   EXPECT_EQ(first, second);
+}
+
+// How the orders of a small list come out of a shuffle, run many times.
+using Shuffler = std::function<void(QuestionList&, const RandomSource&)>;
+
+std::map<std::string, long> orderCounts(const Shuffler& shuffle, int size, long runs,
+                                        TinyGenerator& generator) {
+  const QuestionList original = numbered(size);
+  const RandomSource source = generator.source();
+  std::map<std::string, long> counts;
+  for (long run = 0; run < runs; ++run) {
+    QuestionList quiz = original;
+    shuffle(quiz, source);
+    std::string order;
+    for (const Question& question : quiz) order += question.text;
+    ++counts[order];
+  }
+  return counts;
+}
+
+// Success when all 24 orders of 4 items turn up and their counts pass a chi-square
+// test against "all equally often" at the 0.1% level. The generator's seed is fixed,
+// so the verdict is the same on every run.
+testing::AssertionResult everyOrderOfFourEquallyOften(const std::map<std::string, long>& counts,
+                                                      long runs) {
+  constexpr int kOrders = 24;
+  constexpr double kCritical = 49.73;  // chi-square, 23 degrees of freedom, p = 0.001
+  const double expected = static_cast<double>(runs) / kOrders;
+  double chiSquare = static_cast<double>(kOrders - static_cast<int>(counts.size())) * expected;
+  for (const auto& [order, count] : counts) {
+    const double off = static_cast<double>(count) - expected;
+    chiSquare += off * off / expected;
+  }
+  std::ostringstream figures;
+  figures << counts.size() << " of " << kOrders << " orders seen, chi-square " << std::fixed
+          << std::setprecision(1) << chiSquare << " (the limit is " << kCritical << ")";
+  if (counts.size() == kOrders && chiSquare < kCritical) {
+    return testing::AssertionSuccess() << figures.str();
+  }
+  return testing::AssertionFailure() << figures.str();
+}
+
+// Sattolo's variant: j is drawn below i, so i never stays put and only the
+// (n-1)! cyclic orders can come out.
+void cyclicOnlyShuffle(QuestionList& quiz, const RandomSource& source) {
+  for (std::size_t i = 1; i < quiz.size(); ++i) std::swap(quiz[i], quiz[uniformIndex(i, source)]);
+}
+
+// Each position swapped with any position: n^n equally likely paths onto n!
+// orders, which does not divide evenly.
+void swapWithAnyIndexShuffle(QuestionList& quiz, const RandomSource& source) {
+  for (std::size_t i = 0; i < quiz.size(); ++i) {
+    std::swap(quiz[i], quiz[uniformIndex(quiz.size(), source)]);
+  }
+}
+
+TEST(Shuffle, EveryOrderOfASmallListEquallyOften) {
+  const long runs = 240000;
+  for (const std::uint64_t maxValue : {std::uint64_t{32767}, std::uint64_t{4}}) {
+    TinyGenerator generator{.maxValue = maxValue};
+    EXPECT_TRUE(everyOrderOfFourEquallyOften(orderCounts(shuffleWith, 4, runs, generator), runs))
+        << "generator range 0.." << maxValue;
+  }
+}
+
+TEST(Shuffle, OrderCheckRejectsTheClassicBrokenShuffles) {
+  // The check above is only worth something if it fails on these two.
+  const long runs = 240000;
+  for (const auto& [name, shuffle] :
+       {std::pair<const char*, Shuffler>{"cyclic only (Sattolo)", cyclicOnlyShuffle},
+        {"swap with any index", swapWithAnyIndexShuffle}}) {
+    TinyGenerator generator{.maxValue = 32767};
+    const testing::AssertionResult verdict =
+        everyOrderOfFourEquallyOften(orderCounts(shuffle, 4, runs, generator), runs);
+    EXPECT_FALSE(verdict) << name;
+    std::cout << name << ": " << verdict.message() << "\n";
+  }
 }
 
 std::vector<long> drawCounts(std::size_t bound, TinyGenerator& generator, long draws,
