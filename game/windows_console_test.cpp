@@ -3,6 +3,7 @@
 // shown harmlessly; and, through pipes, text-mode line ends and quiz.txt names
 // that are no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +174,13 @@ TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
   std::filesystem::remove(quiz);
   std::filesystem::create_symlink("/dev/zero", quiz);
   s = runWithInput(kProgram, dir.path, "1\n");
+  EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
+  expectExit(s, 1);
+
+  // Wine shows a FIFO as a pipe: refused too, and the open does not block.
+  std::filesystem::remove(quiz);
+  ASSERT_EQ(mkfifo(quiz.c_str(), 0600), 0);
+  s = runWithInput(kProgram, dir.path, "1\n", 5);
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 }
