@@ -16,8 +16,10 @@ std::string trimBlanks(const std::string& s) {
 
 }  // namespace
 
-// The storage is left unused: this loader allocates as the obvious code does.
-QuestionList loadQuiz(const std::string& filename, QuizStorage& /*storage*/) {
+// The storage is left unused: this loader allocates as the obvious code does. It
+// does not look at the encoding either, and calls every file UTF-8.
+QuestionList loadQuiz(const std::string& filename, QuizStorage& /*storage*/, bool* textIsUtf8) {
+  if (textIsUtf8 != nullptr) *textIsUtf8 = true;
   QuestionList quiz;
   std::ifstream file(filename);
   if (!file.is_open()) {

@@ -1,94 +1,161 @@
 #include "checker/check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "checker/causes.h"
 #include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  out += '"';
-  return out;
-}
+// Records read out of step one after another, reported as one error: each of them
+// is a consequence of the mistake before the first, not a mistake of its own.
+struct OutOfStepRun {
+  std::int64_t firstLine = 0;  // 0: none open
+  std::int64_t lastLine = 0;
+  std::int64_t causeLine = 0;  // the error that put reading out of step
+  std::int64_t loaded = 0;     // questions made of mismatched lines that load
+};
 
-std::string dropped(const Problem& p) {
-  return "; the record starting at line " + std::to_string(p.recordLine) + " is dropped";
-}
+struct Checker {
+  DiagnosticSink out;
+  FileCheck& check;
+  RecordProblems record{};
+  OutOfStepRun run{};
+  std::int64_t lastCauseLine = 0;  // why the record before this one was dropped
+  // What concerns the file, each kind met at most once, waiting for its place in
+  // line order among the records' diagnostics.
+  std::vector<Diagnostic> fileDiagnostics{};
+  // First line of each question text that loads, to spot a question given twice.
+  std::unordered_map<std::string, std::int64_t> questionLines{};
+};
 
-Diagnostic describe(const Problem& p) {
-  switch (p.kind) {
-    case ProblemKind::AnswerPrefix:
-      return {p.line, true, "answer line must begin with \"Correct: \"" + dropped(p)};
-    case ProblemKind::InvalidAnswerField:
-      return {p.line, true, "answer field " + quoted(p.detail) + " is not a single letter A to D"};
-    case ProblemKind::NoValidAnswers:
-      return {p.line, true, "no answer letter A to D on the answer line" + dropped(p)};
-    case ProblemKind::OptionsUnreadable:
-      return {p.line, true,
-              "the file ends before the record starting at line " + std::to_string(p.recordLine) +
-                  " has its four options; the record is dropped"};
-    case ProblemKind::AnswerLineUnreadable:
-      return {p.line, true,
-              "the file ends before the answer line of the record starting at line " +
-                  std::to_string(p.recordLine) + "; the record is dropped"};
-    case ProblemKind::OutOfMemory:
-      return {p.line, true, "not enough memory to load the rest of the file"};
-    case ProblemKind::RepeatedLetter:
-      return {p.line, false, "answer letter " + p.detail + " is given twice"};
-    case ProblemKind::IgnoredField:
-      return {p.line, false,
-              "answer field " + quoted(p.detail) + " after an invalid one is ignored"};
-    case ProblemKind::BlankText:
-      return {p.line, false, p.detail + " is blank"};
-    case ProblemKind::SeparatorNotBlank:
-      return {p.line, false, "the line after an answer line should be blank; its text is skipped"};
-    case ProblemKind::CannotOpen:
+void hand(Checker& c, const Diagnostic& d) {
+  switch (d.severity) {
+    case Severity::Error:
+      ++c.check.errors;
+      break;
+    case Severity::Warning:
+      ++c.check.warnings;
+      break;
+    case Severity::Note:
+      ++c.check.notes;
       break;
   }
-  return {p.line, true, "cannot be read"};
+  if (c.out.emit != nullptr) c.out.emit(c.out.context, d);
 }
 
-bool dropsARecord(ProblemKind kind) {
-  return kind == ProblemKind::AnswerPrefix || kind == ProblemKind::NoValidAnswers ||
-         kind == ProblemKind::OptionsUnreadable || kind == ProblemKind::AnswerLineUnreadable ||
-         kind == ProblemKind::OutOfMemory;
+// Hands out the file's diagnostics up to `line`, in line order.
+void handFileDiagnostics(Checker& c, std::int64_t line) {
+  auto& waiting = c.fileDiagnostics;
+  std::stable_sort(waiting.begin(), waiting.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  std::size_t handed = 0;
+  while (handed < waiting.size() && waiting[handed].line <= line) hand(c, waiting[handed++]);
+  waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(handed));
+}
+
+void emit(Checker& c, const Diagnostic& d) {
+  if (d.line > 0) handFileDiagnostics(c, d.line);
+  hand(c, d);
+}
+
+void closeRun(Checker& c) {
+  OutOfStepRun& run = c.run;
+  if (run.firstLine == 0) return;
+  std::string message = "lines " + std::to_string(run.firstLine) + " to " +
+                        std::to_string(run.lastLine) +
+                        " are read out of step because of the error at line " +
+                        std::to_string(run.causeLine) + "; mend that one and check again";
+  if (run.loaded > 0) {
+    message += " (" + std::to_string(run.loaded) +
+               (run.loaded == 1 ? " question made of mismatched lines loads"
+                                : " questions made of mismatched lines load") +
+               " from them)";
+  }
+  emit(c, {run.firstLine, Severity::Error, message});
+  run = {};
+}
+
+// The record is complete: report it, or fold it into the run read out of step.
+void finishRecord(Checker& c) {
+  RecordProblems& record = c.record;
+  if (record.firstLine == 0) return;
+  if (record.outOfStep) {
+    OutOfStepRun& run = c.run;
+    if (run.firstLine == 0) {
+      run.firstLine = record.firstLine;
+      run.causeLine = c.lastCauseLine;
+    }
+    run.lastLine = record.firstLine;
+    for (const Problem& p : record.kept) run.lastLine = std::max(run.lastLine, p.line);
+    run.loaded += record.loaded ? 1 : 0;
+  } else {
+    closeRun(c);
+    std::int64_t primaryLine = 0;
+    for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
+    c.lastCauseLine = primaryLine;
+  }
+  record = {};
+}
+
+void beginRecordAt(Checker& c, std::int64_t line) {
+  if (c.record.firstLine == line) return;
+  finishRecord(c);
+  c.record.firstLine = line;
+}
+
+void onProblem(void* context, const Problem& problem) {
+  Checker& c = *static_cast<Checker*>(context);
+  if (problem.kind == ProblemKind::CannotOpen) {
+    c.check.readable = false;
+    return;
+  }
+  if (dropsARecord(problem.kind) || problem.kind == ProblemKind::OutOfMemory) {
+    c.check.recordDropped = true;
+  }
+  if (concernsFile(problem.kind)) {
+    c.fileDiagnostics.push_back(explainFileProblem(problem));
+    return;
+  }
+  beginRecordAt(c, problem.recordLine);
+  if (problem.kind == ProblemKind::OutOfStep) c.record.outOfStep = true;
+  keepProblem(c.record, problem);
+}
+
+void onQuestion(void* context, const Question& question, std::int64_t line) {
+  Checker& c = *static_cast<Checker*>(context);
+  beginRecordAt(c, line);
+  c.record.loaded = true;
+  ++c.check.questionsLoaded;
+  // The same question twice is allowed but seldom meant: a copy-and-paste slip.
+  const auto [seen, added] = c.questionLines.try_emplace(std::string(question.text), line);
+  if (!added) c.record.sameTextAt = seen->second;
 }
 
 }  // namespace
 
-FileCheck checkQuizFile(const std::string& path) {
+FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
-  const ParseResult parsed = parseQuizFile(path, nullptr, true);
-  if (!parsed.problems.empty() && parsed.problems.front().kind == ProblemKind::CannotOpen) {
-    check.readable = false;
+  Checker checker{sink, check};
+  // The checker needs no question kept: it counts them and remembers their texts.
+  ParseSink parseSink{&checker, onProblem, onQuestion};
+  parseSink.keepQuestions = false;
+  parseQuizFile(path, nullptr, parseSink, true);
+  if (!check.readable) {
     check.readError = openFailureReason(path);
     return check;
   }
-  check.questionsLoaded = static_cast<std::int64_t>(parsed.questions.size());
-  for (const Problem& problem : parsed.problems) {
-    check.diagnostics.push_back(describe(problem));
-    check.recordDropped = check.recordDropped || dropsARecord(problem.kind);
-  }
-  // The same question twice is allowed but seldom meant: a copy-and-paste slip.
-  std::unordered_map<std::string_view, std::int64_t> firstLine;
-  for (std::size_t i = 0; i < parsed.questions.size(); ++i) {
-    const std::string_view text = parsed.questions[i].text;
-    const auto [seen, added] = firstLine.try_emplace(text, parsed.questionLines[i]);
-    if (!added) {
-      check.diagnostics.push_back(
-          {parsed.questionLines[i], false,
-           "the same question text is at line " + std::to_string(seen->second)});
-    }
-  }
-  std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  finishRecord(checker);
+  closeRun(checker);
+  handFileDiagnostics(checker, INT64_MAX);
   if (check.questionsLoaded == 0)
-    check.diagnostics.push_back({0, true, "no question loads from this file"});
+    emit(checker, {0, Severity::Error, "no question loads from this file"});
   return check;
 }
 

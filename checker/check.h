@@ -1,27 +1,38 @@
 // examora-quiz-check's findings for one quiz file: the game's own parser run
-// with notes on, turned into compiler-style diagnostics an author can jump to.
+// with notes on, turned into compiler-style diagnostics an author can jump to,
+// each naming the line to edit and the cause. Diagnostics are handed out as each
+// record is complete, so memory does not grow with the number of problems.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+enum class Severity { Error, Warning, Note };
 
 struct Diagnostic {
   std::int64_t line;  // 0: about the file as a whole
-  bool error;         // else a warning
+  Severity severity;
   std::string message;
+};
+
+// Where diagnostics go, in line order (the file-wide ones last).
+struct DiagnosticSink {
+  void* context = nullptr;
+  void (*emit)(void* context, const Diagnostic& diagnostic) = nullptr;
 };
 
 struct FileCheck {
   bool readable = true;
-  std::string readError;                // why not, when not readable
-  std::int64_t questionsLoaded = 0;     // exactly what the game would load
-  bool recordDropped = false;           // some record would not load
-  std::vector<Diagnostic> diagnostics;  // in line order
+  std::string readError;             // why not, when not readable
+  std::int64_t questionsLoaded = 0;  // exactly what the game would load
+  bool recordDropped = false;        // some record would not load
+  std::int64_t errors = 0;           // diagnostics handed out, by severity
+  std::int64_t warnings = 0;
+  std::int64_t notes = 0;
 };
 
-// Checks the quiz file at `path`.
-FileCheck checkQuizFile(const std::string& path);
+// Checks the quiz file at `path`, handing its diagnostics to `sink`.
+FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink = {});
 
 // The exit status for one file: 0 all records load, 1 a record is dropped or no
 // question loads, 2 the file cannot be read.

@@ -55,64 +55,232 @@ std::string summary(int questions, int errors, int warnings) {
          plural(errors, "error") + ", " + plural(warnings, "warning") + "\n";
 }
 
+const std::string kThree = record("Three", "Correct: C");
+const std::string kFour = record("Four", "Correct: D");
+
+std::string at(int line, const std::string& level, const std::string& message) {
+  return "quiz.txt:" + std::to_string(line) + ": " + level + ": " + message + "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Errors, CheckerTable,
     testing::Values(
         CheckCase{"CleanFile", kOne + "\n" + kTwo, summary(2, 0, 0), 0},
         CheckCase{"BadPrefix", kOne + "\n" + record("Bad", "Answer: A") + "\n" + kTwo,
-                  "quiz.txt:13: error: answer line must begin with \"Correct: \"; the record "
-                  "starting at line 8 is dropped\n" +
+                  at(13, "error",
+                     "answer line must begin with \"Correct: \"; the record starting at line 8 is "
+                     "dropped") +
                       summary(2, 1, 0),
                   1},
+        // One error for one mistake: the letter that is wrong and what it costs.
         CheckCase{"NoValidLetter", record("Bad", "Correct: E") + "\n" + kOne,
-                  "quiz.txt:6: error: answer field \"E\" is not a single letter A to D\n"
-                  "quiz.txt:6: error: no answer letter A to D on the answer line; the record "
-                  "starting at line 1 is dropped\n" +
-                      summary(1, 2, 0),
+                  at(6, "error",
+                     "no valid answer: \"E\" is not a single letter A to D; the record starting at "
+                     "line 1 is dropped") +
+                      summary(1, 1, 0),
+                  1},
+        CheckCase{"TwoLettersInOneField", kOne + "\n" + record("Bad", "Correct: AB, CD"),
+                  at(13, "error",
+                     "no valid answer: \"AB\" is not a single letter A to D; the record starting "
+                     "at line 8 is dropped") +
+                      summary(1, 1, 0),
+                  1},
+        CheckCase{"NoLetterAtAll", kOne + "\n" + record("Bad", "Correct: "),
+                  at(13, "error",
+                     "the answer line lists no letter A to D; the record starting at line 8 is "
+                     "dropped") +
+                      summary(1, 1, 0),
                   1},
         CheckCase{"BadFieldAfterGoodOneStillLoads", record("Half", "Correct: A, X, B"),
-                  "quiz.txt:6: error: answer field \"X\" is not a single letter A to D\n"
-                  "quiz.txt:6: warning: answer field \"B\" after an invalid one is ignored\n" +
+                  at(6, "error", "answer field \"X\" is not a single letter A to D") +
+                      at(6, "warning", "answer field \"B\" after an invalid one is ignored") +
                       summary(1, 1, 1),
                   0},
         CheckCase{"EndsInsideOptions", kOne + "\nCut\nCut A\n",
-                  "quiz.txt:9: error: the file ends before the record starting at line 8 has "
-                  "its four options; the record is dropped\n" +
+                  at(9, "error",
+                     "the file ends before the record starting at line 8 has its four options; "
+                     "the record is dropped") +
                       summary(1, 1, 0),
                   1},
         CheckCase{"EndsBeforeAnswerLine", kOne + "\nCut\nA\nB\nC\nD\n",
-                  "quiz.txt:12: error: the file ends before the answer line of the record "
-                  "starting at line 8; the record is dropped\n" +
+                  at(12, "error",
+                     "the file ends before the answer line of the record starting at line 8; "
+                     "the record is dropped") +
                       summary(1, 1, 0),
                   1},
         CheckCase{"EmptyFile", "",
                   "quiz.txt: error: no question loads from this file\n" + summary(0, 1, 0), 1}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+// Mistakes in a record's shape: the error is on the line to edit and says what to do,
+// and what follows from it is not reported as mistakes of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CheckerTable,
+    testing::Values(
+        CheckCase{"MissingOption", kOne + "\nTwo\nTwo A\nTwo B\nTwo C\nCorrect: B\n\n" + kThree,
+                  at(12, "error",
+                     "answer line after 3 options: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      summary(2, 1, 0),
+                  1},
+        CheckCase{"MissingOptionInLastRecord", kOne + "\nTwo\nTwo A\nCorrect: B",
+                  at(10, "error",
+                     "answer line after 1 option: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      summary(1, 1, 0),
+                  1},
+        // Two options short, the record after it is read out of step: one more error
+        // for that, pointing back at the cause.
+        CheckCase{"TwoOptionsMissing",
+                  kOne + "\nTwo\nTwo A\nTwo B\nCorrect: B\n\n" + kThree + "\n" + kFour,
+                  at(11, "error",
+                     "answer line after 2 options: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      at(14, "error",
+                         "lines 14 to 19 are read out of step because of the error at line 11; "
+                         "mend that one and check again") +
+                      summary(2, 2, 0),
+                  1},
+        CheckCase{"FifthOption",
+                  kOne + "\nTwo\nTwo A\nTwo B\nTwo C\nTwo D\nTwo E\nCorrect: B\n\n" + kThree +
+                      "\n" + kFour,
+                  at(13, "error",
+                     "a fifth option: the record starting at line 8 has more than four options "
+                     "before its answer line; it is dropped") +
+                      at(14, "error",
+                         "lines 14 to 28 are read out of step because of the error at line 13; "
+                         "mend that one and check again") +
+                      summary(1, 2, 0),
+                  1},
+        // A blank question line and a missing option after an extra blank line read the
+        // same; the error names both and points at the first line to look at.
+        CheckCase{"BlankQuestion", kOne + "\n\nX A\nX B\nX C\nX D\nCorrect: A\n\n" + kTwo,
+                  at(8, "error",
+                     "the question is blank, or an option is missing: the record read from line "
+                     "9 has 3 options before its answer line at line 13; write the question here "
+                     "or add the option; it is dropped") +
+                      summary(2, 1, 0),
+                  1},
+        CheckCase{"BlankOption", " Q\nA\n\t\nC\nD\nCorrect: A\n",
+                  at(3, "warning", "option B is blank") + summary(1, 0, 1), 0},
+        CheckCase{"ExtraBlankLinesBetweenRecords", kOne + "\n\n\n" + kTwo,
+                  at(8, "note",
+                     "2 extra blank lines between records; harmless (blank lines where a question "
+                     "is expected are skipped), but one is enough") +
+                      summary(2, 0, 0),
+                  0},
+        CheckCase{"BlankLinesAtTheStart", "\n \n" + kOne,
+                  at(1, "note",
+                     "2 blank lines before the first record; harmless (blank lines where a "
+                     "question is expected are skipped)") +
+                      summary(1, 0, 0),
+                  0},
+        CheckCase{"TextAfterCtrlZ", kOne + "\n\x1a" + kTwo,
+                  at(8, "warning",
+                     "a Ctrl-Z byte (0x1A) ends the text here; the rest of the file, from this "
+                     "line on, is ignored") +
+                      summary(1, 0, 1),
+                  0},
+        CheckCase{"CtrlZAtTheVeryEndIsFine", kOne + "\x1a\r\n", summary(1, 0, 0), 0},
+        CheckCase{"AnswerLinePastedOverAnOption", "Q\nCorrect: A\nB\nC\nD\nCorrect: A\n",
+                  at(2, "warning",
+                     "option A begins with \"Correct: \" (an answer line one place too early?)") +
+                      summary(1, 0, 1),
+                  0},
+        CheckCase{"AnswerLinePastedOverAQuestion", "Correct: B\nA\nB\nC\nD\nCorrect: A\n",
+                  at(1, "warning",
+                     "the question begins with \"Correct: \" (an answer line one place too "
+                     "early?)") +
+                      summary(1, 0, 1),
+                  0},
+        // What an author's file looks like after a hurried edit: several at once.
+        CheckCase{"SeveralInOneFile",
+                  "What is 2 + 2?\n3\n4\n5\n22\nCorrect: B\n\n"
+                  "Capital of France?\nParis\nRome\nBerlin\nCorrect: A\n\n\n"
+                  "Pick the vowels\nb\na\nc\ne\nCorrect: B, D, b\n\n"
+                  "Largest planet?\nJupiter\nMars\nVenus\nEarth\nCorrect: E\n",
+                  at(12, "error",
+                     "answer line after 3 options: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      at(14, "note",
+                         "1 extra blank line between records; harmless (blank lines where a "
+                         "question is expected are skipped), but one is enough") +
+                      at(20, "warning", "answer letter B is given more than once") +
+                      at(27, "error",
+                         "no valid answer: \"E\" is not a single letter A to D; the record "
+                         "starting at line 22 is dropped") +
+                      summary(2, 2, 1),
+                  1}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CheckerTable,
     testing::Values(
-        CheckCase{"RepeatedLetter", record("Twice", "Correct: b, B"),
-                  "quiz.txt:6: warning: answer letter B is given twice\n" + summary(1, 0, 1), 0},
-        CheckCase{"BlankQuestionAndOption", " \nA\n\t\nC\nD\nCorrect: A\n",
-                  "quiz.txt:1: warning: the question is blank\n"
-                  "quiz.txt:3: warning: option B is blank\n" +
-                      summary(1, 0, 2),
+        CheckCase{"RepeatedLetter", record("Twice", "Correct: b, B, b"),
+                  at(6, "warning", "answer letter B is given more than once") + summary(1, 0, 1),
                   0},
-        CheckCase{"SeparatorWithText", kOne + "# a note\n" + kTwo,
-                  "quiz.txt:7: warning: the line after an answer line should be blank; its text is "
-                  "skipped\n" +
-                      summary(2, 0, 1),
-                  0},
+        CheckCase{
+            "SeparatorWithText", kOne + "# a note\n" + kTwo,
+            at(7, "warning", "the line after an answer line should be blank; its text is skipped") +
+                summary(2, 0, 1),
+            0},
         CheckCase{"SameQuestionTwice", kOne + "\n" + kOne,
-                  "quiz.txt:8: warning: the same question text is at line 1\n" + summary(2, 0, 1),
+                  at(8, "warning", "the same question text is at line 1") + summary(2, 0, 1), 0},
+        // However many fields an answer line has, a few are shown and the rest counted.
+        CheckCase{"ManyIgnoredFieldsAreCounted", record("Q", "Correct: A,,,,,,,,,,"),
+                  at(6, "error", "answer field \"\" is not a single letter A to D") +
+                      at(6, "warning", "answer field \"\" after an invalid one is ignored") +
+                      at(6, "warning", "answer field \"\" after an invalid one is ignored") +
+                      at(6, "warning", "answer field \"\" after an invalid one is ignored") +
+                      at(6, "warning", "answer field \"\" after an invalid one is ignored") +
+                      at(6, "warning", "answer field \"\" after an invalid one is ignored") +
+                      at(6, "warning", "and 3 more like this in the record starting at line 1") +
+                      summary(1, 1, 6),
                   0},
         CheckCase{"ControlBytesShownHarmlessly", record("Q", "Correct: \x1b[2J"),
-                  "quiz.txt:6: error: answer field \"\x1b[2J\" is not a single letter A to D\n"
-                  "quiz.txt:6: error: no answer letter A to D on the answer line; the record "
-                  "starting at line 1 is dropped\n"
-                  "quiz.txt: error: no question loads from this file\n" +
-                      summary(0, 3, 0),
+                  at(6, "error",
+                     "no valid answer: \"\x1b[2J\" is not a single letter A to D; the record "
+                     "starting at line 1 is dropped") +
+                      "quiz.txt: error: no question loads from this file\n" + summary(0, 2, 0),
+                  1}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+const std::string kNotUtf8 =
+    "shown as Windows-1252 in the Windows console; a UTF-8 terminal will show these bytes as "
+    "replacement characters";
+const std::string kMarkNote =
+    "the file starts with a UTF-8 byte order mark; it is not part of the first question";
+
+// How the file's bytes will be shown: said once per file, at the first line concerned.
+INSTANTIATE_TEST_SUITE_P(
+    Encoding, CheckerTable,
+    testing::Values(
+        CheckCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOne,
+                  at(1, "note", kMarkNote) + summary(1, 0, 0), 0},
+        CheckCase{"Utf8IsFine", kOne + "\n" + record("Caf\xC3\xA9 \xE6\x97\xA5", "Correct: A"),
+                  summary(2, 0, 0), 0},
+        CheckCase{
+            "Windows1252",
+            kOne + "\n" + record("Caf\xE9", "Correct: A") + "\n" + record("Na\xEFve", "Correct: B"),
+            at(8, "warning", kNotUtf8) + summary(3, 0, 1), 0},
+        CheckCase{"MarkThenWindows1252", "\xEF\xBB\xBF" + record("Caf\xE9", "Correct: A"),
+                  at(1, "note", kMarkNote) + at(1, "warning", kNotUtf8) + summary(1, 0, 1), 0},
+        // In line order among the other diagnostics, even inside a stretch read out of step.
+        CheckCase{"AmongOtherDiagnostics",
+                  kOne + "\nTwo\nTwo A\nTwo B\nCorrect: B\n\n" +
+                      "Three\nThree A\nThree B\nCaf\xE9\nThree D\nCorrect: C\n\n" +
+                      record("Bad", "Correct: E"),
+                  at(11, "error",
+                     "answer line after 2 options: the record starting at line 8 needs four "
+                     "options; it is dropped") +
+                      at(14, "error",
+                         "lines 14 to 19 are read out of step because of the error at line 11; "
+                         "mend that one and check again") +
+                      at(16, "warning", kNotUtf8) +
+                      at(25, "error",
+                         "no valid answer: \"E\" is not a single letter A to D; the record "
+                         "starting at line 20 is dropped") +
+                      summary(1, 3, 1),
                   1}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
@@ -158,12 +326,14 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
   if (programIsWindows()) GTEST_SKIP() << "a console's colours: game/windows_console_test.cpp";
   ScratchDir dir;
-  dir.write("quiz.txt", record("Twice", "Correct: A, a, E"));
+  dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
   Session s = startOnTerminal(kChecker, dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out,
-            "quiz.txt:6: \x1b[0;91merror:\x1b[0m answer field \"E\" is not a single letter A to D\n"
-            "quiz.txt:6: \x1b[0;95mwarning:\x1b[0m answer letter A is given twice\n" +
+            "quiz.txt:1: \x1b[0;96mnote:\x1b[0m 1 blank line before the first record; harmless "
+            "(blank lines where a question is expected are skipped)\n"
+            "quiz.txt:7: \x1b[0;91merror:\x1b[0m answer field \"E\" is not a single letter A to D\n"
+            "quiz.txt:7: \x1b[0;95mwarning:\x1b[0m answer letter A is given more than once\n" +
                 summary(1, 1, 1));
 }
 

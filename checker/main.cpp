@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,33 +32,53 @@ std::string plural(std::int64_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-void printDiagnostic(const std::string& file, const Diagnostic& d) {
-  std::cout << file << ":";
+struct Printer {
+  std::string file;  // as it should be shown
+};
+
+void printDiagnostic(void* context, const Diagnostic& d) {
+  const Printer& printer = *static_cast<const Printer*>(context);
+  std::cout << printer.file << ":";
   if (d.line > 0) std::cout << d.line << ":";
   std::cout << " ";
-  setColor(d.error ? kColorBrightRed : kColorBrightMagenta);
-  std::cout << (d.error ? "error:" : "warning:");
+  switch (d.severity) {
+    case Severity::Error:
+      setColor(kColorBrightRed);
+      std::cout << "error:";
+      break;
+    case Severity::Warning:
+      setColor(kColorBrightMagenta);
+      std::cout << "warning:";
+      break;
+    case Severity::Note:
+      setColor(kColorBrightCyan);
+      std::cout << "note:";
+      break;
+  }
   setColor(kColorNormal);
   std::cout << " " << displayText(d.message) << "\n";
 }
 
 int checkOne(const std::string& file) {
-  const FileCheck check = checkQuizFile(file);
+  Printer printer{displayText(file)};
+  FileCheck check;
+  try {
+    check = checkQuizFile(file, {&printer, printDiagnostic});
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::fputs(kName, stderr);
+    std::fputs(": not enough memory to check the file\n", stderr);
+    return 2;
+  }
   if (!check.readable) {
     std::cout.flush();
     std::cerr << kName << ": cannot read '" << displayText(file) << "': " << check.readError
               << "\n";
     return checkStatus(check);
   }
-  std::int64_t errors = 0;
-  for (const Diagnostic& d : check.diagnostics) {
-    printDiagnostic(displayText(file), d);
-    errors += d.error ? 1 : 0;
-  }
-  const auto warnings = static_cast<std::int64_t>(check.diagnostics.size()) - errors;
-  std::cout << displayText(file) << ": the game will load "
-            << plural(check.questionsLoaded, "question") << "; " << plural(errors, "error") << ", "
-            << plural(warnings, "warning") << "\n";
+  std::cout << printer.file << ": the game will load " << plural(check.questionsLoaded, "question")
+            << "; " << plural(check.errors, "error") << ", " << plural(check.warnings, "warning")
+            << "\n";
   return checkStatus(check);
 }
 

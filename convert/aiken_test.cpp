@@ -196,8 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         ConvertCase{"BlankOption", "Q\na\n \t\nc\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
                     "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1},
+        // As the game reads it: the blank line where a question belongs is skipped, so
+        // the record is read one line early and its separator is taken as its answer.
         ConvertCase{"BlankQuestion", quizRecord("  ", "A") + "\n" + kParisQuiz, kParis,
-                    "in:1: error: the question text is blank" + kSkipped + tally(1, 1, 0), 1},
+                    "in:7: error: the answer line must begin with \"Correct: \"; the question "
+                    "starting at line 2 is skipped\n" +
+                        tally(1, 1, 0),
+                    1},
         ConvertCase{"RecordTheGameDrops", quizRecord("Q", "E") + "\n" + kParisQuiz, kParis,
                     "in:6: error: answer field \"E\" is not a single letter A to D, and no letter "
                     "comes before it" +

@@ -185,9 +185,10 @@ TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
 }
 
 // Converts `input` to quiz.txt in a fresh folder, then lets the game load it
-// (leaving at the count prompt) and the checker check it.
-void expectGameAndCheckerAccept(const std::string& format, const std::string& input,
-                                int questions) {
+// (leaving at the count prompt) and the checker check it, finding no error and
+// only the warnings given.
+void expectGameAndCheckerAccept(const std::string& format, const std::string& input, int questions,
+                                const std::vector<std::string>& warnings = {}) {
   ScratchDir dir;
   dir.write("input.txt", input);
   const Session converted = convert(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
@@ -198,8 +199,12 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
   EXPECT_EQ(statusOf(game), 0);
 
   const Session check = runWithInput(kChecker, dir.path, "");
-  EXPECT_EQ(check.out, "quiz.txt: the game will load " + std::to_string(questions) +
-                           " questions; 0 errors, 0 warnings\n");
+  std::string expected;
+  for (const std::string& warning : warnings) expected += "quiz.txt:" + warning + "\n";
+  expected += "quiz.txt: the game will load " + std::to_string(questions) +
+              " questions; 0 errors, " + std::to_string(warnings.size()) +
+              (warnings.size() == 1 ? " warning\n" : " warnings\n");
+  EXPECT_EQ(check.out, expected);
   EXPECT_EQ(statusOf(check), 0);
 }
 
@@ -224,7 +229,12 @@ TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
       "Skipped\nA. x\nB. y\nANSWER: A\n\n"
       "Correct: tricky?\nA. Correct: A\nB.\tb\nC. c\nD. d\nANSWER: A\n\n"
       "Last\nA. a\nB. b\nC. c\nD. d\nANSWER: B\n\x1a junk";
-  expectGameAndCheckerAccept("aiken", aiken, 4);
+  // The checker does point out texts that begin like an answer line.
+  expectGameAndCheckerAccept(
+      "aiken", aiken, 4,
+      {"15: warning: the question begins with \"Correct: \" (an answer line one place too "
+       "early?)",
+       "16: warning: option A begins with \"Correct: \" (an answer line one place too early?)"});
 
   const std::string gift =
       "::T1::[html]<p>Rich</p>\n  text {\n=a\\nb ~%50%c ~d#fb ~e####general\n}\n\n"

@@ -78,7 +78,15 @@ void describe(const ParseResult& parsed, std::size_t index, Conversion& out) {
     case ProblemKind::CannotOpen:
     case ProblemKind::RepeatedLetter:
     case ProblemKind::IgnoredField:
-    case ProblemKind::BlankText:
+    case ProblemKind::BlankOption:
+    case ProblemKind::ExtraBlankLines:
+    case ProblemKind::AnswerLineAsOption:
+    case ProblemKind::AnswerLineAsQuestion:
+    case ProblemKind::FifthOption:
+    case ProblemKind::OutOfStep:
+    case ProblemKind::TextAfterEnd:
+    case ProblemKind::ByteOrderMark:
+    case ProblemKind::NotUtf8:
       return;
   }
 }
@@ -104,18 +112,28 @@ bool isQuestion(const Question& q, const QuizRecord& r) {
   return std::equal(r.answers.begin(), r.answers.end(), q.correctAnswers.begin());
 }
 
+// What the checker would say about a record the game loads as written. The notes
+// on where lines stand or how the file is encoded (an answer-like text, bytes that
+// are not UTF-8) do not make a record load differently.
+bool anyMessage(const ParseResult& parsed) {
+  return std::any_of(parsed.problems.begin(), parsed.problems.end(), [](const Problem& p) {
+    return !isNote(p.kind) || p.kind == ProblemKind::RepeatedLetter ||
+           p.kind == ProblemKind::IgnoredField || p.kind == ProblemKind::BlankOption ||
+           p.kind == ProblemKind::SeparatorNotBlank;
+  });
+}
+
 // True when `text`, as the game reads it, is `record` with not a single message,
 // both as a file of its own and between two other records.
 bool loadsBackCleanly(const std::string& text, const QuizRecord& record) {
   const ParseResult alone = parseQuizText(text, std::pmr::get_default_resource(), true);
-  if (alone.questions.size() != 1 || !alone.problems.empty() ||
-      !isQuestion(alone.questions[0], record)) {
+  if (alone.questions.size() != 1 || anyMessage(alone) || !isQuestion(alone.questions[0], record)) {
     return false;
   }
   const std::string other = "Q\nA\nB\nC\nD\nCorrect: A\n";
   const ParseResult between =
       parseQuizText(other + "\n" + text + "\n" + other, std::pmr::get_default_resource(), true);
-  return between.questions.size() == 3 && between.problems.empty() &&
+  return between.questions.size() == 3 && !anyMessage(between) &&
          isQuestion(between.questions[1], record);
 }
 
@@ -137,10 +155,7 @@ std::string whyNotALine(std::string_view text) {
 }  // namespace
 
 Conversion readQuizTxt(std::string_view bytes) {
-  // Editors on Windows start a UTF-8 file with a byte-order mark; it marks the
-  // encoding and is no part of the first question, in any format.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  // The parser takes off a byte-order mark at the start, as the game does.
   const ParseResult parsed = parseQuizText(bytes, std::pmr::get_default_resource(), true);
   Conversion out;
   for (std::size_t i = 0; i < parsed.problems.size(); ++i) describe(parsed, i, out);

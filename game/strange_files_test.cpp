@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/build_flavor.h"
@@ -71,6 +72,38 @@ TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
   expectStatus(s, 0);
   EXPECT_EQ(s.err, "Error: Not enough memory to load the quiz file.\n");
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out;
+}
+
+// Each problem's message is written as it is met and nothing is kept per problem, so
+// a file of bad records loads in the memory of the questions it holds. (Kept as a
+// list, these 800 000 problems took more than the 64 MB the game gets here.)
+TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+  constexpr int kBadRecords = 400000;
+  {
+    // Written record by record: a child inherits its parent's peak memory figure, so
+    // this process must stay small for the game's own peak to show.
+    std::ofstream file(quizPath(), std::ios::binary);
+    for (int i = 0; i < kBadRecords; ++i) file << "Q\nA\nB\nC\nD\nCorrect: E\n\n";
+    file << quizRecord("Kept", "Correct: A");  // last: it loads only if all else was read
+  }
+  const Session s = runWithInput(
+      "/bin/sh", dir.path,
+      "ulimit -v 64000 && exec '" + kProgram + "' 2>errors.txt <<'EOF'\n" + all(1) + "a\nn\nEOF\n",
+      60);
+  expectStatus(s, 0);
+  EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
+  EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
+  const std::string pair =
+      "Error: Invalid answer format. Expecting A-D.\nError: No valid correct answers found.\n";
+  std::ifstream errors(dir.path + "/errors.txt", std::ios::binary);
+  std::string got(pair.size(), '\0');
+  int pairs = 0;
+  while (errors.read(got.data(), static_cast<std::streamsize>(got.size())) && got == pair) ++pairs;
+  EXPECT_EQ(pairs, kBadRecords);
+  EXPECT_EQ(errors.gcount(), 0) << "more written than the messages";
 }
 
 // Standard input can be as hostile as the file: a word of 48 MB without a blank

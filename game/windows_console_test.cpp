@@ -135,7 +135,7 @@ TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
                             " answer field \"E\" is not a single letter A to D\n"
                             "quiz.txt:6: " +
                             ansiColor(13) + "warning:" + normal +
-                            " answer letter A is given twice\n"
+                            " answer letter A is given more than once\n"
                             "quiz.txt: the game will load 1 question; 1 error, 1 warning\n"));
   expectExit(s, 0);
 }

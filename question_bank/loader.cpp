@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 
 #include "question_bank/question_bank.h"
@@ -6,17 +7,43 @@
 
 namespace {
 
-QuestionList report(ParseResult parsed) {
-  for (const Problem& problem : parsed.problems) std::cerr << problemMessage(problem.kind);
+// The messages are written as the problems are met, through a small fixed buffer:
+// a file of a million bad records would otherwise cost a million writes. Nothing
+// else is written while a file loads, so the order of the output is kept, and the
+// buffer never grows, so a problem costs no memory (not even when the problem is
+// that memory ran out).
+struct Messages {
+  char bytes[4096];
+  std::size_t used = 0;
+};
+
+void flush(Messages& messages) {
+  std::cerr.write(messages.bytes, static_cast<std::streamsize>(messages.used));
+  messages.used = 0;
+}
+
+void writeMessage(void* context, const Problem& problem) {
+  Messages& messages = *static_cast<Messages*>(context);
+  const std::string_view text = problemMessage(problem.kind);
+  if (messages.used + text.size() > sizeof messages.bytes) flush(messages);
+  std::memcpy(messages.bytes + messages.used, text.data(), text.size());
+  messages.used += text.size();
+}
+
+QuestionList load(const std::string& filename, QuizStorage* storage, bool* textIsUtf8) {
+  Messages messages;
+  ParseResult parsed = parseQuizFile(filename, storage, {&messages, writeMessage});
+  flush(messages);
+  if (textIsUtf8 != nullptr) *textIsUtf8 = parsed.validUtf8;
   return std::move(parsed.questions);
 }
 
 }  // namespace
 
-QuestionList loadQuiz(const std::string& filename, QuizStorage& storage) {
-  return report(parseQuizFile(filename, &storage));
+QuestionList loadQuiz(const std::string& filename, QuizStorage& storage, bool* textIsUtf8) {
+  return load(filename, &storage, textIsUtf8);
 }
 
 QuestionList loadQuiz(const std::string& filename) {
-  return report(parseQuizFile(filename));
+  return load(filename, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "question_bank/loader_promises.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "question_bank/quiz_parser.h"
@@ -23,12 +24,43 @@ std::string checkQuestions(const ParseResult& result) {
 
 bool sameResult(const ParseResult& a, const ParseResult& b) {
   if (a.questions != b.questions || a.problems.size() != b.problems.size()) return false;
+  if (a.validUtf8 != b.validUtf8 || a.firstNonUtf8Line != b.firstNonUtf8Line ||
+      a.byteOrderMark != b.byteOrderMark) {
+    return false;
+  }
   for (std::size_t i = 0; i < a.problems.size(); ++i) {
     if (a.problems[i].kind != b.problems[i].kind || a.problems[i].line != b.problems[i].line) {
       return false;
     }
   }
   return true;
+}
+
+// The count a sink that keeps no questions sees, as the checker parses: the same
+// questions, in the same order, as the list.
+std::string checkUnkeptCount(std::string_view bytes, const ParseResult& kept) {
+  struct Seen {
+    const QuestionList* expected;
+    std::size_t next = 0;
+    bool same = true;
+  } seen{&kept.questions};
+  ParseSink sink{&seen, nullptr, [](void* context, const Question& question, std::int64_t) {
+                   auto& s = *static_cast<Seen*>(context);
+                   s.same =
+                       s.same && s.next < s.expected->size() && (*s.expected)[s.next] == question;
+                   ++s.next;
+                 }};
+  sink.keepQuestions = false;
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink, true);
+  feedQuizBytes(parser, bytes);
+  const ParseResult unkept = finishQuiz(parser);
+  if (!unkept.questions.empty()) return "questions kept although the sink asked not to";
+  if (unkept.questionCount != kept.questionCount ||
+      kept.questionCount != static_cast<std::int64_t>(kept.questions.size()) ||
+      seen.next != kept.questions.size() || !seen.same) {
+    return "the questions counted or shown to a sink differ from those loaded";
+  }
+  return {};
 }
 
 // Lines of the input with the bytes that end a line or the text taken out, so that
@@ -46,8 +78,16 @@ std::vector<std::string> plainLines(std::string_view bytes) {
 }
 
 std::string checkWellFormedRecords(std::string_view bytes) {
-  const std::vector<std::string> lines = plainLines(bytes);
+  std::vector<std::string> lines = plainLines(bytes);
   const std::size_t records = std::min<std::size_t>(lines.size() / 5, 64);
+  // A byte order mark in front is not text: the records are built without any.
+  while (lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
+  // A blank line where a question belongs is skipped, as blank lines between records
+  // are: a well-formed record has some text in its question.
+  for (std::size_t r = 0; r < records; ++r) {
+    std::string& question = lines[r * 5];
+    if (question.find_first_not_of(" \t") == std::string::npos) question = "Q" + question;
+  }
   const bool crlf = !bytes.empty() && (bytes[0] & 1);
   const std::string end = crlf ? "\r\n" : "\n";
   std::string file;
@@ -73,6 +113,80 @@ std::string checkWellFormedRecords(std::string_view bytes) {
   return {};
 }
 
+// The first line of `text` with a byte that is not part of valid UTF-8, or 0, found
+// the plain way: decode each sequence to its code point and judge that.
+std::int64_t firstLineNotUtf8(std::string_view text) {
+  std::int64_t line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      line += lead == '\n' ? 1 : 0;
+      ++i;
+      continue;
+    }
+    // 10xxxxxx continues a sequence and 11111xxx begins none.
+    const std::size_t length = lead >= 0xF8   ? 0
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    if (length == 0 || i + length > text.size()) return line;
+    std::uint32_t code = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return line;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return line;
+    }
+    i += length;
+  }
+  return 0;
+}
+
+// The text is judged UTF-8 or not as a whole, after a byte order mark and up to a
+// 0x1A byte; the checker is told once, at the first line that is not; a mark in
+// front changes nothing else, however the reads split it.
+std::string checkEncoding(std::string_view bytes, const ParseResult& once) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  const bool marked = bytes.starts_with(kMark);
+  std::string_view text = marked ? bytes.substr(kMark.size()) : bytes;
+  text = text.substr(0, text.find('\x1a'));
+  const std::int64_t badLine = firstLineNotUtf8(text);
+  if (once.byteOrderMark != marked) return "a byte order mark missed or imagined";
+  if (once.validUtf8 != (badLine == 0) || once.firstNonUtf8Line != badLine) {
+    return "UTF-8 judged wrongly";
+  }
+  const ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
+  std::int64_t notUtf8 = 0;
+  std::int64_t markNotes = 0;
+  for (const Problem& p : noted.problems) {
+    notUtf8 += p.kind == ProblemKind::NotUtf8 && p.line == badLine ? 1 : 0;
+    markNotes += p.kind == ProblemKind::ByteOrderMark ? 1 : 0;
+  }
+  if (notUtf8 != (badLine == 0 ? 0 : 1) || markNotes != (marked ? 1 : 0)) {
+    return "the encoding notes are not given once each";
+  }
+  if (marked) return {};
+  const std::string withMark = std::string(kMark) + std::string(bytes);
+  ParseResult markedResult = parseQuizText(withMark);
+  if (!markedResult.byteOrderMark) return "a byte order mark not taken off";
+  markedResult.byteOrderMark = false;
+  if (!sameResult(once, markedResult)) return "a byte order mark in front changed the text";
+  std::vector<Problem> problems;
+  QuizParser pieces = newQuizParser(std::pmr::get_default_resource(), collectInto(problems));
+  for (std::size_t i = 0; i < 3; ++i)
+    feedQuizBytes(pieces, std::string_view(withMark).substr(i, 1));
+  feedQuizBytes(pieces, std::string_view(withMark).substr(3));
+  ParseResult split = finishQuiz(pieces);
+  split.problems = std::move(problems);
+  split.byteOrderMark = false;
+  if (!sameResult(once, split)) return "a byte order mark read in pieces was not taken off";
+  return {};
+}
+
 }  // namespace
 
 std::string checkLoaderPromises(std::string_view bytes) {
@@ -81,15 +195,22 @@ std::string checkLoaderPromises(std::string_view bytes) {
   if (!sameResult(once, parseQuizText(bytes))) return "the same bytes parsed differently twice";
   const std::size_t cut =
       bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back()) * bytes.size() / 256;
-  QuizParser pieces = newQuizParser();
+  std::vector<Problem> piecesProblems;
+  QuizParser pieces = newQuizParser(std::pmr::get_default_resource(), collectInto(piecesProblems));
   feedQuizBytes(pieces, bytes.substr(0, cut));
   feedQuizBytes(pieces, bytes.substr(cut));
-  if (!sameResult(once, finishQuiz(pieces))) return "parsing in two pieces differed from one";
-  // The checker parses with notes on; it must see exactly what the game sees.
+  ParseResult inPieces = finishQuiz(pieces);
+  inPieces.problems = std::move(piecesProblems);
+  if (!sameResult(once, inPieces)) return "parsing in two pieces differed from one";
+  // The checker parses with notes on and keeps no questions; it must see exactly
+  // what the game sees.
   ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
+  if (std::string broken = checkQuestions(noted); !broken.empty()) return broken + " (with notes)";
   if (noted.questionLines.size() != noted.questions.size())
     return "a loaded question without its line";
   std::erase_if(noted.problems, [](const Problem& p) { return isNote(p.kind); });
   if (!sameResult(once, noted)) return "parsing with notes changed what loads or what is reported";
+  if (std::string broken = checkUnkeptCount(bytes, once); !broken.empty()) return broken;
+  if (std::string broken = checkEncoding(bytes, once); !broken.empty()) return broken;
   return checkWellFormedRecords(bytes);
 }

@@ -7,9 +7,13 @@
 
 // Empty when every promise holds for `bytes`, else what broke:
 // - each question has four options and at least one answer, each in 0..3;
-// - problems are reported in line order;
+// - problems are reported in line order, with notes on or off;
 // - the same bytes parse the same way twice, in two pieces as in one, and with
-//   notes on as with them off (what the checker sees is what the game sees);
+//   notes on as with them off, and a sink that keeps no questions is shown the
+//   same ones (what the checker sees is what the game sees);
+// - the text is judged UTF-8 or not as a plain decoder judges it, the first line
+//   that is not named once, and a byte order mark in front, read whole or byte by
+//   byte, changes nothing else;
 // - N well-formed records made from the bytes' own lines load as N questions with
 //   no problem and their texts intact.
 std::string checkLoaderPromises(std::string_view bytes);

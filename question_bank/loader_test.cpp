@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"EmptyFileIsQuiet", "", {}, ""},
         LoaderCase{"OnlyBlankLinesIsQuiet", "\n\n   \n\t\n\n\n\n\n\n\n", {}, ""},
         LoaderCase{
-            "BlankLinesBeforeARecordAreRead", "\n\n\n\n\n\n\n" + kOne, {q("One", {0})}, kFormat},
+            "BlankLinesBeforeARecordAreSkipped", "\n\n\n\n\n\n\n" + kOne, {q("One", {0})}, ""},
         LoaderCase{"KeepsBlanksInTexts",
                    "  lead and trail \t\n A \n\tB\nC \n D\nCorrect: A\n",
                    {question("  lead and trail \t", {" A ", "\tB", "C ", " D"}, {0})},
@@ -156,7 +156,36 @@ INSTANTIATE_TEST_SUITE_P(
                    kInvalid + kNoValid}),
     [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
-// A dropped record costs only itself: its blank separator goes with it.
+// Blank lines where a record would begin are passed over, however many there are.
+INSTANTIATE_TEST_SUITE_P(
+    BlankLines, LoaderTable,
+    testing::Values(LoaderCase{"TwoBetweenRecordsCostNothing",
+                               kOne + "\n\n" + kTwo + "\n\n\n" + kThree,
+                               {q("One", {0}), q("Two", {1}), q("Three", {2})},
+                               ""},
+                    LoaderCase{"SpacesTabsAndCrLfCountAsBlank",
+                               kOne + "\n \t\r\n\t\n  \n" + kTwo,
+                               {q("One", {0}), q("Two", {1})},
+                               ""},
+                    LoaderCase{"SeveralAfterADroppedRecord",
+                               kOne + "\n" + record("Bad", "Correct: E") + "\n\n\n" + kTwo,
+                               {q("One", {0}), q("Two", {1})},
+                               kInvalid + kNoValid},
+                    // The one file that loads differently: its blank question line is skipped, so
+                    // the record is read from option A on and its separator is taken as its
+                    // answer line.
+                    LoaderCase{"BlankQuestionLineDropsOnlyItsRecord",
+                               kOne + "\n\nX A\nX B\nX C\nX D\nCorrect: A\n\n" + kTwo,
+                               {q("One", {0}), q("Two", {1})},
+                               kFormat},
+                    LoaderCase{"InsideARecordTheyAreOptions",
+                               kOne + "\nTwo\nTwo A\n\n\n",
+                               {q("One", {0})},
+                               kOpts}),
+    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+
+// A dropped record costs only itself: the blank line after it is skipped like any
+// blank line where a record would begin.
 INSTANTIATE_TEST_SUITE_P(
     DroppedRecords, LoaderTable,
     testing::Values(
@@ -276,13 +305,15 @@ TEST(LoaderPieces, SplitsAtEveryOffsetGiveTheSameResult) {
                            record("Two", "Correct: Q") + "\n" + kThree;
   const ParseResult whole = parseQuizText(text);
   ASSERT_EQ(whole.questions.size(), 2u);
+  ASSERT_EQ(whole.problems.size(), 2u);
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    QuizParser parser = newQuizParser();
+    std::vector<Problem> problems;
+    QuizParser parser = newQuizParser(std::pmr::get_default_resource(), collectInto(problems));
     feedQuizBytes(parser, std::string_view(text).substr(0, cut));
     feedQuizBytes(parser, std::string_view(text).substr(cut));
     const ParseResult pieces = finishQuiz(parser);
     EXPECT_EQ(pieces.questions, whole.questions) << "cut at " << cut;
-    EXPECT_EQ(pieces.problems.size(), whole.problems.size()) << "cut at " << cut;
+    EXPECT_EQ(problems.size(), whole.problems.size()) << "cut at " << cut;
   }
 }
 

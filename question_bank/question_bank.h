@@ -25,8 +25,11 @@ struct QuizStorage;
 // Reads `filename` and returns its well-formed questions in file order, placed in
 // `storage`. Every problem met is reported on standard error with a fixed message;
 // loading stops at a read error and keeps what was accepted so far. Never throws
-// for bad content.
-QuestionList loadQuiz(const std::string& filename, QuizStorage& storage);
+// for bad content. A UTF-8 byte order mark at the start is not text. When
+// `textIsUtf8` is given, it is set to whether the file's text is valid UTF-8 (plain
+// ASCII is; so is a file that cannot be read), for showing it in the right code page.
+QuestionList loadQuiz(const std::string& filename, QuizStorage& storage,
+                      bool* textIsUtf8 = nullptr);
 
 // The same, in ordinary heap memory.
 QuestionList loadQuiz(const std::string& filename);

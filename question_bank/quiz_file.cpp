@@ -12,7 +12,7 @@ namespace {
 ParseResult readAndParse(QuizFile& file, QuizStorage* storage, QuizParser& parser) {
   // In the mapping the list is reserved at its largest possible length: its pages
   // are only touched as questions arrive, and it never moves.
-  if (storage != nullptr && storage->mapping) {
+  if (storage != nullptr && storage->mapping && parser.sink.keepQuestions) {
     parser.result.questions.reserve(questionBound(file.size));
   }
   // Small files need no large buffer (a fresh one costs page faults on every load).
@@ -32,12 +32,16 @@ ParseResult readAndParse(QuizFile& file, QuizStorage* storage, QuizParser& parse
 
 }  // namespace
 
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, bool withNotes) {
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, ParseSink sink,
+                          bool withNotes) {
   QuizFile file;
-  if (!openQuizFile(filename, file)) return {{}, {{ProblemKind::CannotOpen, 0, 0}}};
+  if (!openQuizFile(filename, file)) {
+    if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0});
+    return {};
+  }
   QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, file.size)
                                                        : std::pmr::get_default_resource(),
-                                    withNotes);
+                                    sink, withNotes);
   // Results are moved, never assigned: assigning would copy every question out of
   // the storage's memory into the heap.
   try {
@@ -48,8 +52,6 @@ ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, boo
     // A line of gigabytes, or more questions than memory holds: keep what loaded
     // and say why the rest did not, rather than die.
     closeQuizFile(file);
-    std::string().swap(parser.partial);
-    parser.result.problems.push_back({ProblemKind::OutOfMemory, parser.line + 1, parser.line + 1});
-    return std::move(parser.result);
+    return abandonQuiz(parser);
   }
 }

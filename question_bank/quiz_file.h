@@ -31,7 +31,8 @@ void closeQuizFile(QuizFile& file);
 std::string openFailureReason(const std::string& filename);
 
 // Reads and parses a file through a fixed-size buffer, into `storage` when given
-// (else heap memory). A path that cannot be opened or is not a regular file gives
-// a single CannotOpen problem.
+// (else heap memory), handing each problem to `sink` as it is met. A path that
+// cannot be opened or is not a regular file gives a single CannotOpen problem. When
+// memory runs out, loading stops with an OutOfMemory problem and keeps what loaded.
 ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
-                          bool withNotes = false);
+                          ParseSink sink = {}, bool withNotes = false);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
@@ -24,11 +25,12 @@ bool haveUnreadableFile() {
 
 TEST(QuizFile, ReadErrorIsReportedNotTakenForAnEmptyFile) {
   if (!haveUnreadableFile()) GTEST_SKIP() << "no " << kUnreadable << " here";
-  const ParseResult result = parseQuizFile(kUnreadable);
+  std::vector<Problem> problems;
+  const ParseResult result = parseQuizFile(kUnreadable, nullptr, collectInto(problems));
   EXPECT_TRUE(result.questions.empty());
-  ASSERT_EQ(result.problems.size(), 1u);
-  EXPECT_EQ(result.problems[0].kind, ProblemKind::OptionsUnreadable);
-  EXPECT_EQ(result.problems[0].line, 1);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, ProblemKind::OptionsUnreadable);
+  EXPECT_EQ(problems[0].line, 1);
 
   // An empty file, by contrast, is no error at all.
   EXPECT_TRUE(parseQuizText("").problems.empty());
@@ -46,14 +48,15 @@ TEST(QuizFile, LoaderSaysItCouldNotReadAndGivesNoQuestions) {
 
 TEST(QuizFile, ReadErrorAfterWholeRecordsKeepsThem) {
   // What the reading loop hands the parser when a read fails part-way through.
-  QuizParser parser = newQuizParser();
+  std::vector<Problem> problems;
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), collectInto(problems));
   feedQuizBytes(parser, "Q1\nA\nB\nC\nD\nCorrect: A\n\nQ2\nA\nB");
   const ParseResult result = finishQuiz(parser, /*readFailed=*/true);
   ASSERT_EQ(result.questions.size(), 1u);
   EXPECT_EQ(result.questions[0].text, "Q1");
-  ASSERT_EQ(result.problems.size(), 1u);
-  EXPECT_EQ(result.problems[0].kind, ProblemKind::OptionsUnreadable);
-  EXPECT_EQ(result.problems[0].recordLine, 8);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, ProblemKind::OptionsUnreadable);
+  EXPECT_EQ(problems[0].recordLine, 8);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "question_bank/quiz_parser.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -11,6 +10,10 @@ constexpr std::string_view kAnswerPrefix = "Correct: ";
 // Windows text mode ends a line with CR LF and a DOS file with Ctrl-Z; quiz files
 // are shared between systems, so both are honoured here.
 constexpr char kEndOfText = '\x1a';
+
+// A detail only has to show an author which field is meant; a field of megabytes
+// must not cost megabytes to report.
+constexpr std::size_t kDetailBytes = 64;
 
 bool isBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -31,37 +34,85 @@ int answerIndex(std::string_view field) {
   return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1;
 }
 
-void report(QuizParser& p, ProblemKind kind, std::string_view detail = {}) {
-  p.result.problems.push_back({kind, p.line, p.recordLine, std::string(detail)});
+// "Correct:" in any case: a line its author meant as an answer line, whether or not
+// the game takes it as one.
+bool looksLikeAnswerLine(std::string_view line) {
+  constexpr std::string_view kWord = "correct:";
+  if (line.size() < kWord.size()) return false;
+  for (std::size_t i = 0; i < kWord.size(); ++i) {
+    const char c = line[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWord[i]) return false;
+  }
+  return true;
 }
 
-// What an author may not have meant in a record that loads.
-void noteAcceptedRecord(QuizParser& p) {
-  const Question& q = p.current;
-  p.result.questionLines.push_back(p.recordLine);
-  if (isBlank(q.text)) {
-    p.result.problems.push_back(
-        {ProblemKind::BlankText, p.recordLine, p.recordLine, "the question"});
-  }
-  for (std::size_t i = 0; i < q.options.size(); ++i) {
-    if (!isBlank(q.options[i])) continue;
-    p.result.problems.push_back({ProblemKind::BlankText,
-                                 p.recordLine + 1 + static_cast<std::int64_t>(i), p.recordLine,
-                                 std::string("option ") + static_cast<char>('A' + i)});
-  }
-  const auto& answers = q.correctAnswers;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    if (std::find(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(i), answers[i]) !=
-        answers.begin() + static_cast<std::ptrdiff_t>(i)) {
-      report(p, ProblemKind::RepeatedLetter, std::string(1, static_cast<char>('A' + answers[i])));
+void report(QuizParser& p, ProblemKind kind, std::int64_t line, std::int64_t recordLine,
+            std::string_view detail = {}, std::int64_t count = 0) {
+  if (p.sink.problem == nullptr || (isNote(kind) && !p.withNotes)) return;
+  Problem problem{kind, line, recordLine};
+  problem.count = count;
+  if (p.withNotes) problem.detail.assign(detail.substr(0, kDetailBytes));
+  p.sink.problem(p.sink.context, problem);
+}
+
+// Writes `line` over `slot`, reusing its memory. A fresh slot gets exactly the
+// line's size; a slot kept from a dropped record grows geometrically, so a run of
+// dropped records costs the arena a bounded amount, however long it is.
+void setLine(std::pmr::string& slot, std::string_view line) {
+  slot.assign(line);
+}
+
+void startRecord(QuizParser& p, std::string_view line) {
+  setLine(p.current.text, line);
+  if (p.current.options.capacity() < 4) p.current.options.reserve(4);
+  p.optionCount = 0;
+  p.recordLine = p.line;
+  p.expect = QuizParser::Expect::Option;
+}
+
+void takeOption(QuizParser& p, std::string_view line) {
+  if (p.withNotes) {
+    const auto option = static_cast<std::int64_t>(p.optionCount);
+    if (isBlank(line)) report(p, ProblemKind::BlankOption, p.line, p.recordLine, {}, option);
+    if (looksLikeAnswerLine(line)) {
+      report(p, ProblemKind::AnswerLineAsOption, p.line, p.recordLine,
+             line.substr(0, kAnswerPrefix.size()), option);
     }
   }
+  if (p.optionCount < p.current.options.size()) {
+    setLine(p.current.options[p.optionCount], line);
+  } else {
+    p.current.options.emplace_back(line);
+  }
+  if (++p.optionCount == 4) p.expect = QuizParser::Expect::Answer;
+}
+
+// The record is dropped at its answer position, which held `answerSlot`. For the
+// notes: was that line the record's own answer line or separator (reading stays
+// in step), or text from a record that has more lines than four options (the next
+// pass begins inside it)?
+void dropRecord(QuizParser& p, std::string_view answerSlot) {
+  p.expect = QuizParser::Expect::Text;
+  if (!p.withNotes) return;
+  const bool blank = isBlank(answerSlot);
+  p.separatorOwed = !blank;
+  p.misaligned = !blank && !looksLikeAnswerLine(answerSlot);
+  p.fifthOptionLine = p.misaligned ? p.line : 0;
+}
+
+void acceptRecord(QuizParser& p) {
+  ++p.result.questionCount;
+  if (p.sink.question != nullptr) p.sink.question(p.sink.context, p.current, p.recordLine);
+  // Moving keeps each member's allocator, so the list stays in the parser's memory;
+  // the moved-from record starts the next one afresh.
+  if (p.sink.keepQuestions) p.result.questions.push_back(std::move(p.current));
+  p.expect = QuizParser::Expect::Separator;
 }
 
 void takeAnswerLine(QuizParser& p, std::string_view line) {
   if (line.substr(0, kAnswerPrefix.size()) != kAnswerPrefix) {
-    report(p, ProblemKind::AnswerPrefix);
-    p.expect = QuizParser::Expect::AfterDrop;
+    report(p, ProblemKind::AnswerPrefix, p.line, p.recordLine);
+    dropRecord(p, line);
     return;
   }
   // Fields run from comma to comma; a comma at the very end opens no new field.
@@ -69,6 +120,8 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
   std::vector<int>& answers = p.answers;
   answers.clear();
   bool skipping = false;  // an invalid field was met: the fields after it are ignored
+  unsigned seen = 0;      // letters met so far, and those already noted as repeated
+  unsigned repeated = 0;
   std::size_t pos = 0;
   while (pos < list.size()) {
     const std::size_t comma = list.find(',', pos);
@@ -76,85 +129,117 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
     const std::string_view field = stripBlanks(list.substr(pos, end - pos));
     const int index = answerIndex(field);
     if (skipping) {
-      report(p, ProblemKind::IgnoredField, field);
+      report(p, ProblemKind::IgnoredField, p.line, p.recordLine, field);
     } else if (index < 0) {
-      report(p, ProblemKind::InvalidAnswerField, field);
+      report(p, ProblemKind::InvalidAnswerField, p.line, p.recordLine, field);
       if (!p.withNotes) break;  // only the notes care what follows
       skipping = true;
     } else {
+      const unsigned bit = 1u << index;
+      if ((seen & bit) != 0 && (repeated & bit) == 0 && p.withNotes) {
+        report(p, ProblemKind::RepeatedLetter, p.line, p.recordLine,
+               std::string_view("ABCD").substr(static_cast<std::size_t>(index), 1));
+        repeated |= bit;
+      }
+      seen |= bit;
       answers.push_back(index);
     }
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }
   if (answers.empty()) {
-    report(p, ProblemKind::NoValidAnswers);
-    p.expect = QuizParser::Expect::AfterDrop;
+    report(p, ProblemKind::NoValidAnswers, p.line, p.recordLine);
+    dropRecord(p, line);
     return;
   }
   p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
-  if (p.withNotes) noteAcceptedRecord(p);
-  // Moving keeps each member's allocator, so `current` stays in the parser's memory.
-  p.result.questions.push_back(std::move(p.current));
-  p.expect = QuizParser::Expect::Separator;
+  acceptRecord(p);
 }
 
-void takeLine(QuizParser& p, std::string_view line) {
+// A blank line where a record would begin is passed over. For the notes, count the
+// ones beyond a dropped record's own separator.
+void skipBlankLine(QuizParser& p) {
+  if (!p.withNotes) return;
+  p.fifthOptionLine = 0;
+  p.misaligned = false;  // records part at blank lines: the next one starts in step
+  if (p.separatorOwed) {
+    p.separatorOwed = false;
+    return;
+  }
+  if (p.blankRun++ == 0) p.blankRunStart = p.line;
+}
+
+// Notes on how the record beginning at this line follows the one before.
+void noteRecordStart(QuizParser& p, std::string_view line) {
+  const bool answerLike = looksLikeAnswerLine(line);
+  if (p.fifthOptionLine != 0 && answerLike) {
+    report(p, ProblemKind::FifthOption, p.fifthOptionLine, p.recordLine);
+  }
+  if (p.blankRun > 0) {
+    report(p, ProblemKind::ExtraBlankLines, p.blankRunStart, p.line, {}, p.blankRun);
+  }
+  if (p.misaligned) report(p, ProblemKind::OutOfStep, p.line, p.line);
+  if (answerLike) {
+    report(p, ProblemKind::AnswerLineAsQuestion, p.line, p.line,
+           line.substr(0, kAnswerPrefix.size()));
+  }
+  p.blankRun = 0;
+  p.separatorOwed = false;
+  p.misaligned = false;
+  p.fifthOptionLine = 0;
+}
+
+void readLine(QuizParser& p, std::string_view line) {
   using Expect = QuizParser::Expect;
-  ++p.line;
-  const bool blank = isBlank(line);
-  if (!blank) p.inBlankTail = false;
   switch (p.expect) {
-    case Expect::AfterDrop:
-      // A dropped record's blank separator goes with it, so that one bad record
-      // does not shift the records after it out of step.
-      p.expect = Expect::Text;
-      if (blank) return;
-      [[fallthrough]];
     case Expect::Text:
-      if (blank && !p.inBlankTail) {
-        p.inBlankTail = true;
-        p.blankTailProblems = p.result.problems.size();
+      if (isBlank(line)) {
+        skipBlankLine(p);
+        return;
       }
-      p.current.text = std::pmr::string(line, p.memory);  // sized to its text, not grown
-      p.current.options.clear();
-      p.current.options.reserve(4);
-      p.recordLine = p.line;
-      p.expect = Expect::Option;
+      if (p.withNotes) noteRecordStart(p, line);
+      startRecord(p, line);
       return;
     case Expect::Option:
-      p.current.options.emplace_back(line);
-      if (p.current.options.size() == 4) p.expect = Expect::Answer;
+      takeOption(p, line);
       return;
     case Expect::Answer:
       takeAnswerLine(p, line);
       return;
     case Expect::Separator:
       // Whatever follows an accepted record's answer line is its separator.
-      if (p.withNotes && !blank) report(p, ProblemKind::SeparatorNotBlank);
+      if (p.withNotes && !isBlank(line)) {
+        report(p, ProblemKind::SeparatorNotBlank, p.line, p.recordLine);
+      }
       p.expect = Expect::Text;
       return;
   }
 }
 
-}  // namespace
-
-QuizParser newQuizParser(std::pmr::memory_resource* memory, bool withNotes) {
-  QuizParser parser{
-      .memory = memory,
-      .result = {QuestionList(memory), {}},
-      .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
-                  std::pmr::vector<int>(memory)}};
-  parser.withNotes = withNotes;
-  return parser;
+void takeLine(QuizParser& p, std::string_view line) {
+  ++p.line;
+  readLine(p, line);
+  // Last, as the notes on this line may name the lines before it.
+  if (p.line == p.utf8.firstBadLine) report(p, ProblemKind::NotUtf8, p.line, p.recordLine);
 }
 
-bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
-  if (p.stopped) return false;
+// After the 0x1A byte, the checker wants to know whether anything but blanks and
+// line ends follows; true while it still might.
+bool lookForTextAfterEnd(QuizParser& p, std::string_view bytes) {
+  if (!p.withNotes || p.textAfterEnd) return false;
+  p.textAfterEnd = bytes.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos;
+  return !p.textAfterEnd;
+}
+
+// The text of the file, line by line, up to a 0x1A byte.
+bool feedText(QuizParser& p, std::string_view bytes) {
+  std::string_view afterEnd;
   if (const std::size_t end = bytes.find(kEndOfText); end != std::string_view::npos) {
+    afterEnd = bytes.substr(end + 1);
     bytes = bytes.substr(0, end);
     p.stopped = true;
   }
+  checkUtf8(p.utf8, bytes, p.line + 1);  // before its lines are counted
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const void* found = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
@@ -177,38 +262,132 @@ bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
     }
     pos = end + 1;
   }
-  return !p.stopped;
+  if (!p.stopped) return true;
+  p.endOfTextLine = p.line + 1;
+  return lookForTextAfterEnd(p, afterEnd);
+}
+
+// At the very start, a byte order mark is taken off, also when its three bytes come
+// in separate pieces; bytes that only began like one are text after all. Returns
+// what is left of `bytes`.
+std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
+  while (p.markBytes < kByteOrderMark.size() && !bytes.empty() &&
+         bytes.front() == kByteOrderMark[p.markBytes]) {
+    ++p.markBytes;
+    bytes.remove_prefix(1);
+  }
+  if (p.markBytes == kByteOrderMark.size()) {
+    p.atStart = false;
+    p.result.byteOrderMark = true;
+    report(p, ProblemKind::ByteOrderMark, 1, 1);
+  } else if (!bytes.empty()) {
+    p.atStart = false;
+    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+  }
+  return bytes;
+}
+
+void endUtf8Check(QuizParser& p) {
+  // A sequence cut short by the end of the text lies on its last line, which is not
+  // taken yet.
+  finishUtf8(p.utf8, p.line + 1);
+  p.result.validUtf8 = p.utf8.valid;
+  p.result.firstNonUtf8Line = p.utf8.firstBadLine;
+}
+
+void collectProblem(void* problems, const Problem& problem) {
+  static_cast<std::vector<Problem>*>(problems)->push_back(problem);
+}
+
+}  // namespace
+
+ParseSink collectInto(std::vector<Problem>& problems) {
+  return {&problems, collectProblem};
+}
+
+QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink, bool withNotes) {
+  QuizParser parser{
+      .memory = memory,
+      .sink = sink,
+      .withNotes = withNotes,
+      .result = {QuestionList(memory)},
+      .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
+                  std::pmr::vector<int>(memory)}};
+  return parser;
+}
+
+bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
+  if (p.stopped) return lookForTextAfterEnd(p, bytes);
+  if (p.atStart) {
+    bytes = takeByteOrderMark(p, bytes);
+    if (p.atStart) return true;  // all so far may still be a byte order mark
+  }
+  return feedText(p, bytes);
 }
 
 ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   using Expect = QuizParser::Expect;
+  if (p.atStart) {
+    // The file is shorter than a byte order mark: what there is of one is text.
+    p.atStart = false;
+    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+  }
+  endUtf8Check(p);
   // The last line may lack its line end; a CR there was not part of a CR LF pair.
   if (!p.partial.empty()) {
     takeLine(p, p.partial);
     std::string().swap(p.partial);
   }
-  if (p.inBlankTail) {
-    // Only blank lines were left where a record should start: the file just has
-    // trailing blank lines, which is no mistake.
-    p.result.problems.resize(p.blankTailProblems);
-    if (!readFailed) return std::move(p.result);
-    p.expect = Expect::Text;
-  }
+  // Blank lines where a record would begin were passed over, so a file that just
+  // ends (after a record, in blank lines, or empty) is no mistake.
   const std::int64_t lastLine = p.line > 0 ? p.line : 1;
   if (p.expect == Expect::Answer) {
-    p.result.problems.push_back({ProblemKind::AnswerLineUnreadable, lastLine, p.recordLine});
-  } else if (p.expect == Expect::Option || readFailed) {
-    p.result.problems.push_back({ProblemKind::OptionsUnreadable, lastLine,
-                                 p.expect == Expect::Option ? p.recordLine : lastLine});
+    report(p, ProblemKind::AnswerLineUnreadable, lastLine, p.recordLine);
+  } else if (p.expect == Expect::Option) {
+    report(p, ProblemKind::OptionsUnreadable, lastLine, p.recordLine);
+  } else if (readFailed) {
+    report(p, ProblemKind::OptionsUnreadable, lastLine, lastLine);
   }
+  if (p.textAfterEnd) report(p, ProblemKind::TextAfterEnd, p.endOfTextLine, p.recordLine);
+  return std::move(p.result);
+}
+
+ParseResult abandonQuiz(QuizParser& p) {
+  // Give back what the record in progress holds; swapping with empty containers of
+  // the same memory allocates nothing.
+  std::string().swap(p.partial);
+  std::vector<int>().swap(p.answers);
+  std::pmr::string(p.memory).swap(p.current.text);
+  std::pmr::vector<std::pmr::string>(p.memory).swap(p.current.options);
+  std::pmr::vector<int>(p.memory).swap(p.current.correctAnswers);
+  p.expect = QuizParser::Expect::Text;
+  p.result.validUtf8 = p.utf8.valid;
+  p.result.firstNonUtf8Line = p.utf8.firstBadLine;
+  report(p, ProblemKind::OutOfMemory, p.line + 1, p.line + 1);
   return std::move(p.result);
 }
 
 ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory,
                           bool withNotes) {
-  QuizParser parser = newQuizParser(memory, withNotes);
+  struct Collected {
+    std::vector<Problem> problems;
+    std::vector<std::int64_t> lines;
+  } collected;
+  ParseSink sink{
+      &collected,
+      [](void* c, const Problem& p) { static_cast<Collected*>(c)->problems.push_back(p); },
+      nullptr};
+  if (withNotes) {
+    sink.question = [](void* c, const Question&, std::int64_t line) {
+      static_cast<Collected*>(c)->lines.push_back(line);
+    };
+  }
+  QuizParser parser = newQuizParser(memory, sink, withNotes);
   feedQuizBytes(parser, bytes);
-  return finishQuiz(parser);
+  ParseResult result = finishQuiz(parser);
+  result.problems = std::move(collected.problems);
+  result.questionLines = std::move(collected.lines);
+  return result;
 }
 
 std::string_view problemMessage(ProblemKind kind) {
@@ -227,16 +406,11 @@ std::string_view problemMessage(ProblemKind kind) {
       return "Error: No valid correct answers found.\n";
     case ProblemKind::OutOfMemory:
       return "Error: Not enough memory to load the quiz file.\n";
-    case ProblemKind::RepeatedLetter:
-    case ProblemKind::IgnoredField:
-    case ProblemKind::BlankText:
-    case ProblemKind::SeparatorNotBlank:
+    default:
       return {};
   }
-  return {};
 }
 
 bool isNote(ProblemKind kind) {
-  return kind == ProblemKind::RepeatedLetter || kind == ProblemKind::IgnoredField ||
-         kind == ProblemKind::BlankText || kind == ProblemKind::SeparatorNotBlank;
+  return kind >= ProblemKind::RepeatedLetter;
 }
