@@ -324,6 +324,7 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
 }
 
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
+  if (programIsWindows()) GTEST_SKIP() << "a console's colours: game/windows_console_test.cpp";
   ScratchDir dir;
   dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
   Session s = startOnTerminal(kChecker, dir.path);

@@ -21,13 +21,16 @@ inline constexpr int kColorBrightMagenta = 13;
 // Registers the restore of the terminal's mode and default colour at exit and on
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT (the program then dies by that signal), and
 // around a stop: Ctrl-Z puts the terminal back, and continuing takes it again.
-// Signals ignored at start stay ignored. Call once at start.
+// Signals ignored at start stay ignored. On Windows: at exit, and on Ctrl-C,
+// Ctrl-Break and the console window being closed. Call once at start.
 void installTerminalRestore();
 
 // Text written from now on uses `attribute` (its low 16 bits). Writes an ANSI
 // colour sequence when standard output is a terminal, nothing otherwise or when
 // colour is turned off (NO_COLOR set and not empty, or TERM=dumb); 7 restores the
-// terminal's own colours. Flushes standard output first so the order holds.
+// terminal's own colours. On Windows it sets the console's text attribute instead,
+// which changes nothing when standard output is not a console. Flushes standard
+// output first so the order holds.
 void setColor(int attribute);
 
 // True when the environment asks for no colour: NO_COLOR set to anything but the
@@ -60,7 +63,8 @@ std::string caretNotation(std::string_view text);
 // Discards one character of standard input, then waits for one key press on the
 // controlling terminal without echo, takes all of its bytes (an arrow key sends
 // several) and ends the line. Does not wait when standard output is not a terminal
-// (nobody sees the prompt) or when there is no controlling terminal.
+// (nobody sees the prompt) or when there is no controlling terminal. On Windows
+// the key comes from _getch, which waits for a key on the console, if there is one.
 void waitForKey();
 
 enum class FarewellForm {

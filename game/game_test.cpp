@@ -320,7 +320,8 @@ TEST_F(Game, EndOfInputAtEachPromptSaysGoodbyeAtOnce) {
     const Session s = runWithInput(kProgram, dir.path, c.input, 5);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << c.input;
+    // Starting Wine alone takes a good part of a second on a busy machine.
+    EXPECT_LT(seconds, programIsWindows() ? 3.0 : 1.0) << c.input;
     EXPECT_TRUE(s.out.ends_with(c.tail)) << "input " << c.input << "\n" << s.out;
     expectEnded(s, 0);
   }

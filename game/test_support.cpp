@@ -25,14 +25,34 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What starts a Windows program here (Wine); empty for a program of this machine.
+const std::string kLauncher = EXAMORA_TEST_LAUNCHER;
+
 [[noreturn]] void execIn(const std::string& program, const std::string& dir,
                          const std::vector<std::string>& args) {
   if (chdir(dir.c_str()) != 0) _exit(126);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  std::vector<char*> argv;
+  if (!kLauncher.empty()) argv.push_back(const_cast<char*>(kLauncher.c_str()));
+  argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
+}
+
+// Appends output to `sink`. A Windows program's standard streams are text streams
+// that write "\n" as CR LF; given back as "\n", its output compares with the
+// POSIX program's. A CR that ends one read may pair with the LF of the next.
+void appendOutput(std::string& sink, const char* bytes, std::size_t count, bool textMode) {
+  const std::size_t from = sink.empty() ? 0 : sink.size() - 1;
+  sink.append(bytes, count);
+  if (!textMode) return;
+  std::size_t kept = from;
+  for (std::size_t i = from; i < sink.size(); ++i) {
+    if (sink[i] == '\r' && i + 1 < sink.size() && sink[i + 1] == '\n') continue;
+    sink[kept++] = sink[i];
+  }
+  sink.resize(kept);
 }
 
 // Reads what is ready on the session's outputs within `timeoutMs`. False once both ended.
@@ -50,7 +70,7 @@ bool pump(Session& s, int timeoutMs) {
     if (got < 0 && errno == EINTR) continue;
     std::string& sink = fds[i].fd == s.output ? s.out : s.err;
     if (got > 0) {
-      sink.append(buffer, static_cast<std::size_t>(got));
+      appendOutput(sink, buffer, static_cast<std::size_t>(got), s.crLfAsLf);
     } else {  // end of file, or EIO once a terminal's last user has gone
       close(fds[i].fd);
       (fds[i].fd == s.output ? s.output : s.error) = -1;
@@ -61,6 +81,10 @@ bool pump(Session& s, int timeoutMs) {
 }
 
 }  // namespace
+
+bool programIsWindows() {
+  return !kLauncher.empty();
+}
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "examora-XXXXXX").string();
@@ -102,6 +126,7 @@ Session startOnPipes(const std::string& program, const std::string& dir, int uid
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  s.crLfAsLf = programIsWindows();
   s.input = in[1];
   s.output = out[0];
   s.error = err[0];
@@ -122,6 +147,12 @@ Session startOnTerminal(const std::string& program, const std::string& dir, Term
   tcgetattr(slave, &t);
   t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   if (!mode.echo) t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  // Wine reads keys raw and edits lines itself, Enter being CR. What is sent before
+  // it has set raw mode must not be turned into LF or held back as a line.
+  if (programIsWindows()) {
+    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  }
   tcsetattr(slave, TCSANOW, &t);
   Session s;
   s.onTerminal = true;
@@ -166,6 +197,14 @@ void closeInput(Session& s) {
 bool readUntil(Session& s, std::string_view marker, double seconds, std::size_t from) {
   const auto start = Clock::now();
   while (s.out.find(marker, from) == std::string::npos) {
+    if (secondsSince(start) > seconds || !pump(s, 50)) return false;
+  }
+  return true;
+}
+
+bool readUntilOnScreen(Session& s, std::string_view marker, double seconds) {
+  const auto start = Clock::now();
+  while (coloursOnScreen(s.out).find(marker) == std::string::npos) {
     if (secondsSince(start) > seconds || !pump(s, 50)) return false;
   }
   return true;
@@ -235,4 +274,62 @@ Session runWithInput(const std::string& program, const std::string& dir, std::st
   closeInput(s);
   finish(s, std::max(0.1, seconds - secondsSince(start)));
   return s;
+}
+
+namespace {
+
+// ANSI numbers colours red, green, blue; the console blue, green, red.
+int consoleColor(int ansiIndex) {
+  return ((ansiIndex & 1) << 2) | (ansiIndex & 2) | ((ansiIndex & 4) >> 2);
+}
+
+// The text colour after the SGR parameters `params` ("0;91", "33", "").
+int applySgr(int color, std::string_view params) {
+  std::size_t start = 0;
+  do {
+    const std::size_t end = std::min(params.find(';', start), params.size());
+    const int code = end > start ? std::stoi(std::string(params.substr(start, end - start))) : 0;
+    if (code == 0 || code == 39) color = 7;
+    if (code >= 30 && code <= 37) color = consoleColor(code - 30);
+    if (code >= 90 && code <= 97) color = consoleColor(code - 90) + 8;
+    start = end + 1;
+  } while (start <= params.size());
+  return color;
+}
+
+}  // namespace
+
+std::string coloursOnScreen(std::string_view output) {
+  std::string shown;
+  int color = 7;
+  int marked = 7;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const char c = output[i];
+    if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !(output[end] >= 0x40 && output[end] <= 0x7E)) ++end;
+      if (end == output.size()) break;
+      const std::string_view params = output.substr(i + 2, end - i - 2);
+      if (output[end] == 'm') color = applySgr(color, params);
+      if (output[end] == 'C')
+        shown.append(params.empty() ? 1 : std::stoul(std::string(params)), ' ');
+      i = end;
+      continue;
+    }
+    if (c == '\r') continue;
+    if (c != ' ' && c != '\n' && color != marked) {
+      shown += '{';
+      shown += std::to_string(color);
+      shown += '}';
+      marked = color;
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+std::string ansiColor(int attribute) {
+  const int text = attribute & 0xF;
+  if (text == 7) return "\x1b[0m";
+  return "\x1b[" + std::to_string(((text & 8) ? 90 : 30) + consoleColor(text & 7)) + "m";
 }

@@ -28,10 +28,15 @@ struct Session {
   bool onTerminal = false;
   std::string out;
   std::string err;
-  int status = -1;      // wait status once ended
-  bool killed = false;  // it did not end in time and was killed
-  long maxRssKb = 0;    // peak resident memory once ended
+  int status = -1;        // wait status once ended
+  bool killed = false;    // it did not end in time and was killed
+  long maxRssKb = 0;      // peak resident memory once ended
+  bool crLfAsLf = false;  // output's CR LF pairs are given back as LF (a Windows program on pipes)
 };
+
+// True when the programs under test are Windows programs, started through a
+// launcher (Wine). On pipes their CR LF line ends come back as LF.
+bool programIsWindows();
 
 struct TerminalMode {
   bool echo = false;
@@ -57,6 +62,10 @@ void closeInput(Session& session);
 // Reads output until `out` contains `marker` after `from`; false on timeout or end.
 bool readUntil(Session& session, std::string_view marker, double seconds = 5, std::size_t from = 0);
 
+// Reads output until what the terminal shows of it (coloursOnScreen) contains
+// `marker`; false on timeout or end.
+bool readUntilOnScreen(Session& session, std::string_view marker, double seconds = 5);
+
 // True while the program has not ended.
 bool isRunning(Session& session);
 
@@ -67,3 +76,15 @@ bool finish(Session& session, double seconds = 10);
 // draining its output meanwhile; kills it after `seconds`.
 Session runWithInput(const std::string& program, const std::string& dir, std::string_view input,
                      double seconds = 10, int uid = -1, const std::vector<std::string>& args = {});
+
+// What a terminal shows of `output`, as text with each change of text colour
+// marked where the next visible character appears: "{11}" for bright cyan, in the
+// console's colour numbers. Escape sequences that only move the cursor over blank
+// cells count as blanks; the rest of the terminal's bookkeeping (showing and
+// hiding the cursor, erasing, carriage returns) is dropped. Wine draws a Windows
+// program's console this way, and ANSI colours written directly render the same,
+// so expected output can be written with ansiColor.
+std::string coloursOnScreen(std::string_view output);
+
+// The ANSI sequence for console colour `attribute`, as coloursOnScreen reads it.
+std::string ansiColor(int attribute);

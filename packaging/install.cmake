@@ -1,6 +1,12 @@
 # What `cmake --install` puts under the prefix, and the Debian package CPack
 # builds from it. Only the release program is installed: a Debug configuration
-# installs the checker and the data, never the debug game.
+# installs the checker and the data, never the debug game. Windows users get a
+# ZIP instead (packaging/windows_zip.cmake).
+
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/packaging/windows_zip.cmake)
+  return()
+endif()
 
 include(GNUInstallDirs)
 
@@ -44,25 +50,29 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Man pages and the changelog are installed compressed, as Debian expects;
 # -n keeps the archives byte-for-byte reproducible.
-find_program(GZIP_PROGRAM gzip REQUIRED)
-set(compressed)
-foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
-                       packaging/changelog)
-  get_filename_component(name ${source} NAME)
-  set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
-    COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${output}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
-  list(APPEND compressed ${output})
-endforeach()
-add_custom_target(compressed_docs ALL DEPENDS ${compressed})
-install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+find_program(GZIP_PROGRAM gzip)
+if(GZIP_PROGRAM)
+  set(compressed)
+  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
+                         packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+      COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${output}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND compressed ${output})
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  message(STATUS "gzip not found: man pages and changelog are not installed")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME examora-quiz)

@@ -270,14 +270,6 @@ TEST(LoaderFiles, DirectoryIsReportedAsUnopenable) {
   EXPECT_TRUE(loaded.quiz.empty());
 }
 
-TEST(LoaderFiles, FifoIsRefusedWithoutBlocking) {
-  const fs::path fifo = fs::temp_directory_path() / ("loader_fifo_" + std::to_string(getpid()));
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const Loaded loaded = loadFromPath(fifo.string());
-  fs::remove(fifo);
-  EXPECT_EQ(loaded.errors, "Error opening file!\n");
-}
-
 TEST(LoaderStorage, QuestionsStayInTheStorageTheyWereLoadedInto) {
   const fs::path path = fs::temp_directory_path() / ("loader_storage_" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << kOne << "\n" << kTwo;

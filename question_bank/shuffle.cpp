@@ -4,20 +4,29 @@
 #include <ctime>
 #include <utility>
 
-__extension__ typedef unsigned __int128 Wide;
-
 std::size_t uniformIndex(std::size_t bound, const RandomSource& source) {
-  const Wide radix = Wide{source.maxValue} + 1;
-  for (;;) {
-    // Read values as digits of one number in base `radix` until it spans the bound.
-    Wide value = 0;
-    Wide span = 1;
-    while (span < bound) {
-      value = value * radix + source.next();
-      span *= radix;
+  if (bound <= 1) return 0;
+  const std::uint64_t top = source.maxValue;
+  if (bound - 1 <= top) {
+    // One value covers the bound. Values from the largest multiple of `bound` that
+    // the source can reach upwards would favour the low results: draw again.
+    // (top + 1) % bound, written so that top + 1 cannot overflow:
+    const std::uint64_t excess = (top % bound + 1) % bound;
+    for (;;) {
+      const std::uint64_t value = source.next();
+      if (value <= top - excess) return static_cast<std::size_t>(value % bound);
     }
-    // Only the largest multiple of `bound` below `span` maps evenly onto 0..bound-1.
-    if (value < span - span % bound) return static_cast<std::size_t>(value % bound);
+  }
+  // One value is too narrow (rand() gives only 15 bits on Windows). Read two digits
+  // of base top + 1: a fair high digit, drawn the same way, and one value as the low
+  // digit. Their number is uniform below highBound * radix, which reaches `bound`;
+  // numbers past it are drawn again. No product here can exceed bound - 1.
+  const std::uint64_t radix = top + 1;
+  const std::uint64_t highBound = (bound - 1) / radix + 1;
+  for (;;) {
+    const std::uint64_t base = uniformIndex(static_cast<std::size_t>(highBound), source) * radix;
+    const std::uint64_t low = source.next();
+    if (low <= bound - 1 - base) return static_cast<std::size_t>(base + low);
   }
 }
 

@@ -1,0 +1,16 @@
+# GoogleTest for a cross build, compiled from the sources Debian's googletest
+# package ships: the cross compiler has no libgtest of its own.
+set(EXAMORA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources for cross-built unit tests")
+if(EXISTS ${EXAMORA_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  # Only the test library: no GoogleMock, and nothing of it in an install or package.
+  set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
+  set(BUILD_GMOCK OFF)
+  set(INSTALL_GTEST OFF)
+  add_subdirectory(${EXAMORA_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+else()
+  message(STATUS "No GoogleTest sources in ${EXAMORA_GOOGLETEST_SOURCE} (googletest): no tests")
+endif()

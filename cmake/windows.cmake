@@ -1,0 +1,112 @@
+# The Windows programs: their resources, and running them under Wine here.
+
+# --- Resources: the icon and the manifest -------------------------------------
+# windres writes no dependency file, so each resource script names what it reads
+# through OBJECT_DEPENDS: editing the picture or the manifest rebuilds it.
+include(CheckLanguage)
+check_language(RC)
+if(CMAKE_RC_COMPILER)
+  enable_language(RC)
+  set(resources ${PROJECT_BINARY_DIR}/resources)
+  set(manifest ${PROJECT_SOURCE_DIR}/resources/examora-quiz.manifest)
+  set(picture ${PROJECT_SOURCE_DIR}/resources/examora-quiz.png)
+  add_custom_command(OUTPUT ${resources}/examora-quiz.ico
+    COMMAND sh ${PROJECT_SOURCE_DIR}/resources/make_ico.sh ${picture} ${resources}/examora-quiz.ico
+    DEPENDS ${picture} ${PROJECT_SOURCE_DIR}/resources/make_ico.sh VERBATIM)
+  # 24 is RT_MANIFEST; 1 the manifest a program is started with.
+  file(CONFIGURE OUTPUT ${resources}/manifest.rc CONTENT "1 24 \"${manifest}\"\n")
+  file(CONFIGURE OUTPUT ${resources}/icon_and_manifest.rc
+       CONTENT "1 ICON \"${resources}/examora-quiz.ico\"\n1 24 \"${manifest}\"\n")
+  set_source_files_properties(${resources}/manifest.rc PROPERTIES OBJECT_DEPENDS ${manifest})
+  set_source_files_properties(${resources}/icon_and_manifest.rc PROPERTIES
+    OBJECT_DEPENDS "${manifest};${resources}/examora-quiz.ico")
+else()
+  message(STATUS "No resource compiler (windres, binutils-mingw-w64): "
+                 "the Windows programs carry no icon and no manifest")
+endif()
+
+# Gives a Windows program its manifest; with ICON_UNLESS_DEBUG also the icon,
+# except in the Debug configuration.
+function(windows_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ICON_UNLESS_DEBUG" "" "")
+  if(NOT CMAKE_RC_COMPILER)
+    return()
+  endif()
+  set(resources ${PROJECT_BINARY_DIR}/resources)
+  if(arg_ICON_UNLESS_DEBUG)
+    target_sources(${target} PRIVATE ${resources}/examora-quiz.ico
+      $<IF:$<CONFIG:Debug>,${resources}/manifest.rc,${resources}/icon_and_manifest.rc>)
+  else()
+    target_sources(${target} PRIVATE ${resources}/manifest.rc)
+  endif()
+endfunction()
+
+# --- Wine ----------------------------------------------------------------------
+# Debian keeps the wine64 loader in Wine's own folder, off PATH.
+find_program(EXAMORA_WINE64 wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
+find_program(EXAMORA_WINESERVER NAMES wineserver wineserver64
+             PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
+find_program(EXAMORA_FLOCK flock)
+if(EXAMORA_WINE64 AND EXAMORA_WINESERVER AND EXAMORA_FLOCK)
+  set(EXAMORA_WINE_LAUNCHER ${PROJECT_BINARY_DIR}/wine/run-wine)
+  set(WINE_PREFIX ${PROJECT_BINARY_DIR}/wine/prefix)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/run-wine.in ${EXAMORA_WINE_LAUNCHER}
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE @ONLY)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${EXAMORA_WINE_LAUNCHER})
+  endif()
+else()
+  message(STATUS "Wine (wine64, wine) not found: the Windows programs are built but not tested")
+endif()
+
+# The tests of the Windows build: the unit tests run under Wine (defined with the
+# others), the programs' resources, and the end-to-end tests, which drive a
+# program through fork and a pseudo-terminal and so are built for this machine by
+# a second configure of this tree.
+function(windows_program_tests)
+  if(NOT EXAMORA_WINE_LAUNCHER)
+    return()
+  endif()
+  add_test(NAME wine_start COMMAND ${EXAMORA_WINE_LAUNCHER} --start)
+  add_test(NAME wine_stop COMMAND ${EXAMORA_WINE_LAUNCHER} --stop)
+  set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+  add_executable(resources_test resources/resources_windows_test.cpp)
+  target_link_libraries(resources_test PRIVATE GTest::gtest_main examora_warnings)
+  target_compile_definitions(resources_test PRIVATE
+    EXAMORA_QUIZ_PROGRAM="$<TARGET_FILE:examora-quiz>"
+    EXAMORA_CHECK_PROGRAM="$<TARGET_FILE:examora-quiz-check>"
+    EXAMORA_DEBUG_PROGRAM=$<BOOL:$<CONFIG:Debug>>
+    EXAMORA_ICON="${PROJECT_SOURCE_DIR}/resources/examora-quiz.png"
+    EXAMORA_MANIFEST="${PROJECT_SOURCE_DIR}/resources/examora-quiz.manifest")
+  add_dependencies(resources_test examora-quiz examora-quiz-check)
+  gtest_discover_tests(resources_test DISCOVERY_TIMEOUT 120 PROPERTIES FIXTURES_REQUIRED wine)
+
+  include(ExternalProject)
+  set(harness ${PROJECT_BINARY_DIR}/host-harness)
+  ExternalProject_Add(host_harness
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${harness}
+    CMAKE_ARGS
+      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DEXAMORA_HARNESS_ONLY=ON
+      -DEXAMORA_BENCHMARKS=OFF
+      -DEXAMORA_QUIZ_UNDER_TEST=$<TARGET_FILE:examora-quiz>
+      -DEXAMORA_CHECK_UNDER_TEST=$<TARGET_FILE:examora-quiz-check>
+      -DEXAMORA_TEST_LAUNCHER=${EXAMORA_WINE_LAUNCHER}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    DEPENDS examora-quiz examora-quiz-check)
+  # Its tests run with this build's own.
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/host-harness-tests.cmake CONTENT
+"if(EXISTS \"${harness}/CTestTestfile.cmake\")
+  include(\"${harness}/CTestTestfile.cmake\")
+else()
+  add_test(host_harness_NOT_BUILT \"${CMAKE_COMMAND}\" -E false)
+endif()
+")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+               ${PROJECT_BINARY_DIR}/host-harness-tests.cmake)
+endfunction()

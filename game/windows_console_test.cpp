@@ -1,0 +1,188 @@
+// The Windows game and checker on a console (under Wine, a pseudo-terminal that
+// Wine draws the console on): colours in their order, the key wait, control bytes
+// shown harmlessly; and, through pipes, text-mode line ends and quiz.txt names
+// that are no file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/build_flavor.h"
+#include "game/test_support.h"
+#include "game/test_texts.h"
+
+namespace {
+
+const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
+const std::string kPressAnyKey = "\nPress any key to exit...";
+
+// The console reads what is typed itself: Enter is CR, and it echoes each line
+// as the program reads it.
+const std::string kEnter = "\r";
+
+std::string options(const std::string& text) {
+  return "A) " + text + " A\nB) " + text + " B\nC) " + text + " C\nD) " + text + " D\n";
+}
+
+std::string countPrompt() {
+  return kFlavor.fixedMenu ? "\nChoose the number of questions for this game (10, 20, or 30): "
+                           : "\nChoose the number of questions for this game (1 - 2): ";
+}
+
+std::string welcome() {
+  return kFlavor.welcomeLine ? ansiColor(6) + "Welcome to the Examora Practice Quiz!!" : "";
+}
+
+class WindowsConsole : public testing::Test {
+ protected:
+  ScratchDir dir;
+
+  void SetUp() override {
+    if (!programIsWindows()) GTEST_SKIP() << "for a Windows program";
+  }
+
+  static void expectExit(Session& s, int status) {
+    ASSERT_FALSE(s.killed) << "did not end by itself";
+    ASSERT_TRUE(WIFEXITED(s.status)) << "wait status " << s.status;
+    EXPECT_EQ(WEXITSTATUS(s.status), status);
+  }
+};
+
+TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
+  // Two questions with the same text, so the shuffle cannot change what is shown.
+  const std::string same = "Same question";
+  dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
+  Session s = startOnTerminal(kProgram, dir.path);
+  const std::string count = kFlavor.fixedMenu ? "10" : "2";
+  for (const char* line : {count.c_str(), "x", "a", "b", "y", "0", "q"}) send(s, line + kEnter);
+  if (kFlavor.keyWaitAtExit) {
+    ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
+    send(s, "k");
+  }
+  ASSERT_TRUE(finish(s, 20));
+  const std::string normal = ansiColor(7);
+  const std::string prompt = "\nYour answer (press 'q' to quit): ";
+  // What the user typed shows where it was read, in the colour then in force.
+  const std::string expected =
+      welcome() + ansiColor(11) + countPrompt() + normal + count + "\n" +          //
+      ansiColor(13) + "\nQuestion 1: " + same + "\n\n" + normal + options(same) +  //
+      prompt + "x\n" + ansiColor(4) + "Invalid answer. Please enter A, B, C, or D.\n" + normal +
+      prompt + "a\n" + ansiColor(10) + "Correct!\n" + normal +                     //
+      ansiColor(13) + "\nQuestion 2: " + same + "\n\n" + normal + options(same) +  //
+      prompt + "b\n" + ansiColor(12) + "Incorrect! The correct answer was option(s): A \n" +
+      normal + ansiColor(6) +
+      "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + normal +
+      ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
+      ansiColor(6) + expectedBanner() + normal +                                           //
+      welcome() + ansiColor(11) + countPrompt() + normal + "0\n" + ansiColor(4) +
+      (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                         : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      ansiColor(11) + countPrompt() + normal + "q\n" +  //
+      ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
+      (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
+  EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(expected));
+  expectExit(s, 0);
+}
+
+TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
+  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+  Session s = startOnTerminal(kProgram, dir.path);
+  for (const char* line : {"1", "b", "n"}) send(s, line + kEnter);
+  ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
+  usleep(500 * 1000);
+  ASSERT_TRUE(isRunning(s)) << "ended without a key";
+  const std::string beforeKey = coloursOnScreen(s.out);
+  send(s, "zy");  // one key ends the wait; the second is never read
+  ASSERT_TRUE(finish(s, 20));
+  expectExit(s, 0);
+  EXPECT_EQ(coloursOnScreen(s.out), beforeKey);  // the key is not echoed
+  EXPECT_TRUE(beforeKey.ends_with("Press any key to exit...")) << beforeKey;
+}
+
+TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
+  const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb";
+  dir.write("quiz.txt", quizRecord(text, "Correct: A"));
+  const std::string count = kFlavor.fixedMenu ? "10" : "1";
+  Session s = startOnTerminal(kProgram, dir.path);
+  send(s, count + kEnter + "q" + kEnter);
+  if (kFlavor.keyWaitAtExit) {
+    ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
+    send(s, "k");
+  }
+  ASSERT_TRUE(finish(s, 20));
+  const std::string screen = coloursOnScreen(s.out);
+  const std::string shown = "Ring^G then ^[[2J clear^?, a^Mb";
+  EXPECT_NE(screen.find("Question 1: " + shown + "\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("A) " + shown + " A\n"), std::string::npos) << screen;
+
+  // Redirected output is the file's bytes as loaded.
+  const Session piped = runWithInput(kProgram, dir.path, count + "\nq\n");
+  EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos) << piped.out;
+}
+
+TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
+  dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
+  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  ASSERT_TRUE(finish(s, 20));
+  const std::string normal = ansiColor(7);
+  EXPECT_EQ(coloursOnScreen(s.out),
+            coloursOnScreen("quiz.txt:6: " + ansiColor(12) + "error:" + normal +
+                            " answer field \"E\" is not a single letter A to D\n"
+                            "quiz.txt:6: " +
+                            ansiColor(13) + "warning:" + normal +
+                            " answer letter A is given more than once\n"
+                            "quiz.txt: the game will load 1 question; 1 error, 1 warning\n"));
+  expectExit(s, 0);
+}
+
+TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
+  dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
+  setenv("NO_COLOR", "1", 1);
+  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(finish(s, 20));
+  const std::string screen = coloursOnScreen(s.out);
+  EXPECT_NE(screen.find("quiz.txt:6: error: answer field"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('{'), std::string::npos) << screen;
+}
+
+TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
+  dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+  Session s = startOnPipes(kProgram, dir.path);
+  s.crLfAsLf = false;  // the bytes exactly as written
+  send(s, std::string(kFlavor.fixedMenu ? "10" : "1") + "\nq\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_NE(s.out.find("): \r\nQuestion 1: Solo\r\n\r\nA) Solo A\r\nB) Solo B\r\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_EQ(s.out.find("\n\n"), std::string::npos) << "a bare LF";
+}
+
+TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
+  const std::string quiz = dir.path + "/quiz.txt";
+  std::filesystem::create_directory(quiz);
+  Session s = runWithInput(kProgram, dir.path, "1\n");
+  EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
+  expectExit(s, 1);
+
+  std::filesystem::remove(quiz);
+  std::filesystem::create_symlink("/dev/zero", quiz);
+  s = runWithInput(kProgram, dir.path, "1\n");
+  EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
+  expectExit(s, 1);
+
+  // Wine shows a FIFO as a pipe: refused too, and the open does not block.
+  std::filesystem::remove(quiz);
+  ASSERT_EQ(mkfifo(quiz.c_str(), 0600), 0);
+  s = runWithInput(kProgram, dir.path, "1\n", 5);
+  EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
+  expectExit(s, 1);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Opening and reading the quiz file with the Windows API. The bytes come in as
+// stored (binary): the shared parser drops the CR of a CR LF pair and stops at
+// Ctrl-Z itself, so a file loads the same here as on POSIX systems.
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "question_bank/quiz_file.h"
+
+namespace {
+
+HANDLE openForReading(const std::string& filename) {
+  // Others may keep the file open in an editor, and may even save over it meanwhile.
+  return CreateFileA(filename.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// The C runtime's wording for the usual failures, so the checker says the same
+// on every platform.
+std::string reasonFor(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return std::strerror(EACCES);
+    default:
+      return "cannot be opened (Windows error " + std::to_string(error) + ")";
+  }
+}
+
+}  // namespace
+
+bool openQuizFile(const std::string& filename, QuizFile& file) {
+  // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS. A device (CON,
+  // NUL, COM1, a pipe) does, but it is no disk file: reading it could block or
+  // never end.
+  const HANDLE handle = openForReading(filename);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    return false;
+  }
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+  file.size = static_cast<std::uint64_t>(size.QuadPart);
+  return true;
+}
+
+std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity) {
+  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, DWORD{1} << 30));
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, wanted, &got, nullptr)) return -1;
+  return static_cast<std::int64_t>(got);
+}
+
+void closeQuizFile(QuizFile& file) {
+  if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
+  file.handle = -1;
+}
+
+std::string openFailureReason(const std::string& filename) {
+  const DWORD attributes = GetFileAttributesA(filename.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return reasonFor(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::strerror(EISDIR);
+  const HANDLE handle = openForReading(filename);
+  if (handle == INVALID_HANDLE_VALUE) return reasonFor(GetLastError());
+  CloseHandle(handle);
+  return "not a regular file";
+}
