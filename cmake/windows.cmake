@@ -95,10 +95,11 @@ function(windows_program_tests)
       -DEXAMORA_BENCHMARKS=OFF
       -DEXAMORA_QUIZ_UNDER_TEST=$<TARGET_FILE:examora-quiz>
       -DEXAMORA_CHECK_UNDER_TEST=$<TARGET_FILE:examora-quiz-check>
+      -DEXAMORA_CONVERT_UNDER_TEST=$<TARGET_FILE:examora-quiz-convert>
       -DEXAMORA_TEST_LAUNCHER=${EXAMORA_WINE_LAUNCHER}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    DEPENDS examora-quiz examora-quiz-check)
+    DEPENDS examora-quiz examora-quiz-check examora-quiz-convert)
   # Its tests run with this build's own.
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/host-harness-tests.cmake CONTENT
 "if(EXISTS \"${harness}/CTestTestfile.cmake\")

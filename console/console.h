@@ -41,6 +41,21 @@ bool colorTurnedOffByEnvironment();
 // given in caret notation (ESC as ^[); redirected output gets the bytes unchanged.
 std::string displayText(std::string_view text);
 
+// How the bytes of the quiz's texts are to be read as characters. A POSIX terminal
+// takes the bytes as they are; the Windows console must be given characters.
+enum class TextEncoding {
+  Utf8,
+  SystemCodePage,  // the system's ANSI code page (Windows-1252 in western Europe)
+};
+
+// The encoding writeQuizText assumes from now on: set once per loaded file.
+void setQuizTextEncoding(TextEncoding encoding);
+
+// Writes a question or option text to standard output as displayText shows it; on
+// the Windows console as the characters the author wrote, in the quiz's encoding.
+// Output to a file or a pipe gets the bytes as stored.
+void writeQuizText(std::string_view text);
+
 // `text` with every control byte other than tab in caret notation, whatever the
 // output is: what displayText shows on a terminal.
 std::string caretNotation(std::string_view text);

@@ -266,6 +266,13 @@ std::string displayText(std::string_view text) {
   return caretNotation(text);
 }
 
+// The terminal decodes the bytes itself, in whatever encoding it is set to.
+void setQuizTextEncoding(TextEncoding) {}
+
+void writeQuizText(std::string_view text) {
+  std::cout << displayText(text);
+}
+
 void waitForKey() {
   // Normally this drops the line end that the last answer left behind.
   std::cin.ignore(1);

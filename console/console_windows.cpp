@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "console/console.h"
 
@@ -43,6 +44,47 @@ bool outputIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+// Which code page the quiz's bytes are in; the game sets it after every load.
+TextEncoding quizTextEncoding = TextEncoding::Utf8;
+
+// The length of the longest prefix of `text`, at most `limit` bytes, that ends on
+// a whole character of `codePage`.
+std::size_t wholeCharacters(std::string_view text, std::size_t limit, UINT codePage) {
+  if (limit >= text.size()) return text.size();
+  if (codePage == CP_UTF8) {
+    std::size_t size = limit;
+    while (size > 1 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return size;
+  }
+  // In a double-byte code page a lead byte and the one after it are one character.
+  std::size_t size = 0;
+  while (size < limit) {
+    const std::size_t next =
+        size + (IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[size])) ? 2 : 1);
+    if (next > limit) break;
+    size = next;
+  }
+  return size > 0 ? size : 1;
+}
+
+// Writes `text` to the console as UTF-16, so that what the author wrote shows
+// whatever code page the console itself is set to. Converted in pieces, so a line
+// of any length needs no buffer of its size.
+void writeToConsole(HANDLE console, std::string_view text, UINT codePage) {
+  constexpr std::size_t kPiece = 16 * 1024;
+  std::wstring wide;
+  while (!text.empty()) {
+    const std::size_t size = wholeCharacters(text, kPiece, codePage);
+    const int bytes = static_cast<int>(size);
+    const int count = MultiByteToWideChar(codePage, 0, text.data(), bytes, nullptr, 0);
+    wide.resize(static_cast<std::size_t>(count));
+    MultiByteToWideChar(codePage, 0, text.data(), bytes, wide.data(), count);
+    DWORD written = 0;
+    WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    text.remove_prefix(size);
+  }
+}
+
 }  // namespace
 
 void installTerminalRestore() {
@@ -64,6 +106,22 @@ std::string displayText(std::string_view text) {
   // be able to clear or recolour the user's screen.
   if (!outputIsConsole()) return std::string(text);
   return caretNotation(text);
+}
+
+void setQuizTextEncoding(TextEncoding encoding) {
+  quizTextEncoding = encoding;
+}
+
+void writeQuizText(std::string_view text) {
+  // A file or a pipe gets the bytes exactly as stored.
+  if (!outputIsConsole()) {
+    std::cout << text;
+    return;
+  }
+  // The console draws characters: what the stream still holds must reach it first.
+  std::cout.flush();
+  const UINT codePage = quizTextEncoding == TextEncoding::Utf8 ? CP_UTF8 : GetACP();
+  writeToConsole(GetStdHandle(STD_OUTPUT_HANDLE), caretNotation(text), codePage);
 }
 
 void waitForKey() {

@@ -126,12 +126,15 @@ TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
             "<stdin>: 1 question converted; 1 error, 0 warnings\n");
   EXPECT_EQ(statusOf(s), 1);
 
-  dir.write("odd\tname\x01.txt", input);
-  s = convert(dir, {"--from", "aiken", "-o", "out.txt", "odd\tname\x01.txt"});
-  EXPECT_EQ(s.err,
-            "odd\tname^A.txt:4: error: 2 choices: only questions with four choices A to D can be "
-            "converted; the question starting at line 1 is skipped\n"
-            "odd\tname^A.txt: 1 question converted; 1 error, 0 warnings\n");
+  // A control byte in a name is shown harmlessly; a Windows name cannot hold one.
+  const std::string name = programIsWindows() ? "odd name.txt" : "odd\tname\x01.txt";
+  const std::string shown = programIsWindows() ? "odd name.txt" : "odd\tname^A.txt";
+  dir.write(name, input);
+  s = convert(dir, {"--from", "aiken", "-o", "out.txt", name});
+  EXPECT_EQ(s.err, shown +
+                       ":4: error: 2 choices: only questions with four choices A to D can be "
+                       "converted; the question starting at line 1 is skipped\n" +
+                       shown + ": 1 question converted; 1 error, 0 warnings\n");
   EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
   EXPECT_EQ(statusOf(s), 1);
 

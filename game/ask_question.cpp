@@ -59,10 +59,14 @@ int readAnswer(int correctCount, int totalAnswered) {
 
 void askQuestion(const Question& q, int number, int& correctCount, int& totalAnswered) {
   setColor(kColorBrightMagenta);
-  std::cout << "\nQuestion " << number << ": " << displayText(q.text) << "\n\n";
+  std::cout << "\nQuestion " << number << ": ";
+  writeQuizText(q.text);
+  std::cout << "\n\n";
   setColor(kColorNormal);
   for (std::size_t i = 0; i < q.options.size(); ++i) {
-    std::cout << letterOf(i) << ") " << displayText(q.options[i]) << "\n";
+    std::cout << letterOf(i) << ") ";
+    writeQuizText(q.options[i]);
+    std::cout << "\n";
   }
 
   const int answerIndex = readAnswer(correctCount, totalAnswered);

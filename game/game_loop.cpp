@@ -51,7 +51,9 @@ bool isYesOrNo(char c) {
 int playGames() {
   for (;;) {
     QuizStorage storage;  // holds this game's questions; outlives `quiz`
-    QuestionList quiz = loadQuiz("quiz.txt", storage);
+    bool textIsUtf8 = true;
+    QuestionList quiz = loadQuiz("quiz.txt", storage, &textIsUtf8);
+    setQuizTextEncoding(textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
     if (quiz.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";

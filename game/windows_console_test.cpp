@@ -185,4 +185,56 @@ TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
   expectExit(s, 1);
 }
 
+// What the screen shows of a one-question game on `quiz`, played under a UTF-8
+// locale (without one Wine draws the console in ASCII).
+std::string screenOfOneQuestion(const ScratchDir& dir, const std::string& quiz) {
+  dir.write("quiz.txt", quiz);
+  setenv("LANG", "C.UTF-8", 1);
+  Session s = startOnTerminal(kProgram, dir.path);
+  unsetenv("LANG");
+  send(s, std::string(kFlavor.fixedMenu ? "10" : "1") + kEnter + "q" + kEnter);
+  if (kFlavor.keyWaitAtExit && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
+  finish(s, 20);
+  return coloursOnScreen(s.out);
+}
+
+TEST_F(WindowsConsole, Utf8QuizShowsAsWritten) {
+  const std::string words =
+      "Caf\xc3\xa9 Stra\xc3\x9f"
+      "e \xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac "
+      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+  const std::string screen = screenOfOneQuestion(dir, quizRecord(words, "Correct: A"));
+  EXPECT_NE(screen.find("Question 1: " + words + "\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("D) " + words + " D\n"), std::string::npos) << screen;
+}
+
+TEST_F(WindowsConsole, Windows1252QuizShowsAsWritten) {
+  // Not valid UTF-8 as a whole, so the whole file is read in the ANSI code page,
+  // option D too, whose bytes alone would pass for UTF-8.
+  const std::string screen =
+      screenOfOneQuestion(dir, "Caf\xe9 cr\xe8me \x80 5\nA\nB\nC\nCaf\xc3\xa9\nCorrect: A\n");
+  EXPECT_NE(screen.find("Question 1: Caf\xc3\xa9 cr\xc3\xa8me \xe2\x82\xac 5\n"),  // 0x80: euro
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("D) Caf\xc3\x83\xc2\xa9\n"), std::string::npos) << screen;
+}
+
+TEST_F(WindowsConsole, ByteOrderMarkIsNotShown) {
+  const std::string screen =
+      screenOfOneQuestion(dir, "\xef\xbb\xbf" + quizRecord("Caf\xc3\xa9?", "Correct: A"));
+  EXPECT_NE(screen.find("Question 1: Caf\xc3\xa9?\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\xef\xbb\xbf"), std::string::npos) << screen;
+}
+
+TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
+  // Mixed on purpose: neither valid UTF-8 nor what any code page would give back.
+  const std::string text = "Caf\xc3\xa9 \xe9 \xff\xfe \x81";
+  dir.write("quiz.txt", "\xef\xbb\xbf" + quizRecord(text, "Correct: A"));
+  const Session s =
+      runWithInput(kProgram, dir.path, std::string(kFlavor.fixedMenu ? "10" : "1") + "\nq\n");
+  EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
+      << s.out;
+  EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);
+}
+
 }  // namespace

@@ -1,11 +1,11 @@
-# The ZIP for Windows users: both programs, the sample quiz, a README and the
+# The ZIP for Windows users: the programs, the sample quiz, a README and the
 # licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
 # plays the sample, as Explorer starts a program in its own folder. Only the
 # release game goes in; a Debug configuration packs the checker and the texts.
 # Another program is one more name in the list below.
 
 install(TARGETS examora-quiz RUNTIME DESTINATION . CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
-install(TARGETS examora-quiz-check RUNTIME DESTINATION .)
+install(TARGETS examora-quiz-check examora-quiz-convert RUNTIME DESTINATION .)
 
 # Text files get CR LF line ends, for every Windows editor.
 set(texts ${PROJECT_BINARY_DIR}/zip-texts)
