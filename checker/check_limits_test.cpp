@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker/check.h"
-#include "game/test_support.h"
+#include "testing/test_support.h"
 #include "question_bank/question_bank.h"
 
 namespace {

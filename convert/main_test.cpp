@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/build_flavor.h"
-#include "game/test_support.h"
 #include "game/test_texts.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/build_flavor.h"
-#include "game/test_support.h"
 #include "game/test_texts.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -41,11 +41,6 @@ std::string quizFile(const std::vector<Item>& items) {
 // The texts the program prints, built piece by piece.
 std::string welcome() {
   return kFlavor.welcomeLine ? "Welcome to the Examora Practice Quiz!!" : "";
-}
-
-std::string countPrompt(int loaded) {
-  if (kFlavor.fixedMenu) return "\nChoose the number of questions for this game (10, 20, or 30): ";
-  return "\nChoose the number of questions for this game (1 - " + std::to_string(loaded) + "): ";
 }
 
 std::string invalidSelection(int loaded) {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "game/build_flavor.h"
-#include "game/test_support.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/test_support.h"
 
 namespace {
 

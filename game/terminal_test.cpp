@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/build_flavor.h"
-#include "game/test_support.h"
 #include "game/test_texts.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ const std::string kBrightRed = "\x1b[0;91m";
 const std::string kRed = "\x1b[0;31m";
 
 const std::string kPressAnyKey = "\nPress any key to exit...";
-
-std::string options(const std::string& text) {
-  return "A) " + text + " A\nB) " + text + " B\nC) " + text + " C\nD) " + text + " D\n";
-}
-
-std::string countPrompt() {
-  return kFlavor.fixedMenu ? "\nChoose the number of questions for this game (10, 20, or 30): "
-                           : "\nChoose the number of questions for this game (1 - 2): ";
-}
 
 std::string welcome() {
   return kFlavor.welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
@@ -80,20 +71,20 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   ASSERT_TRUE(finish(s));
   const std::string prompt = "\nYour answer (press 'q' to quit): ";
   const std::string expected =
-      welcome() + kCyan + countPrompt() + kNormal + kNormal +                      //
-      kMagenta + "\nQuestion 1: " + same + "\n\n" + kNormal + options(same) +      //
-      prompt + kRed + "Invalid answer. Please enter A, B, C, or D.\n" + kNormal +  //
-      prompt + kGreen + "Correct!\n" + kNormal +                                   //
-      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + options(same) +      //
+      welcome() + kCyan + countPrompt(2) + kNormal + kNormal +                           //
+      kMagenta + "\nQuestion 1: " + same + "\n\n" + kNormal + quizRecordOptions(same) +  //
+      prompt + kRed + "Invalid answer. Please enter A, B, C, or D.\n" + kNormal +        //
+      prompt + kGreen + "Correct!\n" + kNormal +                                         //
+      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + quizRecordOptions(same) +  //
       prompt + kBrightRed + "Incorrect! The correct answer was option(s): A \n" + kNormal +
       kYellow + "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + kNormal +
       kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +  //
       kYellow + expectedBanner() + kNormal +                                //
-      welcome() + kCyan + countPrompt() + kNormal + kNormal +               //
+      welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
       kRed +
       (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
                          : "Invalid selection! Please choose a number between 1 and 2.\n") +
-      kCyan + countPrompt() + kNormal +  //
+      kCyan + countPrompt(2) + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
       (kFlavor.keyWaitAtExit ? kPressAnyKey + "\n" : "");
   EXPECT_EQ(s.out, expected);

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "game/build_flavor.h"
-#include "game/test_support.h"
 #include "game/test_texts.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -23,15 +23,6 @@ const std::string kPressAnyKey = "\nPress any key to exit...";
 // The console reads what is typed itself: Enter is CR, and it echoes each line
 // as the program reads it.
 const std::string kEnter = "\r";
-
-std::string options(const std::string& text) {
-  return "A) " + text + " A\nB) " + text + " B\nC) " + text + " C\nD) " + text + " D\n";
-}
-
-std::string countPrompt() {
-  return kFlavor.fixedMenu ? "\nChoose the number of questions for this game (10, 20, or 30): "
-                           : "\nChoose the number of questions for this game (1 - 2): ";
-}
 
 std::string welcome() {
   return kFlavor.welcomeLine ? ansiColor(6) + "Welcome to the Examora Practice Quiz!!" : "";
@@ -68,20 +59,20 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
   const std::string prompt = "\nYour answer (press 'q' to quit): ";
   // What the user typed shows where it was read, in the colour then in force.
   const std::string expected =
-      welcome() + ansiColor(11) + countPrompt() + normal + count + "\n" +          //
-      ansiColor(13) + "\nQuestion 1: " + same + "\n\n" + normal + options(same) +  //
+      welcome() + ansiColor(11) + countPrompt(2) + normal + count + "\n" +                   //
+      ansiColor(13) + "\nQuestion 1: " + same + "\n\n" + normal + quizRecordOptions(same) +  //
       prompt + "x\n" + ansiColor(4) + "Invalid answer. Please enter A, B, C, or D.\n" + normal +
-      prompt + "a\n" + ansiColor(10) + "Correct!\n" + normal +                     //
-      ansiColor(13) + "\nQuestion 2: " + same + "\n\n" + normal + options(same) +  //
+      prompt + "a\n" + ansiColor(10) + "Correct!\n" + normal +                               //
+      ansiColor(13) + "\nQuestion 2: " + same + "\n\n" + normal + quizRecordOptions(same) +  //
       prompt + "b\n" + ansiColor(12) + "Incorrect! The correct answer was option(s): A \n" +
       normal + ansiColor(6) +
       "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + normal +
       ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
       ansiColor(6) + expectedBanner() + normal +                                           //
-      welcome() + ansiColor(11) + countPrompt() + normal + "0\n" + ansiColor(4) +
+      welcome() + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
       (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
                          : "Invalid selection! Please choose a number between 1 and 2.\n") +
-      ansiColor(11) + countPrompt() + normal + "q\n" +  //
+      ansiColor(11) + countPrompt(2) + normal + "q\n" +  //
       ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
       (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
   EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(expected));
