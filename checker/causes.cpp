@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
+#include "text/text.h"
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  out += '"';
-  return out;
-}
+namespace {
 
 std::string letter(std::int64_t option) {
   return std::string(1, static_cast<char>('A' + option));
-}
-
-std::string plural(std::int64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 const Problem* first(const RecordProblems& record, ProblemKind kind) {

@@ -56,10 +56,6 @@ void setQuizTextEncoding(TextEncoding encoding);
 // Output to a file or a pipe gets the bytes as stored.
 void writeQuizText(std::string_view text);
 
-// `text` with every control byte other than tab in caret notation, whatever the
-// output is: what displayText shows on a terminal.
-std::string caretNotation(std::string_view text);
-
 // Discards one character of standard input, then waits for one key press on the
 // controlling terminal without echo, takes all of its bytes (an arrow key sends
 // several) and ends the line. Does not wait when standard output is not a terminal

@@ -6,15 +6,9 @@
 
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
+#include "text/text.h"
 
 namespace {
-
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  out += '"';
-  return out;
-}
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "text/text.h"
+
 namespace {
 
 constexpr std::string_view kAnswerPrefix = "Correct: ";
