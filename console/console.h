@@ -1,5 +1,5 @@
-// The terminal: text colours, the farewell that closes the program, the final key
-// wait, and putting everything back as it was however the program ends. Nothing
+// The terminal: text colours, writing the quiz's text, the final key wait, and
+// putting everything back as it was however the program ends. Nothing
 // outside this module writes escape sequences or touches terminal modes. Each
 // platform's side lives in console_posix.cpp or console_windows.cpp; what they
 // share is in console.cpp.
@@ -62,12 +62,3 @@ void writeQuizText(std::string_view text);
 // (nobody sees the prompt) or when there is no controlling terminal. On Windows
 // the key comes from _getch, which waits for a key on the console, if there is one.
 void waitForKey();
-
-enum class FarewellForm {
-  Full,   // the goodbye in bright cyan, then back to normal colour
-  Plain,  // the goodbye in the colour already in force
-};
-
-// Says goodbye, then (when `keyWait`) "Press any key to exit..." and the key wait,
-// and ends the program with status 0.
-[[noreturn]] void farewell(FarewellForm form, bool keyWait);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "game/build_flavor.h"
+#include "game/farewell.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "question_bank/quiz_storage.h"
@@ -79,14 +80,14 @@ int playGames() {
     std::cout << "\nWould you like to take another quiz? (y/n): ";
     setColor(kColorNormal);
     char playAgain = readReplayAnswer();
-    if (playAgain == 'q' || playAgain == 'Q') farewell(FarewellForm::Plain, kFlavor.keyWaitAtExit);
+    if (playAgain == 'q' || playAgain == 'Q') farewell(FarewellForm::Plain);
     while (!isYesOrNo(playAgain)) {
       setColor(kColorRed);
       std::cout << "Invalid input! Please enter 'y' for yes or 'n' for no: ";
       setColor(kColorNormal);
       playAgain = readReplayAnswer();
     }
-    if (playAgain == 'n' || playAgain == 'N') farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
+    if (playAgain == 'n' || playAgain == 'N') farewell(FarewellForm::Full);
     setColor(kColorDarkYellow);
     printBanner();
     setColor(kColorNormal);
