@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -15,7 +14,7 @@ namespace {
 const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 
 std::string all(int loaded) {
-  return kFlavor.fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 // How many times the game put the question with this text on the screen.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -40,18 +39,18 @@ std::string quizFile(const std::vector<Item>& items) {
 
 // The texts the program prints, built piece by piece.
 std::string welcome() {
-  return kFlavor.welcomeLine ? "Welcome to the Examora Practice Quiz!!" : "";
+  return kDebugProgram ? "" : "Welcome to the Examora Practice Quiz!!";
 }
 
 std::string invalidSelection(int loaded) {
-  if (kFlavor.fixedMenu) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
+  if (kDebugProgram) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
   return "Invalid selection! Please choose a number between 1 and " + std::to_string(loaded) +
          ".\n";
 }
 
 // What to type to play all `loaded` questions (the debug menu's 30 is cut down).
 std::string all(int loaded) {
-  return kFlavor.fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 std::string block(int number, const Item& item) {
@@ -78,7 +77,7 @@ std::string summary(int correct, int total, const std::string& score) {
 }
 
 std::string farewell() {
-  return kGoodbye + (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "");
+  return kGoodbye + (kDebugProgram ? "" : "\nPress any key to exit...");
 }
 
 // The questions in the order the shuffle put them on screen, found by their texts.
@@ -174,13 +173,12 @@ TEST_F(Game, EmptiedFileEndsTheNextGameWithStatusOne) {
 }
 
 TEST_F(Game, CountPromptRejectsBadCounts) {
-  const std::string input =
-      kFlavor.fixedMenu ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
+  const std::string input = kDebugProgram ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
   const Session s = play({kSolo}, input);
   const std::string bad = invalidSelection(1) + countPrompt(1);
-  EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + bad +
-                       (kFlavor.fixedMenu ? bad : "") + block(1, kSolo) + kAnswerPrompt +
-                       "No questions were answered correctly.\n" + farewell());
+  EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + bad + (kDebugProgram ? bad : "") +
+                       block(1, kSolo) + kAnswerPrompt + "No questions were answered correctly.\n" +
+                       farewell());
   expectEnded(s, 0);
 }
 
@@ -220,7 +218,7 @@ TEST_F(Game, ReplayPromptRejectsOtherLettersEvenQ) {
 
 TEST_F(Game, LeftoversOfALineGoToTheNextPrompt) {
   // Count then letters: what the count read leaves is the first answer.
-  Session s = play({kSolo}, (kFlavor.fixedMenu ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
+  Session s = play({kSolo}, (kDebugProgram ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
   EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt + kInvalidInput +
                        kAnswerPrompt + verdict(kSolo, true) + summary(1, 1, "100") + kReplay +
                        farewell());
@@ -359,7 +357,7 @@ TEST_F(Game, ArgumentsAreIgnoredAndSampleBankPlays) {
 }
 
 TEST_F(Game, DebugMenuIsCutToWhatLoaded) {
-  if (!kFlavor.fixedMenu) GTEST_SKIP() << "the release program offers 1 to the loaded count";
+  if (!kDebugProgram) GTEST_SKIP() << "the release program offers 1 to the loaded count";
   const Session s = play({kSolo}, "30\nb\nn\n");
   EXPECT_EQ(s.out, countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                        summary(1, 1, "100") + kReplay + farewell());

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "console/console.h"
-#include "game/build_flavor.h"
+#include "game/farewell.h"
 
 namespace {
 
@@ -78,5 +77,5 @@ bool readChar(char& c) {
 
 void leaveAtEndOfInput() {
   std::cout << "\n";
-  farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
+  farewell(FarewellForm::Full);
 }

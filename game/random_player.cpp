@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/build_flavor.h"
+#include "game/test_texts.h"
 #include "question_bank/quiz_parser.h"
 #include "testing/test_support.h"
 
@@ -124,7 +124,7 @@ std::string randomInput(Random& random) {
 
 std::string farewellText() {
   return std::string("\nThank you for playing! Goodbye!\n") +
-         (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "");
+         (kDebugProgram ? "" : "\nPress any key to exit...");
 }
 
 std::size_t countOf(const std::string& haystack, const std::string& needle) {

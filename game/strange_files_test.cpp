@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -24,7 +23,7 @@ const std::string kCannotOpen = "Error opening file!\n";
 const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
 
 std::string all(int loaded) {
-  return kFlavor.fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 class StrangeFiles : public testing::Test {
@@ -177,13 +176,12 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.err, "Error reading options from file.\n");
-  if (!kFlavor.fixedMenu) {
+  if (!kDebugProgram) {
     EXPECT_NE(s.out.find("(1 - 1): "), std::string::npos) << s.out;
   }
-  EXPECT_TRUE(
-      s.out.ends_with("You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
-                      kReplay + "\nThank you for playing! Goodbye!\n" +
-                      (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "")))
+  EXPECT_TRUE(s.out.ends_with(
+      "You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" + kReplay +
+      "\nThank you for playing! Goodbye!\n" + (kDebugProgram ? "" : "\nPress any key to exit...")))
       << s.out;
   expectStatus(s, 0);
 }

@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -150,7 +149,7 @@ class TerminalJob : public testing::Test {
   ScratchDir dir;
 
   void SetUp() override {
-    if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+    if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
     useColourTerminal();
   }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -27,7 +26,7 @@ const std::string kRed = "\x1b[0;31m";
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
 std::string welcome() {
-  return kFlavor.welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
+  return kDebugProgram ? "" : kYellow + "Welcome to the Examora Practice Quiz!!";
 }
 
 class Terminal : public testing::Test {
@@ -63,8 +62,8 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
   Session s = startOnTerminal(kProgram, dir.path);
-  send(s, std::string(kFlavor.fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
-  if (kFlavor.keyWaitAtExit) {
+  send(s, std::string(kDebugProgram ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
+  if (!kDebugProgram) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -82,11 +81,11 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       kYellow + expectedBanner() + kNormal +                                //
       welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
       kRed +
-      (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-                         : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (kDebugProgram ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                     : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt(2) + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (kFlavor.keyWaitAtExit ? kPressAnyKey + "\n" : "");
+      (kDebugProgram ? "" : kPressAnyKey + "\n");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
@@ -104,11 +103,11 @@ TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
 TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = kFlavor.fixedMenu ? "10\n" : "1\n";
+  const std::string count = kDebugProgram ? "10\n" : "1\n";
 
   Session s = startOnTerminal(kProgram, dir.path);
   send(s, count + "q\n");
-  if (kFlavor.keyWaitAtExit) {
+  if (!kDebugProgram) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -124,7 +123,7 @@ TEST_F(Terminal, ControlBytesShowInCaretNotation) {
 }
 
 TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
-  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;
@@ -142,7 +141,7 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
 TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnTerminal(kProgram, dir.path);
-  send(s, kFlavor.fixedMenu ? "10\n" : "1\n");
+  send(s, kDebugProgram ? "10\n" : "1\n");
   ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
   send(s, "\x03");
   ASSERT_TRUE(finish(s));
@@ -151,7 +150,7 @@ TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
 }
 
 TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
-  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;

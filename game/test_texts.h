@@ -1,14 +1,26 @@
-// Texts the game tests expect, written out once: the NEW QUIZ banner and the
-// count prompt as the player should see them, and a well-formed record to put in
+// Texts the game tests expect, written out once as the player sees them: the NEW
+// QUIZ banner and the count prompt of each program, and a well-formed record to put in
 // a quiz file with the options the game then shows.
 #pragma once
 
 #include <string>
 
-#include "game/build_flavor.h"
+// Which program is under test: the Debug configuration builds the debug program,
+// which has the fixed count menu, no welcome line, no key wait and a shorter
+// banner rule. Every expected text below is spelled out for each program.
+#ifdef EXAMORA_DEBUG_BUILD
+inline constexpr bool kDebugProgram = true;
+#else
+inline constexpr bool kDebugProgram = false;
+#endif
 
+// The NEW QUIZ banner. Its top rule is 62 hyphens in the release program, as wide
+// as the picture, and 59 in the debug program.
 inline std::string expectedBanner() {
-  return "\n" + std::string(static_cast<std::size_t>(kFlavor.bannerRuleLength), '-') + "\n" +
+  const std::string rule =
+      kDebugProgram ? "\n-----------------------------------------------------------\n"
+                    : "\n--------------------------------------------------------------\n";
+  return rule +
          "|                         ___                                |\n"
          "|                 |\\  | |     \\    /\\    /                   |\n"
          "|                 | \\ | |---   \\  /  \\  /                    |\n"
@@ -35,6 +47,6 @@ inline std::string quizRecordOptions(const std::string& text) {
 
 // The count prompt with `loaded` questions in the file.
 inline std::string countPrompt(int loaded) {
-  if (kFlavor.fixedMenu) return "\nChoose the number of questions for this game (10, 20, or 30): ";
+  if (kDebugProgram) return "\nChoose the number of questions for this game (10, 20, or 30): ";
   return "\nChoose the number of questions for this game (1 - " + std::to_string(loaded) + "): ";
 }
