@@ -144,7 +144,7 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
   NoteTaker notes{{&checker, onFinding, onQuestion}};
-  parseQuizFile(path, nullptr, noteTakerSink(notes));
+  parseQuizFile(path, noteTakerSink(notes));
   finishNotes(notes);
   if (!check.readable) {
     check.readError = openFailureReason(path);
