@@ -30,6 +30,9 @@ void writeMessage(Messages& messages, ProblemKind kind) {
   messages.used += text.size();
 }
 
+// The shortest record that loads: five line ends and "Correct: A\n".
+constexpr std::size_t kShortestRecord = 16;
+
 struct Loading {
   Messages messages;
   LoadedQuiz quiz;
@@ -56,6 +59,13 @@ void indexQuestions(Loading& loading, WholeRead read) {
   sink.keepQuestions = false;
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   LoadedQuiz& quiz = loading.quiz;
+  try {
+    // Room for as many questions as the text could hold: only the pages that
+    // places are written to are ever touched, and the list never moves.
+    quiz.questions.reserve(quiz.text.size / kShortestRecord + 1);
+  } catch (const std::bad_alloc&) {
+    // It grows as it goes instead.
+  }
   try {
     feedQuizBytes(parser, {quiz.text.block.get(), quiz.text.size});
     quiz.textIsUtf8 = read == WholeRead::NoMemory
