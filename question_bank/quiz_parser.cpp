@@ -98,7 +98,7 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
   acceptRecord(p);
 }
 
-void readLine(QuizParser& p, std::string_view line) {
+inline void readLine(QuizParser& p, std::string_view line) {
   using Expect = QuizParser::Expect;
   switch (p.expect) {
     case Expect::Text:
@@ -126,7 +126,7 @@ void readLine(QuizParser& p, std::string_view line) {
   }
 }
 
-void takeLine(QuizParser& p, std::string_view line) {
+inline void takeLine(QuizParser& p, std::string_view line) {
   ++p.line;
   readLine(p, line);
   if (p.line == p.utf8.firstBadLine && p.sink.fact != nullptr) {

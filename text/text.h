@@ -75,7 +75,7 @@ std::string_view takeEndedLines(std::string_view text, OnLine&& onLine) {
       }
       for (; found != 0; found &= found - 1) {
         const std::size_t end = pos + static_cast<std::size_t>(std::countr_zero(found));
-        onLine(withoutLineEnd(text.substr(lineStart, end - lineStart)));
+        onLine(withoutLineEnd(std::string_view(text.data() + lineStart, end - lineStart)));
         lineStart = end + 1;
       }
     }
