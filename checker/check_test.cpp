@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "checker/check.h"
-#include "testing/test_support.h"
 #include "question_bank/question_bank.h"
+#include "testing/test_support.h"
 
 namespace {
-
-const std::string kChecker = EXAMORA_CHECK_PROGRAM;
 
 std::string record(const std::string& text, const std::string& answerLine) {
   return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
@@ -37,7 +35,7 @@ TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
   const CheckCase& c = GetParam();
   ScratchDir dir;
   dir.write("quiz.txt", c.content);
-  const Session s = runWithInput(kChecker, dir.path, "");
+  const Session s = runWithInput(checkProgram(), dir.path, "");
   EXPECT_EQ(s.out, c.out);
   EXPECT_EQ(s.err, "");
   ASSERT_TRUE(WIFEXITED(s.status));
@@ -288,7 +286,8 @@ TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;
   dir.write("good.txt", kOne);
   dir.write("bad.txt", record("Bad", "correct: A"));
-  Session s = runWithInput(kChecker, dir.path, "", 10, -1, {"good.txt", "bad.txt", "missing.txt"});
+  Session s =
+      runWithInput(checkProgram(), dir.path, "", 10, -1, {"good.txt", "bad.txt", "missing.txt"});
   EXPECT_EQ(
       s.out,
       "good.txt: the game will load 1 question; 0 errors, 0 warnings\n"
@@ -299,23 +298,23 @@ TEST(CheckerCommandLine, FilesAndWorstStatus) {
   EXPECT_EQ(s.err, "examora-quiz-check: cannot read 'missing.txt': No such file or directory\n");
   EXPECT_EQ(WEXITSTATUS(s.status), 2);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"good.txt", "bad.txt"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"good.txt", "bad.txt"});
   EXPECT_EQ(WEXITSTATUS(s.status), 1);
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--", "good.txt"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--", "good.txt"});
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }
 
 TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
   ScratchDir dir;
-  Session s = runWithInput(kChecker, dir.path, "", 10, -1, {"--help"});
+  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--help"});
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-check [OPTION]... [FILE]...\n")) << s.out;
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--version"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--version"});
   EXPECT_EQ(s.out, "examora-quiz-check (examora-quiz) " EXAMORA_VERSION "\n");
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--frobnicate"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--frobnicate"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "examora-quiz-check: unrecognized option '--frobnicate'\n"
@@ -327,7 +326,7 @@ TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
   if (programIsWindows()) GTEST_SKIP() << "a console's colours: game/windows_console_test.cpp";
   ScratchDir dir;
   dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
-  Session s = startOnTerminal(kChecker, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out,
             "quiz.txt:1: \x1b[0;96mnote:\x1b[0m 1 blank line before the first record; harmless "

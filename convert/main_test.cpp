@@ -14,9 +14,6 @@
 
 namespace {
 
-const std::string kConvert = EXAMORA_CONVERT_PROGRAM;
-const std::string kGame = EXAMORA_QUIZ_PROGRAM;
-const std::string kChecker = EXAMORA_CHECK_PROGRAM;
 const std::string kTry = "Try 'examora-quiz-convert --help' for more information.\n";
 
 const std::string kAiken = "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n";
@@ -30,7 +27,7 @@ int statusOf(const Session& s) {
 
 Session convert(const ScratchDir& dir, const std::vector<std::string>& args,
                 const std::string& input = "") {
-  return runWithInput(kConvert, dir.path, input, 10, -1, args);
+  return runWithInput(convertProgram(), dir.path, input, 10, -1, args);
 }
 
 std::string readFile(const std::string& path) {
@@ -197,11 +194,11 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
   const Session converted = convert(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
   ASSERT_TRUE(std::filesystem::exists(dir.path + "/quiz.txt")) << converted.err;
 
-  const Session game = runWithInput(kGame, dir.path, "q\n");
+  const Session game = runWithInput(quizProgram(), dir.path, "q\n");
   EXPECT_EQ(game.err, "");
   EXPECT_EQ(statusOf(game), 0);
 
-  const Session check = runWithInput(kChecker, dir.path, "");
+  const Session check = runWithInput(checkProgram(), dir.path, "");
   std::string expected;
   for (const std::string& warning : warnings) expected += "quiz.txt:" + warning + "\n";
   expected += "quiz.txt: the game will load " + std::to_string(questions) +

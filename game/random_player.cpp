@@ -6,6 +6,8 @@
 //
 // usage: random_player --program PATH [--seed N] [--runs N] [--only RUN] [--keep DIR]
 // A failure prints its seed and run; --only RUN replays just that one.
+// EXAMORA_FLAVOR in the environment says whether PATH is the release or the debug
+// program (see testing/test_support.h).
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "game/build_flavor.h"
+#include "game/test_texts.h"
 #include "question_bank/quiz_parser.h"
 #include "testing/test_support.h"
 
@@ -124,7 +126,7 @@ std::string randomInput(Random& random) {
 
 std::string farewellText() {
   return std::string("\nThank you for playing! Goodbye!\n") +
-         (kFlavor.keyWaitAtExit ? "\nPress any key to exit..." : "");
+         (expectedFlavor().keyWaitAtExit ? "\nPress any key to exit..." : "");
 }
 
 std::size_t countOf(const std::string& haystack, const std::string& needle) {

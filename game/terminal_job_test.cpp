@@ -17,13 +17,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kPressAnyKey = "\nPress any key to exit...";
 const std::string kMagenta = "\x1b[0;95m";
 const std::string kNormal = "\x1b[0m";
@@ -55,7 +53,7 @@ struct Job {
     tcsetpgrp(0, getpid());
     signal(SIGTTOU, SIG_DFL);
     if (ignoreHangup) signal(SIGHUP, SIG_IGN);  // what nohup does
-    execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+    execl(quizProgram().c_str(), quizProgram().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   setpgid(game, game);
@@ -150,7 +148,8 @@ class TerminalJob : public testing::Test {
   ScratchDir dir;
 
   void SetUp() override {
-    if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+    if (!expectedFlavor().keyWaitAtExit)
+      GTEST_SKIP() << "the debug program does not wait for a key";
     useColourTerminal();
   }
 
@@ -293,7 +292,7 @@ TEST_P(KeyPress, IsTakenWholeAndTheShellStartsOnAFreshLine) {
   // The game run by a shell that then reads a line, as the next command would be read.
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   const std::string script = "\"$0\"; printf '[shell:'; IFS= read -r line; printf '%s]' \"$line\"";
-  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", script, kProgram});
+  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", script, quizProgram()});
   const HeldTerminal terminal(s);
   const std::string before = sttySettings(terminal);
   reachKeyWait(s);
@@ -322,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TerminalJob, OutputToAFileDoesNotWaitForAKey) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", "exec \"$0\" > out.txt", kProgram});
+  Session s =
+      startOnTerminal("/bin/sh", dir.path, {}, {"-c", "exec \"$0\" > out.txt", quizProgram()});
   const HeldTerminal terminal(s);
   const std::string before = sttySettings(terminal);
   send(s, "1\nb\nn\n");
@@ -358,7 +358,7 @@ TEST_P(ColourChoice, FollowsTheEnvironment) {
   if (c.noColor != nullptr) setenv("NO_COLOR", c.noColor, 1);
   setenv("TERM", c.term, 1);
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   useColourTerminal();
   send(s, "1\nb\nn\n");
   ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;

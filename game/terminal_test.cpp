@@ -8,13 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
 namespace {
-
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 
 const std::string kYellow = "\x1b[0;33m";
 const std::string kCyan = "\x1b[0;96m";
@@ -27,7 +24,7 @@ const std::string kRed = "\x1b[0;31m";
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
 std::string welcome() {
-  return kFlavor.welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
+  return expectedFlavor().welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
 }
 
 class Terminal : public testing::Test {
@@ -43,7 +40,7 @@ class Terminal : public testing::Test {
   // A one-question game played to its end, waiting for the last key, with echo on.
   void startAtKeyWait(Session& s) {
     dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-    s = startOnTerminal(kProgram, dir.path, {.echo = true});
+    s = startOnTerminal(quizProgram(), dir.path, {.echo = true});
     send(s, "1\nb\nn\n");
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
   }
@@ -62,9 +59,9 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   // Two questions with the same text, so the shuffle cannot change what is shown.
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  send(s, std::string(kFlavor.fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
-  if (kFlavor.keyWaitAtExit) {
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
+  if (expectedFlavor().keyWaitAtExit) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -82,11 +79,12 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       kYellow + expectedBanner() + kNormal +                                //
       welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
       kRed +
-      (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-                         : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (expectedFlavor().fixedMenu
+           ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+           : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt(2) + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (kFlavor.keyWaitAtExit ? kPressAnyKey + "\n" : "");
+      (expectedFlavor().keyWaitAtExit ? kPressAnyKey + "\n" : "");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
@@ -94,7 +92,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
 
 TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
   dir.write("quiz.txt", "");
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out, kRed + "Quiz file is empty or not loaded properly!\n" + kNormal);
   ASSERT_TRUE(WIFEXITED(s.status));
@@ -104,11 +102,11 @@ TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
 TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = kFlavor.fixedMenu ? "10\n" : "1\n";
+  const std::string count = expectedFlavor().fixedMenu ? "10\n" : "1\n";
 
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + "q\n");
-  if (kFlavor.keyWaitAtExit) {
+  if (expectedFlavor().keyWaitAtExit) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -118,13 +116,13 @@ TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   EXPECT_NE(s.out.find("A) " + shown + " A\n"), std::string::npos) << s.out;
 
   // Redirected output is the file's bytes as loaded.
-  const Session piped = runWithInput(kProgram, dir.path, count + "q\n");
+  const Session piped = runWithInput(quizProgram(), dir.path, count + "q\n");
   EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos);
   EXPECT_EQ(piped.out.find("^["), std::string::npos);
 }
 
 TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
-  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;
@@ -141,8 +139,8 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
 
 TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  send(s, kFlavor.fixedMenu ? "10\n" : "1\n");
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  send(s, expectedFlavor().fixedMenu ? "10\n" : "1\n");
   ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
   send(s, "\x03");
   ASSERT_TRUE(finish(s));
@@ -151,7 +149,7 @@ TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
 }
 
 TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
-  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;

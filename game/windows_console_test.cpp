@@ -11,13 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/build_flavor.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
 // The console reads what is typed itself: Enter is CR, and it echoes each line
@@ -25,7 +23,8 @@ const std::string kPressAnyKey = "\nPress any key to exit...";
 const std::string kEnter = "\r";
 
 std::string welcome() {
-  return kFlavor.welcomeLine ? ansiColor(6) + "Welcome to the Examora Practice Quiz!!" : "";
+  return expectedFlavor().welcomeLine ? ansiColor(6) + "Welcome to the Examora Practice Quiz!!"
+                                      : "";
 }
 
 class WindowsConsole : public testing::Test {
@@ -47,10 +46,10 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
   // Two questions with the same text, so the shuffle cannot change what is shown.
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  const std::string count = kFlavor.fixedMenu ? "10" : "2";
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  const std::string count = expectedFlavor().fixedMenu ? "10" : "2";
   for (const char* line : {count.c_str(), "x", "a", "b", "y", "0", "q"}) send(s, line + kEnter);
-  if (kFlavor.keyWaitAtExit) {
+  if (expectedFlavor().keyWaitAtExit) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -70,19 +69,20 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
       ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
       ansiColor(6) + expectedBanner() + normal +                                           //
       welcome() + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
-      (kFlavor.fixedMenu ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-                         : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (expectedFlavor().fixedMenu
+           ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+           : "Invalid selection! Please choose a number between 1 and 2.\n") +
       ansiColor(11) + countPrompt(2) + normal + "q\n" +  //
       ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
-      (kFlavor.keyWaitAtExit ? kPressAnyKey : "");
+      (expectedFlavor().keyWaitAtExit ? kPressAnyKey : "");
   EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(expected));
   expectExit(s, 0);
 }
 
 TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
-  if (!kFlavor.keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   for (const char* line : {"1", "b", "n"}) send(s, line + kEnter);
   ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
   usleep(500 * 1000);
@@ -98,10 +98,10 @@ TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
 TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = kFlavor.fixedMenu ? "10" : "1";
-  Session s = startOnTerminal(kProgram, dir.path);
+  const std::string count = expectedFlavor().fixedMenu ? "10" : "1";
+  Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + kEnter + "q" + kEnter);
-  if (kFlavor.keyWaitAtExit) {
+  if (expectedFlavor().keyWaitAtExit) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -112,13 +112,13 @@ TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
   EXPECT_NE(screen.find("A) " + shown + " A\n"), std::string::npos) << screen;
 
   // Redirected output is the file's bytes as loaded.
-  const Session piped = runWithInput(kProgram, dir.path, count + "\nq\n");
+  const Session piped = runWithInput(quizProgram(), dir.path, count + "\nq\n");
   EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos) << piped.out;
 }
 
 TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
   dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
-  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
   ASSERT_TRUE(finish(s, 20));
   const std::string normal = ansiColor(7);
   EXPECT_EQ(coloursOnScreen(s.out),
@@ -134,7 +134,7 @@ TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
 TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
   dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
   setenv("NO_COLOR", "1", 1);
-  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
   unsetenv("NO_COLOR");
   ASSERT_TRUE(finish(s, 20));
   const std::string screen = coloursOnScreen(s.out);
@@ -144,9 +144,9 @@ TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
 
 TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   s.crLfAsLf = false;  // the bytes exactly as written
-  send(s, std::string(kFlavor.fixedMenu ? "10" : "1") + "\nq\n");
+  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "1") + "\nq\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_NE(s.out.find("): \r\nQuestion 1: Solo\r\n\r\nA) Solo A\r\nB) Solo B\r\n"),
@@ -158,20 +158,20 @@ TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
 TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
   const std::string quiz = dir.path + "/quiz.txt";
   std::filesystem::create_directory(quiz);
-  Session s = runWithInput(kProgram, dir.path, "1\n");
+  Session s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 
   std::filesystem::remove(quiz);
   std::filesystem::create_symlink("/dev/zero", quiz);
-  s = runWithInput(kProgram, dir.path, "1\n");
+  s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 
   // Wine shows a FIFO as a pipe: refused too, and the open does not block.
   std::filesystem::remove(quiz);
   ASSERT_EQ(mkfifo(quiz.c_str(), 0600), 0);
-  s = runWithInput(kProgram, dir.path, "1\n", 5);
+  s = runWithInput(quizProgram(), dir.path, "1\n", 5);
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 }
@@ -181,10 +181,10 @@ TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
 std::string screenOfOneQuestion(const ScratchDir& dir, const std::string& quiz) {
   dir.write("quiz.txt", quiz);
   setenv("LANG", "C.UTF-8", 1);
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   unsetenv("LANG");
-  send(s, std::string(kFlavor.fixedMenu ? "10" : "1") + kEnter + "q" + kEnter);
-  if (kFlavor.keyWaitAtExit && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
+  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "1") + kEnter + "q" + kEnter);
+  if (expectedFlavor().keyWaitAtExit && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
   finish(s, 20);
   return coloursOnScreen(s.out);
 }
@@ -221,8 +221,8 @@ TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
   // Mixed on purpose: neither valid UTF-8 nor what any code page would give back.
   const std::string text = "Caf\xc3\xa9 \xe9 \xff\xfe \x81";
   dir.write("quiz.txt", "\xef\xbb\xbf" + quizRecord(text, "Correct: A"));
-  const Session s =
-      runWithInput(kProgram, dir.path, std::string(kFlavor.fixedMenu ? "10" : "1") + "\nq\n");
+  const Session s = runWithInput(quizProgram(), dir.path,
+                                 std::string(expectedFlavor().fixedMenu ? "10" : "1") + "\nq\n");
   EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
       << s.out;
   EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);
