@@ -2,7 +2,9 @@
 
 # --- Resources: the icon and the manifest -------------------------------------
 # windres writes no dependency file, so each resource script names what it reads
-# through OBJECT_DEPENDS: editing the picture or the manifest rebuilds it.
+# through OBJECT_DEPENDS: editing the picture or the manifest rebuilds it. The
+# programs are defined in folders of their own, so the icon is made by a target
+# (windows_icon) that they wait for.
 include(CheckLanguage)
 check_language(RC)
 if(CMAKE_RC_COMPILER)
@@ -17,9 +19,7 @@ if(CMAKE_RC_COMPILER)
   file(CONFIGURE OUTPUT ${resources}/manifest.rc CONTENT "1 24 \"${manifest}\"\n")
   file(CONFIGURE OUTPUT ${resources}/icon_and_manifest.rc
        CONTENT "1 ICON \"${resources}/examora-quiz.ico\"\n1 24 \"${manifest}\"\n")
-  set_source_files_properties(${resources}/manifest.rc PROPERTIES OBJECT_DEPENDS ${manifest})
-  set_source_files_properties(${resources}/icon_and_manifest.rc PROPERTIES
-    OBJECT_DEPENDS "${manifest};${resources}/examora-quiz.ico")
+  add_custom_target(windows_icon DEPENDS ${resources}/examora-quiz.ico)
 else()
   message(STATUS "No resource compiler (windres, binutils-mingw-w64): "
                  "the Windows programs carry no icon and no manifest")
@@ -33,9 +33,15 @@ function(windows_resources target)
     return()
   endif()
   set(resources ${PROJECT_BINARY_DIR}/resources)
+  set(manifest ${PROJECT_SOURCE_DIR}/resources/examora-quiz.manifest)
+  # Source file properties hold in the folder that sets them: the program's.
+  set_source_files_properties(${resources}/manifest.rc PROPERTIES OBJECT_DEPENDS ${manifest})
   if(arg_ICON_UNLESS_DEBUG)
-    target_sources(${target} PRIVATE ${resources}/examora-quiz.ico
+    set_source_files_properties(${resources}/icon_and_manifest.rc PROPERTIES
+      OBJECT_DEPENDS "${manifest};${resources}/examora-quiz.ico")
+    target_sources(${target} PRIVATE
       $<IF:$<CONFIG:Debug>,${resources}/manifest.rc,${resources}/icon_and_manifest.rc>)
+    add_dependencies(${target} windows_icon)
   else()
     target_sources(${target} PRIVATE ${resources}/manifest.rc)
   endif()
