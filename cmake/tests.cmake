@@ -45,6 +45,12 @@ endif()
 enable_testing()
 include(GoogleTest)
 
+# Test code is compiled without optimisation, whatever the build: optimising the
+# test files took most of a build's compile time and gains them nothing. What they
+# test (the libraries, the programs) keeps the build's own flags.
+add_library(examora_test_code INTERFACE)
+target_compile_options(examora_test_code INTERFACE -O0)
+
 # How the unit tests' cases become CTest tests. Listing a cross-built test program's
 # cases means starting it under Wine, so that is left to the test run, which starts
 # Wine anyway (and does it again only when the program has changed); the wine
@@ -88,7 +94,8 @@ function(examora_harness_executable target)
     set_property(TARGET harness APPEND PROPERTY HARNESS_TARGETS ${target})
   else()
     add_executable(${target} ${arg_SOURCES})
-    target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} test_support examora_warnings)
+    target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} test_support examora_test_code
+                          examora_warnings)
     target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
     # The tests run the programs, so building the tests builds them.
     add_dependencies(${target} examora-quiz examora-quiz-check examora-quiz-convert)
