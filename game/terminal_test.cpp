@@ -91,6 +91,46 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }
 
+TEST_F(Terminal, TheOtherWaysOutInTheirColours) {
+  const std::string same = "Same question";
+  const std::string prompt = "\nYour answer (press 'q' to quit): ";
+  const std::string count = kDebugProgram ? "10\n" : "2\n";
+  const std::string secondQuestion =
+      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + quizRecordOptions(same);
+  const std::string keyWait = kDebugProgram ? "" : kPressAnyKey + "\n";
+  struct Case {
+    std::string typed;
+    std::string ending;
+  };
+  const Case cases[] = {
+      // q at an answer prompt: the score so far in dark yellow, the goodbye in cyan.
+      {count + "a\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + secondQuestion + prompt + kYellow +
+           "You answered 1 out of 1 questions correctly.\nYour score is: 100%.\n" + kNormal +
+           kCyan + "\nThank you for playing! Goodbye!\n" + kNormal + keyWait},
+      // q at the replay prompt: the goodbye in the colour in force, with no change.
+      {count + "a\na\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + kYellow +
+           "\nYou answered 2 out of 2 questions correctly.\nYour score is: 100%\n" + kNormal +
+           kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +
+           "\nThank you for playing! Goodbye!\n" + keyWait},
+  };
+  for (const Case& c : cases) {
+    dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
+    Session s = startOnTerminal(kProgram, dir.path);
+    send(s, c.typed);
+    if (!kDebugProgram) {
+      ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+      send(s, "k");
+    }
+    ASSERT_TRUE(finish(s));
+    EXPECT_TRUE(s.out.ends_with(c.ending)) << "typed " << testing::PrintToString(c.typed) << "\n"
+                                           << testing::PrintToString(s.out);
+    ASSERT_TRUE(WIFEXITED(s.status));
+    EXPECT_EQ(WEXITSTATUS(s.status), 0);
+  }
+}
+
 TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
   dir.write("quiz.txt", "");
   Session s = startOnTerminal(kProgram, dir.path);
