@@ -8,7 +8,6 @@
 #include "game/farewell.h"
 #include "game/game.h"
 #include "game/input.h"
-#include "question_bank/quiz_storage.h"
 
 namespace {
 
@@ -51,10 +50,9 @@ bool isYesOrNo(char c) {
 
 int playGames() {
   for (;;) {
-    QuizStorage storage;  // holds this game's questions; outlives `quiz`
-    bool textIsUtf8 = true;
-    QuestionList quiz = loadQuiz("quiz.txt", storage, &textIsUtf8);
-    setQuizTextEncoding(textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
+    LoadedQuiz bank = loadQuiz("quiz.txt");  // this game's questions and their memory
+    QuestionList& quiz = bank.questions;
+    setQuizTextEncoding(bank.textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
     if (quiz.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";
