@@ -14,12 +14,7 @@ std::string trimBlanks(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-}  // namespace
-
-// The storage is left unused: this loader allocates as the obvious code does. It
-// does not look at the encoding either, and calls every file UTF-8.
-QuestionList loadQuiz(const std::string& filename, QuizStorage& /*storage*/, bool* textIsUtf8) {
-  if (textIsUtf8 != nullptr) *textIsUtf8 = true;
+QuestionList readQuestions(const std::string& filename) {
   QuestionList quiz;
   std::ifstream file(filename);
   if (!file.is_open()) {
@@ -67,4 +62,12 @@ QuestionList loadQuiz(const std::string& filename, QuizStorage& /*storage*/, boo
     std::getline(file, separator);
   }
   return quiz;
+}
+
+}  // namespace
+
+// The storage is left unused: this loader allocates as the obvious code does. It
+// does not look at the encoding either, and calls every file UTF-8.
+LoadedQuiz loadQuiz(const std::string& filename) {
+  return {QuizStorage(), readQuestions(filename), true};
 }

@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
+#include "text/text.h"
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  out += '"';
-  return out;
-}
+namespace {
 
 std::string letter(std::int64_t option) {
   return std::string(1, static_cast<char>('A' + option));
 }
 
-std::string plural(std::int64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-const Problem* first(const RecordProblems& record, ProblemKind kind) {
-  for (const Problem& p : record.kept) {
+const Finding* first(const RecordProblems& record, FindingKind kind) {
+  for (const Finding& p : record.kept) {
     if (p.kind == kind) return &p;
   }
   return nullptr;
@@ -36,8 +27,8 @@ std::string droppedFrom(std::int64_t recordLine) {
 // option, right after the blank lines. A record short of an option after an extra
 // blank line reads the same.
 bool questionIsBlank(const RecordProblems& record) {
-  const Problem* asOption = first(record, ProblemKind::AnswerLineAsOption);
-  const Problem* blanks = first(record, ProblemKind::ExtraBlankLines);
+  const Finding* asOption = first(record, FindingKind::AnswerLineAsOption);
+  const Finding* blanks = first(record, FindingKind::ExtraBlankLines);
   return asOption != nullptr && asOption->count == 3 && blanks != nullptr &&
          blanks->line + blanks->count == record.firstLine;
 }
@@ -48,82 +39,96 @@ Diagnostic whyDropped(const RecordProblems& record) {
   if (questionIsBlank(record)) {
     // Just as likely an option left out of a record after an extra blank line: the
     // lines read are the same, so the message names both.
-    const Problem* asOption = first(record, ProblemKind::AnswerLineAsOption);
+    const Finding* asOption = first(record, FindingKind::AnswerLineAsOption);
     return {r - 1, Severity::Error,
             "the question is blank, or an option is missing: the record read from line " +
                 std::to_string(r) + " has 3 options before its answer line at line " +
                 std::to_string(asOption->line) +
                 "; write the question here or add the option; it is dropped"};
   }
-  if (const Problem* p = first(record, ProblemKind::AnswerLineAsOption)) {
+  if (const Finding* p = first(record, FindingKind::AnswerLineAsOption)) {
     return {p->line, Severity::Error,
             "answer line after " +
                 (p->count == 0 ? std::string("no option") : plural(p->count, "option")) +
                 ": the record starting at line " + std::to_string(r) +
                 " needs four options; it is dropped"};
   }
-  if (const Problem* p = first(record, ProblemKind::FifthOption)) {
+  if (const Finding* p = first(record, FindingKind::FifthOption)) {
     return {p->line, Severity::Error,
             "a fifth option: the record starting at line " + std::to_string(r) +
                 " has more than four options before its answer line; it is dropped"};
   }
-  if (first(record, ProblemKind::AnswerLineAsQuestion) != nullptr) {
+  if (first(record, FindingKind::AnswerLineAsQuestion) != nullptr) {
     return {r, Severity::Error,
             "a line beginning with \"Correct:\" where a question should begin (an answer line "
             "in the wrong place?); the lines from here are read as a record and dropped"};
   }
-  if (const Problem* p = first(record, ProblemKind::NoValidAnswers)) {
-    const Problem* invalid = first(record, ProblemKind::InvalidAnswerField);
+  if (const Finding* p = first(record, FindingKind::NoValidAnswers)) {
+    const Finding* invalid = first(record, FindingKind::InvalidAnswerField);
     return {p->line, Severity::Error,
             invalid != nullptr ? "no valid answer: " + quoted(invalid->detail) +
                                      " is not a single letter A to D" + droppedFrom(r)
                                : "the answer line lists no letter A to D" + droppedFrom(r)};
   }
-  if (const Problem* p = first(record, ProblemKind::AnswerPrefix)) {
+  if (const Finding* p = first(record, FindingKind::AnswerPrefix)) {
     return {p->line, Severity::Error, "answer line must begin with \"Correct: \"" + droppedFrom(r)};
   }
-  if (const Problem* p = first(record, ProblemKind::AnswerLineUnreadable)) {
+  if (const Finding* p = first(record, FindingKind::AnswerLineUnreadable)) {
     return {p->line, Severity::Error,
             "the file ends before the answer line of the record starting at line " +
                 std::to_string(r) + "; the record is dropped"};
   }
-  const Problem* p = first(record, ProblemKind::OptionsUnreadable);
+  const Finding* p = first(record, FindingKind::OptionsUnreadable);
   return {p != nullptr ? p->line : r, Severity::Error,
           "the file ends before the record starting at line " + std::to_string(r) +
               " has its four options; the record is dropped"};
 }
 
+// The kinds shown on a record that loads, in the order they are shown on one line.
+constexpr FindingKind kShownOnLoadedRecords[] = {
+    FindingKind::InvalidAnswerField,  FindingKind::RepeatedLetter,
+    FindingKind::IgnoredField,        FindingKind::BlankOption,
+    FindingKind::SeparatorNotBlank,   FindingKind::AnswerLineAsOption,
+    FindingKind::AnswerLineAsQuestion};
+
+std::int64_t countOf(const RecordProblems& record, FindingKind kind) {
+  for (const KindCount& c : record.counts) {
+    if (c.kind == kind) return c.count;
+  }
+  return 0;
+}
+
 // What loads but an author surely did not mean; empty for kinds that are not shown
 // on a record that loads.
-std::string loadedNote(const Problem& p, Severity& severity) {
+std::string loadedNote(const Finding& p, Severity& severity) {
   severity = Severity::Warning;
   switch (p.kind) {
-    case ProblemKind::InvalidAnswerField:
+    case FindingKind::InvalidAnswerField:
       severity = Severity::Error;
       return "answer field " + quoted(p.detail) + " is not a single letter A to D";
-    case ProblemKind::IgnoredField:
+    case FindingKind::IgnoredField:
       return "answer field " + quoted(p.detail) + " after an invalid one is ignored";
-    case ProblemKind::RepeatedLetter:
+    case FindingKind::RepeatedLetter:
       return "answer letter " + p.detail + " is given more than once";
-    case ProblemKind::BlankOption:
+    case FindingKind::BlankOption:
       return "option " + letter(p.count) + " is blank";
     // Only the answer line's own beginning looks like a line pasted one place too
     // early; "correct: " in other cases is left to the author.
-    case ProblemKind::AnswerLineAsOption:
+    case FindingKind::AnswerLineAsOption:
       if (p.detail != "Correct: ") return {};
       return "option " + letter(p.count) +
              " begins with \"Correct: \" (an answer line one place too early?)";
-    case ProblemKind::AnswerLineAsQuestion:
+    case FindingKind::AnswerLineAsQuestion:
       if (p.detail != "Correct: ") return {};
       return "the question begins with \"Correct: \" (an answer line one place too early?)";
-    case ProblemKind::SeparatorNotBlank:
+    case FindingKind::SeparatorNotBlank:
       return "the line after an answer line should be blank; its text is skipped";
     default:
       return {};
   }
 }
 
-Diagnostic extraBlankLines(const Problem& blanks, std::int64_t count) {
+Diagnostic extraBlankLines(const Finding& blanks, std::int64_t count) {
   constexpr const char* kHarmless =
       "; harmless (blank lines where a question is expected are skipped)";
   if (blanks.line == 1) {
@@ -137,33 +142,34 @@ Diagnostic extraBlankLines(const Problem& blanks, std::int64_t count) {
 
 }  // namespace
 
-void keepProblem(RecordProblems& record, const Problem& problem) {
-  if (++record.counts[static_cast<std::size_t>(problem.kind)] <= kKeptPerKind) {
-    record.kept.push_back(problem);
-  }
+void keepProblem(RecordProblems& record, const Finding& problem) {
+  auto counted = std::find_if(record.counts.begin(), record.counts.end(),
+                              [&](const KindCount& c) { return c.kind == problem.kind; });
+  if (counted == record.counts.end()) counted = record.counts.insert(counted, {problem.kind, 0});
+  if (++counted->count <= kKeptPerKind) record.kept.push_back(problem);
 }
 
-bool dropsARecord(ProblemKind kind) {
-  return kind == ProblemKind::AnswerPrefix || kind == ProblemKind::NoValidAnswers ||
-         kind == ProblemKind::OptionsUnreadable || kind == ProblemKind::AnswerLineUnreadable;
+bool dropsARecord(FindingKind kind) {
+  return kind == FindingKind::AnswerPrefix || kind == FindingKind::NoValidAnswers ||
+         kind == FindingKind::OptionsUnreadable || kind == FindingKind::AnswerLineUnreadable;
 }
 
-bool concernsFile(ProblemKind kind) {
-  return kind == ProblemKind::OutOfMemory || kind == ProblemKind::TextAfterEnd ||
-         kind == ProblemKind::ByteOrderMark || kind == ProblemKind::NotUtf8;
+bool concernsFile(FindingKind kind) {
+  return kind == FindingKind::OutOfMemory || kind == FindingKind::TextAfterEnd ||
+         kind == FindingKind::ByteOrderMark || kind == FindingKind::NotUtf8;
 }
 
-Diagnostic explainFileProblem(const Problem& problem) {
+Diagnostic explainFileProblem(const Finding& problem) {
   switch (problem.kind) {
-    case ProblemKind::TextAfterEnd:
+    case FindingKind::TextAfterEnd:
       return {problem.line, Severity::Warning,
               "a Ctrl-Z byte (0x1A) ends the text here; the rest of the file, from this line on, "
               "is ignored"};
-    case ProblemKind::ByteOrderMark:
+    case FindingKind::ByteOrderMark:
       return {problem.line, Severity::Note,
               "the file starts with a UTF-8 byte order mark; it is not part of the first "
               "question"};
-    case ProblemKind::NotUtf8:
+    case FindingKind::NotUtf8:
       // The first line with a byte that is neither ASCII nor part of UTF-8: the file as a
       // whole is shown in the system's code page on Windows.
       return {problem.line, Severity::Warning,
@@ -178,22 +184,22 @@ std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t
   std::vector<Diagnostic> out;
   primaryLine = 0;
   const bool dropped = std::any_of(record.kept.begin(), record.kept.end(),
-                                   [](const Problem& p) { return dropsARecord(p.kind); });
+                                   [](const Finding& p) { return dropsARecord(p.kind); });
   if (dropped) {
     out.push_back(whyDropped(record));
     primaryLine = out.back().line;
   } else if (record.loaded) {
-    for (std::size_t k = 0; k < kProblemKinds; ++k) {
-      const Problem* last = nullptr;
+    for (const FindingKind kind : kShownOnLoadedRecords) {
+      const Finding* last = nullptr;
       Severity severity{};
-      for (const Problem& p : record.kept) {
-        if (static_cast<std::size_t>(p.kind) != k) continue;
+      for (const Finding& p : record.kept) {
+        if (p.kind != kind) continue;
         std::string message = loadedNote(p, severity);
         if (message.empty()) continue;
         out.push_back({p.line, severity, std::move(message)});
         last = &p;
       }
-      const std::int64_t more = record.counts[k] - kKeptPerKind;
+      const std::int64_t more = countOf(record, kind) - kKeptPerKind;
       if (last != nullptr && more > 0) {
         out.push_back({last->line, severity,
                        "and " + std::to_string(more) +
@@ -206,7 +212,7 @@ std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t
                      "the same question text is at line " + std::to_string(record.sameTextAt)});
     }
   }
-  if (const Problem* blanks = first(record, ProblemKind::ExtraBlankLines)) {
+  if (const Finding* blanks = first(record, FindingKind::ExtraBlankLines)) {
     const std::int64_t count = blanks->count - (dropped && questionIsBlank(record) ? 1 : 0);
     if (count > 0) out.push_back(extraBlankLines(*blanks, count));
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "checker/causes.h"
+#include "checker/findings.h"
 #include "question_bank/quiz_file.h"
-#include "question_bank/quiz_parser.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void finishRecord(Checker& c) {
       run.causeLine = c.lastCauseLine;
     }
     run.lastLine = record.firstLine;
-    for (const Problem& p : record.kept) run.lastLine = std::max(run.lastLine, p.line);
+    for (const Finding& p : record.kept) run.lastLine = std::max(run.lastLine, p.line);
     run.loaded += record.loaded ? 1 : 0;
   } else {
     closeRun(c);
@@ -110,13 +110,13 @@ void beginRecordAt(Checker& c, std::int64_t line) {
   c.record.firstLine = line;
 }
 
-void onProblem(void* context, const Problem& problem) {
+void onFinding(void* context, const Finding& problem) {
   Checker& c = *static_cast<Checker*>(context);
-  if (problem.kind == ProblemKind::CannotOpen) {
+  if (problem.kind == FindingKind::CannotOpen) {
     c.check.readable = false;
     return;
   }
-  if (dropsARecord(problem.kind) || problem.kind == ProblemKind::OutOfMemory) {
+  if (dropsARecord(problem.kind) || problem.kind == FindingKind::OutOfMemory) {
     c.check.recordDropped = true;
   }
   if (concernsFile(problem.kind)) {
@@ -124,7 +124,7 @@ void onProblem(void* context, const Problem& problem) {
     return;
   }
   beginRecordAt(c, problem.recordLine);
-  if (problem.kind == ProblemKind::OutOfStep) c.record.outOfStep = true;
+  if (problem.kind == FindingKind::OutOfStep) c.record.outOfStep = true;
   keepProblem(c.record, problem);
 }
 
@@ -143,10 +143,9 @@ void onQuestion(void* context, const Question& question, std::int64_t line) {
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
-  // The checker needs no question kept: it counts them and remembers their texts.
-  ParseSink parseSink{&checker, onProblem, onQuestion};
-  parseSink.keepQuestions = false;
-  parseQuizFile(path, nullptr, parseSink, true);
+  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  parseQuizFile(path, nullptr, noteTakerSink(notes));
+  finishNotes(notes);
   if (!check.readable) {
     check.readError = openFailureReason(path);
     return check;

@@ -1,7 +1,8 @@
-// examora-quiz-check's findings for one quiz file: the game's own parser run
-// with notes on, turned into compiler-style diagnostics an author can jump to,
-// each naming the line to edit and the cause. Diagnostics are handed out as each
-// record is complete, so memory does not grow with the number of problems.
+// examora-quiz-check's findings for one quiz file: what the game's own parser
+// tells as it reads, and the notes worked out from it (findings.h), turned into
+// compiler-style diagnostics an author can jump to, each naming the line to edit
+// and the cause. Diagnostics are handed out as each record is complete, so memory
+// does not grow with the number of problems.
 #pragma once
 
 #include <cstdint>

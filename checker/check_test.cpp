@@ -344,9 +344,10 @@ TEST(CheckerAgreesWithGame, SameQuestionCountOnEveryCorpusFile) {
       if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
       const FileCheck check = checkQuizFile(entry.path().string());
       testing::internal::CaptureStderr();
-      const QuestionList game = loadQuiz(entry.path().string());
+      const LoadedQuiz game = loadQuiz(entry.path().string());
       testing::internal::GetCapturedStderr();
-      EXPECT_EQ(check.questionsLoaded, static_cast<std::int64_t>(game.size())) << entry.path();
+      EXPECT_EQ(check.questionsLoaded, static_cast<std::int64_t>(game.questions.size()))
+          << entry.path();
       ++files;
     }
   }

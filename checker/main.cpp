@@ -9,6 +9,7 @@
 
 #include "checker/check.h"
 #include "console/console.h"
+#include "text/text.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ void printUsage() {
                " 0  if every record of every file loads,\n"
                " 1  if a record is dropped or a file holds no question,\n"
                " 2  if a file cannot be read or an option is wrong.\n";
-}
-
-std::string plural(std::int64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 struct Printer {

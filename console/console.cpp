@@ -1,38 +1,10 @@
 #include "console/console.h"
 
 #include <cstdlib>
-#include <iostream>
-
-std::string caretNotation(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      shown += '^';
-      shown += static_cast<char>(byte ^ 0x40);  // 0x1B -> '[', 0x7F -> '?'
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 bool colorTurnedOffByEnvironment() {
   const char* noColor = std::getenv("NO_COLOR");
   if (noColor != nullptr && noColor[0] != '\0') return true;
   const char* term = std::getenv("TERM");
   return term != nullptr && std::string_view(term) == "dumb";
-}
-
-void farewell(FarewellForm form, bool keyWait) {
-  if (form == FarewellForm::Full) setColor(kColorBrightCyan);
-  std::cout << "\nThank you for playing! Goodbye!\n";
-  if (form == FarewellForm::Full) setColor(kColorNormal);
-  if (keyWait) {
-    std::cout << "\nPress any key to exit...";
-    waitForKey();
-  }
-  std::cout.flush();
-  std::exit(0);
 }

@@ -1,5 +1,5 @@
-// The terminal: text colours, the farewell that closes the program, the final key
-// wait, and putting everything back as it was however the program ends. Nothing
+// The terminal: text colours, writing the quiz's text, the final key wait, and
+// putting everything back as it was however the program ends. Nothing
 // outside this module writes escape sequences or touches terminal modes. Each
 // platform's side lives in console_posix.cpp or console_windows.cpp; what they
 // share is in console.cpp.
@@ -56,22 +56,9 @@ void setQuizTextEncoding(TextEncoding encoding);
 // Output to a file or a pipe gets the bytes as stored.
 void writeQuizText(std::string_view text);
 
-// `text` with every control byte other than tab in caret notation, whatever the
-// output is: what displayText shows on a terminal.
-std::string caretNotation(std::string_view text);
-
 // Discards one character of standard input, then waits for one key press on the
 // controlling terminal without echo, takes all of its bytes (an arrow key sends
 // several) and ends the line. Does not wait when standard output is not a terminal
 // (nobody sees the prompt) or when there is no controlling terminal. On Windows
 // the key comes from _getch, which waits for a key on the console, if there is one.
 void waitForKey();
-
-enum class FarewellForm {
-  Full,   // the goodbye in bright cyan, then back to normal colour
-  Plain,  // the goodbye in the colour already in force
-};
-
-// Says goodbye, then (when `keyWait`) "Press any key to exit..." and the key wait,
-// and ends the program with status 0.
-[[noreturn]] void farewell(FarewellForm form, bool keyWait);

@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "text/text.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "text/text.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "convert/source_text.h"
+#include "text/text.h"
 
 namespace {
 

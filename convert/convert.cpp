@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/console.h"
 #include "convert/aiken.h"
 #include "convert/gift.h"
 #include "convert/quiz_txt.h"
+#include "text/text.h"
 
 namespace {
 
@@ -20,10 +20,6 @@ ConvertResult combine(Conversion in, Rendered out) {
   result.errors =
       std::count_if(all.begin(), all.end(), [](const ConvertDiagnostic& d) { return d.error; });
   return result;
-}
-
-std::string plural(std::int64_t count, const char* word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 }  // namespace

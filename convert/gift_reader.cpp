@@ -8,6 +8,7 @@
 #include "convert/gift.h"
 #include "convert/gift_syntax.h"
 #include "convert/source_text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/console.h"
 #include "convert/convert.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,64 +1,125 @@
 #include "convert/quiz_txt.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
+#include "text/text.h"
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out(1, '"');
-  out.append(text);
-  out += '"';
-  return out;
+// What the game's parser tells of a quiz.txt, as far as the conversion cares: its
+// problems, and the separator lines that hold text (the game skips them, so their
+// text is lost), in the order met.
+struct Remark {
+  std::optional<ProblemKind> kind;  // empty: a separator line with text
+  std::int64_t line;
+  std::int64_t recordLine;
+  std::string field{};  // for InvalidAnswerField: the field, as far as it is shown
+};
+
+struct Reading {
+  ParseResult parsed;
+  std::vector<Remark> remarks;
+  std::vector<std::int64_t> questionLines;  // the first line of each question
+  // A blank option, a letter given twice or a separator with text: what loads, but
+  // not quite as written.
+  bool notAsWritten = false;
+};
+
+// A field of megabytes is shown by its start.
+constexpr std::size_t kFieldShown = 64;
+
+bool repeatsALetter(const Question& q) {
+  unsigned seen = 0;
+  for (const int index : q.correctAnswers) {
+    if ((seen & (1u << index)) != 0) return true;
+    seen |= 1u << index;
+  }
+  return false;
+}
+
+// `bytes` read by the game's parser, which takes off a byte order mark at the
+// start as the game does.
+Reading readAsTheGame(std::string_view bytes) {
+  Reading r;
+  ParseSink sink;
+  sink.context = &r;
+  sink.problem = [](void* context, const Problem& problem, std::string_view field) {
+    static_cast<Reading*>(context)->remarks.push_back({problem.kind, problem.line,
+                                                       problem.recordLine,
+                                                       std::string(field.substr(0, kFieldShown))});
+  };
+  sink.question = [](void* context, const Question& question, std::int64_t line) {
+    Reading& r = *static_cast<Reading*>(context);
+    r.questionLines.push_back(line);
+    r.notAsWritten = r.notAsWritten || repeatsALetter(question);
+  };
+  sink.line = [](void* context, const QuizLine& line) {
+    Reading& r = *static_cast<Reading*>(context);
+    if (line.role == LineRole::Option && isBlank(line.text)) r.notAsWritten = true;
+    if (line.role == LineRole::Separator && !isBlank(line.text)) {
+      r.notAsWritten = true;
+      r.remarks.push_back({std::nullopt, line.number, line.recordLine});
+    }
+  };
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
+  feedQuizBytes(parser, bytes);
+  r.parsed = finishQuiz(parser);
+  return r;
 }
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// The next problem of `kind` on the same line as problem `index`, else kNone.
-std::size_t nextOnLine(const ParseResult& parsed, std::size_t index, ProblemKind kind) {
-  for (std::size_t i = index + 1; i < parsed.problems.size(); ++i) {
-    if (parsed.problems[i].line != parsed.problems[index].line) break;
-    if (parsed.problems[i].kind == kind) return i;
+// The next problem of `kind` on the same line as remark `index`, else kNone.
+std::size_t nextOnLine(const Reading& read, std::size_t index, ProblemKind kind) {
+  for (std::size_t i = index + 1; i < read.remarks.size(); ++i) {
+    if (read.remarks[i].line != read.remarks[index].line) break;
+    if (read.remarks[i].kind == kind) return i;
   }
   return kNone;
 }
 
-// The problem of `kind` before problem `index` on the same line, else kNone.
-std::size_t previousOnLine(const ParseResult& parsed, std::size_t index, ProblemKind kind) {
+// The problem of `kind` before remark `index` on the same line, else kNone.
+std::size_t previousOnLine(const Reading& read, std::size_t index, ProblemKind kind) {
   for (std::size_t i = index; i-- > 0;) {
-    if (parsed.problems[i].line != parsed.problems[index].line) break;
-    if (parsed.problems[i].kind == kind) return i;
+    if (read.remarks[i].line != read.remarks[index].line) break;
+    if (read.remarks[i].kind == kind) return i;
   }
   return kNone;
 }
 
-// What a problem the game's parser found means for the conversion. Notes the
-// writers check themselves (blank texts, repeated letters) give nothing here.
-void describe(const ParseResult& parsed, std::size_t index, Conversion& out) {
-  const Problem& p = parsed.problems[index];
+// What a remark of the game's parser means for the conversion.
+void describe(const Reading& read, std::size_t index, Conversion& out) {
+  const Remark& p = read.remarks[index];
+  if (!p.kind) {
+    out.diagnostics.push_back({p.line, false,
+                               "this line follows an answer line, so the game skips it as a "
+                               "separator; its text is not converted"});
+    return;
+  }
   auto skip = [&](const std::string& why) {
     out.diagnostics.push_back({p.line, true, why + skippedAt(p.recordLine)});
   };
-  switch (p.kind) {
+  switch (*p.kind) {
     case ProblemKind::AnswerPrefix:
       return skip("the answer line must begin with \"Correct: \"");
     case ProblemKind::InvalidAnswerField: {
-      if (nextOnLine(parsed, index, ProblemKind::NoValidAnswers) != kNone) {
+      if (nextOnLine(read, index, ProblemKind::NoValidAnswers) != kNone) {
         return;  // said with the error that drops the record
       }
       out.diagnostics.push_back({p.line, false,
-                                 "answer field " + quoted(p.detail) +
+                                 "answer field " + quoted(p.field) +
                                      " is not a single letter A to D; the game ignores it and "
                                      "the fields after it"});
       return;
     }
     case ProblemKind::NoValidAnswers: {
-      const std::size_t bad = previousOnLine(parsed, index, ProblemKind::InvalidAnswerField);
-      return skip(bad != kNone ? "answer field " + quoted(parsed.problems[bad].detail) +
+      const std::size_t bad = previousOnLine(read, index, ProblemKind::InvalidAnswerField);
+      return skip(bad != kNone ? "answer field " + quoted(read.remarks[bad].field) +
                                      " is not a single letter A to D, and no letter comes before it"
                                : std::string("the answer line names no letter A to D"));
     }
@@ -69,24 +130,7 @@ void describe(const ParseResult& parsed, std::size_t index, Conversion& out) {
     case ProblemKind::OutOfMemory:
       out.diagnostics.push_back({p.line, true, "not enough memory to read the rest of the file"});
       return;
-    case ProblemKind::SeparatorNotBlank:
-      out.diagnostics.push_back(
-          {p.line, false,
-           "this line follows an answer line, so the game skips it as a separator; "
-           "its text is not converted"});
-      return;
     case ProblemKind::CannotOpen:
-    case ProblemKind::RepeatedLetter:
-    case ProblemKind::IgnoredField:
-    case ProblemKind::BlankOption:
-    case ProblemKind::ExtraBlankLines:
-    case ProblemKind::AnswerLineAsOption:
-    case ProblemKind::AnswerLineAsQuestion:
-    case ProblemKind::FifthOption:
-    case ProblemKind::OutOfStep:
-    case ProblemKind::TextAfterEnd:
-    case ProblemKind::ByteOrderMark:
-    case ProblemKind::NotUtf8:
       return;
   }
 }
@@ -115,26 +159,22 @@ bool isQuestion(const Question& q, const QuizRecord& r) {
 // What the checker would say about a record the game loads as written. The notes
 // on where lines stand or how the file is encoded (an answer-like text, bytes that
 // are not UTF-8) do not make a record load differently.
-bool anyMessage(const ParseResult& parsed) {
-  return std::any_of(parsed.problems.begin(), parsed.problems.end(), [](const Problem& p) {
-    return !isNote(p.kind) || p.kind == ProblemKind::RepeatedLetter ||
-           p.kind == ProblemKind::IgnoredField || p.kind == ProblemKind::BlankOption ||
-           p.kind == ProblemKind::SeparatorNotBlank;
-  });
+bool anyMessage(const Reading& read) {
+  return !read.remarks.empty() || read.notAsWritten;
 }
 
 // True when `text`, as the game reads it, is `record` with not a single message,
 // both as a file of its own and between two other records.
 bool loadsBackCleanly(const std::string& text, const QuizRecord& record) {
-  const ParseResult alone = parseQuizText(text, std::pmr::get_default_resource(), true);
-  if (alone.questions.size() != 1 || anyMessage(alone) || !isQuestion(alone.questions[0], record)) {
+  const Reading alone = readAsTheGame(text);
+  if (alone.parsed.questions.size() != 1 || anyMessage(alone) ||
+      !isQuestion(alone.parsed.questions[0], record)) {
     return false;
   }
   const std::string other = "Q\nA\nB\nC\nD\nCorrect: A\n";
-  const ParseResult between =
-      parseQuizText(other + "\n" + text + "\n" + other, std::pmr::get_default_resource(), true);
-  return between.questions.size() == 3 && !anyMessage(between) &&
-         isQuestion(between.questions[1], record);
+  const Reading between = readAsTheGame(other + "\n" + text + "\n" + other);
+  return between.parsed.questions.size() == 3 && !anyMessage(between) &&
+         isQuestion(between.parsed.questions[1], record);
 }
 
 std::string partName(int part) {
@@ -155,16 +195,15 @@ std::string whyNotALine(std::string_view text) {
 }  // namespace
 
 Conversion readQuizTxt(std::string_view bytes) {
-  // The parser takes off a byte-order mark at the start, as the game does.
-  const ParseResult parsed = parseQuizText(bytes, std::pmr::get_default_resource(), true);
+  const Reading read = readAsTheGame(bytes);
   Conversion out;
-  for (std::size_t i = 0; i < parsed.problems.size(); ++i) describe(parsed, i, out);
-  for (std::size_t i = 0; i < parsed.questions.size(); ++i) {
-    const Question& q = parsed.questions[i];
+  for (std::size_t i = 0; i < read.remarks.size(); ++i) describe(read, i, out);
+  for (std::size_t i = 0; i < read.parsed.questions.size(); ++i) {
+    const Question& q = read.parsed.questions[i];
     QuizRecord record{std::string(q.text),
                       {},
                       {q.correctAnswers.begin(), q.correctAnswers.end()},
-                      parsed.questionLines[i]};
+                      read.questionLines[i]};
     for (std::size_t k = 0; k < 4; ++k) record.options[k] = std::string(q.options[k]);
     out.records.push_back(std::move(record));
   }

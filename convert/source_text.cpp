@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Old DOS editors end a file with Ctrl-Z; the game's own parser stops there too.
-constexpr char kEndOfText = '\x1a';
-
-}  // namespace
+#include "text/text.h"
 
 SourceText splitSource(std::string_view bytes) {
   SourceText source;
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  // Old DOS editors end a file with Ctrl-Z; the game's own parser stops there too.
   if (const std::size_t end = bytes.find(kEndOfText); end != std::string_view::npos) {
     const std::string_view rest = bytes.substr(end);
     if (rest.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos) {
@@ -24,27 +18,13 @@ SourceText splitSource(std::string_view bytes) {
     bytes = bytes.substr(0, end);
   }
   std::int64_t number = 0;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    source.lines.push_back({line, ++number});
-    pos = next;
-  }
+  const auto take = [&](std::string_view line) { source.lines.push_back({line, ++number}); };
+  // The end of the text ends its last line as an LF would, CR and all: a file that
+  // stops right after a CR is a Windows file whose last CR LF lost its LF (cut off,
+  // or ended by Ctrl-Z), and an export's last "ANSWER: B" must still convert.
+  const std::string_view last = takeEndedLines(bytes, take);
+  if (!last.empty()) take(withoutLineEnd(last));
   return source;
-}
-
-bool isBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 char letterOf(int index) {

@@ -25,12 +25,6 @@ struct SourceText {
 // anything but blanks and line ends stands after it.
 SourceText splitSource(std::string_view bytes);
 
-// True for an empty text or one of spaces and tabs only.
-bool isBlank(std::string_view text);
-
-// `text` without the spaces and tabs at its ends.
-std::string_view trimBlanks(std::string_view text);
-
 // The option letter for a zero-based index: 0 is A.
 char letterOf(int index);
 

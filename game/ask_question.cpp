@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/build_flavor.h"
+#include "game/farewell.h"
 #include "game/game.h"
 #include "game/input.h"
 
@@ -26,7 +26,7 @@ char letterOf(std::size_t index) {
     std::cout << "Your score is: " << score << "%.\n";
     setColor(kColorNormal);
   }
-  farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
+  farewell(FarewellForm::Full);
 }
 
 void printInvalid(const char* message) {

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "game/build_flavor.h"
+#include "game/farewell.h"
 #include "game/game.h"
 #include "game/input.h"
 
@@ -45,7 +46,7 @@ int chooseQuestionCount(int max) {
       // Not a number: the word is either the quit command or dropped.
       std::string input;
       if (!readToken(input)) leaveAtEndOfInput();
-      if (input == "q" || input == "Q") farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
+      if (input == "q" || input == "Q") farewell(FarewellForm::Full);
     }
     setColor(kColorNormal);
     if (!isAcceptable(numQuestions, max)) {

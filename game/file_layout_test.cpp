@@ -12,7 +12,7 @@
 namespace {
 
 std::string all(int loaded) {
-  return expectedFlavor().fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 // How many times the game put the question with this text on the screen.

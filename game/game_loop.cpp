@@ -5,9 +5,9 @@
 
 #include "console/console.h"
 #include "game/build_flavor.h"
+#include "game/farewell.h"
 #include "game/game.h"
 #include "game/input.h"
-#include "question_bank/quiz_storage.h"
 
 namespace {
 
@@ -50,10 +50,9 @@ bool isYesOrNo(char c) {
 
 int playGames() {
   for (;;) {
-    QuizStorage storage;  // holds this game's questions; outlives `quiz`
-    bool textIsUtf8 = true;
-    QuestionList quiz = loadQuiz("quiz.txt", storage, &textIsUtf8);
-    setQuizTextEncoding(textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
+    LoadedQuiz bank = loadQuiz("quiz.txt");  // this game's questions and their memory
+    QuestionList& quiz = bank.questions;
+    setQuizTextEncoding(bank.textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
     if (quiz.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";
@@ -79,14 +78,14 @@ int playGames() {
     std::cout << "\nWould you like to take another quiz? (y/n): ";
     setColor(kColorNormal);
     char playAgain = readReplayAnswer();
-    if (playAgain == 'q' || playAgain == 'Q') farewell(FarewellForm::Plain, kFlavor.keyWaitAtExit);
+    if (playAgain == 'q' || playAgain == 'Q') farewell(FarewellForm::Plain);
     while (!isYesOrNo(playAgain)) {
       setColor(kColorRed);
       std::cout << "Invalid input! Please enter 'y' for yes or 'n' for no: ";
       setColor(kColorNormal);
       playAgain = readReplayAnswer();
     }
-    if (playAgain == 'n' || playAgain == 'N') farewell(FarewellForm::Full, kFlavor.keyWaitAtExit);
+    if (playAgain == 'n' || playAgain == 'N') farewell(FarewellForm::Full);
     setColor(kColorDarkYellow);
     printBanner();
     setColor(kColorNormal);

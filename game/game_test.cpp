@@ -37,19 +37,18 @@ std::string quizFile(const std::vector<Item>& items) {
 
 // The texts the program prints, built piece by piece.
 std::string welcome() {
-  return expectedFlavor().welcomeLine ? "Welcome to the Examora Practice Quiz!!" : "";
+  return programIsDebugBuild() ? "" : "Welcome to the Examora Practice Quiz!!";
 }
 
 std::string invalidSelection(int loaded) {
-  if (expectedFlavor().fixedMenu)
-    return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
+  if (programIsDebugBuild()) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
   return "Invalid selection! Please choose a number between 1 and " + std::to_string(loaded) +
          ".\n";
 }
 
 // What to type to play all `loaded` questions (the debug menu's 30 is cut down).
 std::string all(int loaded) {
-  return expectedFlavor().fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 std::string block(int number, const Item& item) {
@@ -76,7 +75,7 @@ std::string summary(int correct, int total, const std::string& score) {
 }
 
 std::string farewell() {
-  return kGoodbye + (expectedFlavor().keyWaitAtExit ? "\nPress any key to exit..." : "");
+  return kGoodbye + (programIsDebugBuild() ? "" : "\nPress any key to exit...");
 }
 
 // The questions in the order the shuffle put them on screen, found by their texts.
@@ -173,11 +172,11 @@ TEST_F(Game, EmptiedFileEndsTheNextGameWithStatusOne) {
 
 TEST_F(Game, CountPromptRejectsBadCounts) {
   const std::string input =
-      expectedFlavor().fixedMenu ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
+      programIsDebugBuild() ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
   const Session s = play({kSolo}, input);
   const std::string bad = invalidSelection(1) + countPrompt(1);
   EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + bad +
-                       (expectedFlavor().fixedMenu ? bad : "") + block(1, kSolo) + kAnswerPrompt +
+                       (programIsDebugBuild() ? bad : "") + block(1, kSolo) + kAnswerPrompt +
                        "No questions were answered correctly.\n" + farewell());
   expectEnded(s, 0);
 }
@@ -218,8 +217,7 @@ TEST_F(Game, ReplayPromptRejectsOtherLettersEvenQ) {
 
 TEST_F(Game, LeftoversOfALineGoToTheNextPrompt) {
   // Count then letters: what the count read leaves is the first answer.
-  Session s =
-      play({kSolo}, (expectedFlavor().fixedMenu ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
+  Session s = play({kSolo}, (programIsDebugBuild() ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
   EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt + kInvalidInput +
                        kAnswerPrompt + verdict(kSolo, true) + summary(1, 1, "100") + kReplay +
                        farewell());
@@ -358,8 +356,7 @@ TEST_F(Game, ArgumentsAreIgnoredAndSampleBankPlays) {
 }
 
 TEST_F(Game, DebugMenuIsCutToWhatLoaded) {
-  if (!expectedFlavor().fixedMenu)
-    GTEST_SKIP() << "the release program offers 1 to the loaded count";
+  if (!programIsDebugBuild()) GTEST_SKIP() << "the release program offers 1 to the loaded count";
   const Session s = play({kSolo}, "30\nb\nn\n");
   EXPECT_EQ(s.out, countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                        summary(1, 1, "100") + kReplay + farewell());

@@ -129,7 +129,7 @@ std::string randomInput(Random& random) {
 
 std::string farewellText() {
   return std::string("\nThank you for playing! Goodbye!\n") +
-         (expectedFlavor().keyWaitAtExit ? "\nPress any key to exit..." : "");
+         (programIsDebugBuild() ? "" : "\nPress any key to exit...");
 }
 
 std::size_t countOf(const std::string& haystack, const std::string& needle) {

@@ -22,7 +22,7 @@ const std::string kCannotOpen = "Error opening file!\n";
 const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
 
 std::string all(int loaded) {
-  return expectedFlavor().fixedMenu ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 class StrangeFiles : public testing::Test {
@@ -175,13 +175,13 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.err, "Error reading options from file.\n");
-  if (!expectedFlavor().fixedMenu) {
+  if (!programIsDebugBuild()) {
     EXPECT_NE(s.out.find("(1 - 1): "), std::string::npos) << s.out;
   }
   EXPECT_TRUE(
       s.out.ends_with("You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
                       kReplay + "\nThank you for playing! Goodbye!\n" +
-                      (expectedFlavor().keyWaitAtExit ? "\nPress any key to exit..." : "")))
+                      (programIsDebugBuild() ? "" : "\nPress any key to exit...")))
       << s.out;
   expectStatus(s, 0);
 }

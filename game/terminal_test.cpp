@@ -24,7 +24,7 @@ const std::string kRed = "\x1b[0;31m";
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
 std::string welcome() {
-  return expectedFlavor().welcomeLine ? kYellow + "Welcome to the Examora Practice Quiz!!" : "";
+  return programIsDebugBuild() ? "" : kYellow + "Welcome to the Examora Practice Quiz!!";
 }
 
 class Terminal : public testing::Test {
@@ -60,8 +60,8 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
   Session s = startOnTerminal(quizProgram(), dir.path);
-  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
-  if (expectedFlavor().keyWaitAtExit) {
+  send(s, std::string(programIsDebugBuild() ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -79,15 +79,54 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       kYellow + expectedBanner() + kNormal +                                //
       welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
       kRed +
-      (expectedFlavor().fixedMenu
-           ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-           : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                             : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt(2) + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (expectedFlavor().keyWaitAtExit ? kPressAnyKey + "\n" : "");
+      (programIsDebugBuild() ? "" : kPressAnyKey + "\n");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST_F(Terminal, TheOtherWaysOutInTheirColours) {
+  const std::string same = "Same question";
+  const std::string prompt = "\nYour answer (press 'q' to quit): ";
+  const std::string count = programIsDebugBuild() ? "10\n" : "2\n";
+  const std::string secondQuestion =
+      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + quizRecordOptions(same);
+  const std::string keyWait = programIsDebugBuild() ? "" : kPressAnyKey + "\n";
+  struct Case {
+    std::string typed;
+    std::string ending;
+  };
+  const Case cases[] = {
+      // q at an answer prompt: the score so far in dark yellow, the goodbye in cyan.
+      {count + "a\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + secondQuestion + prompt + kYellow +
+           "You answered 1 out of 1 questions correctly.\nYour score is: 100%.\n" + kNormal +
+           kCyan + "\nThank you for playing! Goodbye!\n" + kNormal + keyWait},
+      // q at the replay prompt: the goodbye in the colour in force, with no change.
+      {count + "a\na\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + kYellow +
+           "\nYou answered 2 out of 2 questions correctly.\nYour score is: 100%\n" + kNormal +
+           kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +
+           "\nThank you for playing! Goodbye!\n" + keyWait},
+  };
+  for (const Case& c : cases) {
+    dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
+    Session s = startOnTerminal(quizProgram(), dir.path);
+    send(s, c.typed);
+    if (!programIsDebugBuild()) {
+      ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+      send(s, "k");
+    }
+    ASSERT_TRUE(finish(s));
+    EXPECT_TRUE(s.out.ends_with(c.ending)) << "typed " << testing::PrintToString(c.typed) << "\n"
+                                           << testing::PrintToString(s.out);
+    ASSERT_TRUE(WIFEXITED(s.status));
+    EXPECT_EQ(WEXITSTATUS(s.status), 0);
+  }
 }
 
 TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
@@ -102,11 +141,11 @@ TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
 TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = expectedFlavor().fixedMenu ? "10\n" : "1\n";
+  const std::string count = programIsDebugBuild() ? "10\n" : "1\n";
 
   Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + "q\n");
-  if (expectedFlavor().keyWaitAtExit) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -122,7 +161,7 @@ TEST_F(Terminal, ControlBytesShowInCaretNotation) {
 }
 
 TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
-  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;
@@ -140,7 +179,7 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
 TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnTerminal(quizProgram(), dir.path);
-  send(s, expectedFlavor().fixedMenu ? "10\n" : "1\n");
+  send(s, programIsDebugBuild() ? "10\n" : "1\n");
   ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
   send(s, "\x03");
   ASSERT_TRUE(finish(s));
@@ -149,7 +188,7 @@ TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
 }
 
 TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
-  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;

@@ -1,33 +1,23 @@
-// Texts the game tests expect, written out once: the NEW QUIZ banner and the
-// count prompt as the player should see them, and a well-formed record to put in
-// a quiz file with the options the game then shows; and how the program under
-// test differs by build.
+// Texts the game tests expect, written out once as the player sees them: the NEW
+// QUIZ banner and the count prompt of each program, and a well-formed record to put in
+// a quiz file with the options the game then shows.
 #pragma once
 
 #include <string>
 
 #include "testing/test_support.h"
 
-// How the program under test differs by build, written out here rather than taken
-// from game/build_flavor.h: a wrong constant there then shows as a failing test.
-struct ExpectedFlavor {
-  bool fixedMenu;        // count prompt offers 10, 20 or 30
-  bool welcomeLine;      // welcome line before each game's count prompt
-  int bannerRuleLength;  // hyphens in the NEW QUIZ banner's top rule
-  bool keyWaitAtExit;    // "Press any key to exit..." and the key wait in every farewell
-};
+// Every expected text below is spelled out for each program: the debug program has
+// the fixed count menu, no welcome line, no key wait and a shorter banner rule.
+// Which one is under test, CTest says at run time (programIsDebugBuild).
 
-// The flavour of the game under test, as CTest names it (programIsDebugBuild).
-inline const ExpectedFlavor& expectedFlavor() {
-  static const ExpectedFlavor release{false, true, 62, true};
-  static const ExpectedFlavor debug{true, false, 59, false};
-  return programIsDebugBuild() ? debug : release;
-}
-
+// The NEW QUIZ banner. Its top rule is 62 hyphens in the release program, as wide
+// as the picture, and 59 in the debug program.
 inline std::string expectedBanner() {
-  std::string banner = "\n";
-  banner.append(static_cast<std::size_t>(expectedFlavor().bannerRuleLength), '-');
-  return banner + "\n" +
+  const std::string rule =
+      programIsDebugBuild() ? "\n-----------------------------------------------------------\n"
+                            : "\n--------------------------------------------------------------\n";
+  return rule +
          "|                         ___                                |\n"
          "|                 |\\  | |     \\    /\\    /                   |\n"
          "|                 | \\ | |---   \\  /  \\  /                    |\n"
@@ -54,7 +44,7 @@ inline std::string quizRecordOptions(const std::string& text) {
 
 // The count prompt with `loaded` questions in the file.
 inline std::string countPrompt(int loaded) {
-  if (expectedFlavor().fixedMenu)
+  if (programIsDebugBuild())
     return "\nChoose the number of questions for this game (10, 20, or 30): ";
   return "\nChoose the number of questions for this game (1 - " + std::to_string(loaded) + "): ";
 }

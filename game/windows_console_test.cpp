@@ -23,8 +23,7 @@ const std::string kPressAnyKey = "\nPress any key to exit...";
 const std::string kEnter = "\r";
 
 std::string welcome() {
-  return expectedFlavor().welcomeLine ? ansiColor(6) + "Welcome to the Examora Practice Quiz!!"
-                                      : "";
+  return programIsDebugBuild() ? "" : ansiColor(6) + "Welcome to the Examora Practice Quiz!!";
 }
 
 class WindowsConsole : public testing::Test {
@@ -47,9 +46,9 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
   Session s = startOnTerminal(quizProgram(), dir.path);
-  const std::string count = expectedFlavor().fixedMenu ? "10" : "2";
+  const std::string count = programIsDebugBuild() ? "10" : "2";
   for (const char* line : {count.c_str(), "x", "a", "b", "y", "0", "q"}) send(s, line + kEnter);
-  if (expectedFlavor().keyWaitAtExit) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -69,18 +68,17 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
       ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
       ansiColor(6) + expectedBanner() + normal +                                           //
       welcome() + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
-      (expectedFlavor().fixedMenu
-           ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-           : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                             : "Invalid selection! Please choose a number between 1 and 2.\n") +
       ansiColor(11) + countPrompt(2) + normal + "q\n" +  //
       ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
-      (expectedFlavor().keyWaitAtExit ? kPressAnyKey : "");
+      (programIsDebugBuild() ? "" : kPressAnyKey);
   EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(expected));
   expectExit(s, 0);
 }
 
 TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
-  if (!expectedFlavor().keyWaitAtExit) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnTerminal(quizProgram(), dir.path);
   for (const char* line : {"1", "b", "n"}) send(s, line + kEnter);
@@ -98,10 +96,10 @@ TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
 TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = expectedFlavor().fixedMenu ? "10" : "1";
+  const std::string count = programIsDebugBuild() ? "10" : "1";
   Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + kEnter + "q" + kEnter);
-  if (expectedFlavor().keyWaitAtExit) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -146,7 +144,7 @@ TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnPipes(quizProgram(), dir.path);
   s.crLfAsLf = false;  // the bytes exactly as written
-  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "1") + "\nq\n");
+  send(s, std::string(programIsDebugBuild() ? "10" : "1") + "\nq\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_NE(s.out.find("): \r\nQuestion 1: Solo\r\n\r\nA) Solo A\r\nB) Solo B\r\n"),
@@ -183,8 +181,8 @@ std::string screenOfOneQuestion(const ScratchDir& dir, const std::string& quiz) 
   setenv("LANG", "C.UTF-8", 1);
   Session s = startOnTerminal(quizProgram(), dir.path);
   unsetenv("LANG");
-  send(s, std::string(expectedFlavor().fixedMenu ? "10" : "1") + kEnter + "q" + kEnter);
-  if (expectedFlavor().keyWaitAtExit && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
+  send(s, std::string(programIsDebugBuild() ? "10" : "1") + kEnter + "q" + kEnter);
+  if (!programIsDebugBuild() && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
   finish(s, 20);
   return coloursOnScreen(s.out);
 }
@@ -222,7 +220,7 @@ TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
   const std::string text = "Caf\xc3\xa9 \xe9 \xff\xfe \x81";
   dir.write("quiz.txt", "\xef\xbb\xbf" + quizRecord(text, "Correct: A"));
   const Session s = runWithInput(quizProgram(), dir.path,
-                                 std::string(expectedFlavor().fixedMenu ? "10" : "1") + "\nq\n");
+                                 std::string(programIsDebugBuild() ? "10" : "1") + "\nq\n");
   EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
       << s.out;
   EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);

@@ -22,7 +22,7 @@ void flush(Messages& messages) {
   messages.used = 0;
 }
 
-void writeMessage(void* context, const Problem& problem) {
+void writeMessage(void* context, const Problem& problem, std::string_view) {
   Messages& messages = *static_cast<Messages*>(context);
   const std::string_view text = problemMessage(problem.kind);
   if (messages.used + text.size() > sizeof messages.bytes) flush(messages);
@@ -30,20 +30,14 @@ void writeMessage(void* context, const Problem& problem) {
   messages.used += text.size();
 }
 
-QuestionList load(const std::string& filename, QuizStorage* storage, bool* textIsUtf8) {
-  Messages messages;
-  ParseResult parsed = parseQuizFile(filename, storage, {&messages, writeMessage});
-  flush(messages);
-  if (textIsUtf8 != nullptr) *textIsUtf8 = parsed.validUtf8;
-  return std::move(parsed.questions);
-}
-
 }  // namespace
 
-QuestionList loadQuiz(const std::string& filename, QuizStorage& storage, bool* textIsUtf8) {
-  return load(filename, &storage, textIsUtf8);
-}
-
-QuestionList loadQuiz(const std::string& filename) {
-  return load(filename, nullptr, nullptr);
+LoadedQuiz loadQuiz(const std::string& filename) {
+  QuizStorage storage;
+  Messages messages;
+  ParseResult parsed = parseQuizFile(filename, &storage, {&messages, writeMessage});
+  flush(messages);
+  // Built from the list, not assigned to: a list moved into a new one keeps the
+  // storage's memory, one assigned to an older list would be copied out of it.
+  return {std::move(storage), std::move(parsed.questions), parsed.validUtf8};
 }

@@ -11,7 +11,6 @@
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
-#include "question_bank/quiz_storage.h"
 
 namespace {
 
@@ -89,11 +88,11 @@ TEST_P(LoaderEncoding, SaysWhetherTheTextIsUtf8) {
   const EncodingCase& c = GetParam();
   const fs::path path = fs::temp_directory_path() / ("loader_encoding_" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << c.content;
-  QuizStorage storage;
-  bool utf8 = !c.utf8;
   testing::internal::CaptureStderr();
-  const QuestionList quiz = loadQuiz(path.string(), storage, &utf8);
+  const LoadedQuiz loaded = loadQuiz(path.string());
   testing::internal::GetCapturedStderr();
+  const bool utf8 = loaded.textIsUtf8;
+  const QuestionList& quiz = loaded.questions;
   const ParseResult parsed = parseQuizText(c.content);
   fs::remove(path);
   EXPECT_EQ(utf8, c.utf8);
@@ -122,12 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 TEST(LoaderEncodingFiles, MissingFileHasNoTextThatIsNotUtf8) {
-  QuizStorage storage;
-  bool utf8 = false;
   testing::internal::CaptureStderr();
-  loadQuiz("/nonexistent/quiz.txt", storage, &utf8);
+  const LoadedQuiz loaded = loadQuiz("/nonexistent/quiz.txt");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening file!\n");
-  EXPECT_TRUE(utf8);
+  EXPECT_TRUE(loaded.textIsUtf8);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "question_bank/loader_promises.h"
+#include "testing/loader_promises.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
-#include "question_bank/quiz_storage.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Runs loadQuiz on a real file holding `content` and captures what it writes to std::cerr.
 struct Loaded {
-  QuestionList quiz;
+  LoadedQuiz quiz;
   std::string errors;
 };
 
@@ -82,7 +81,7 @@ TEST_P(LoaderTable, LoadsQuestionsAndReportsProblems) {
   const LoaderCase& c = GetParam();
   const Loaded loaded = loadFromContent(c.content);
   EXPECT_EQ(loaded.errors, c.errors);
-  EXPECT_EQ(loaded.quiz, c.expected);
+  EXPECT_EQ(loaded.quiz.questions, c.expected);
 }
 
 const std::string kOne = record("One", "Correct: A");
@@ -245,20 +244,20 @@ TEST(LoaderFiles, WindowsFileLoadsLikeItsUnixTwin) {
   EXPECT_EQ(loaded.errors, "");
   const QuestionList expected = {question("What is 2 + 2?", {"3", "4", "5", "22"}, {1}),
                                  question("Pick the vowels", {"b", "a", "c", "e"}, {1, 3})};
-  EXPECT_EQ(loaded.quiz, expected);
+  EXPECT_EQ(loaded.quiz.questions, expected);
 }
 
 TEST(LoaderFiles, NothingAfterCtrlZIsRead) {
   const Loaded loaded = loadFromPath(EXAMORA_FIXTURES "/ctrl_z_end.txt");
   EXPECT_EQ(loaded.errors, "");
-  ASSERT_EQ(loaded.quiz.size(), 1u);
-  EXPECT_EQ(loaded.quiz[0].text, "Capital of France?");
+  ASSERT_EQ(loaded.quiz.questions.size(), 1u);
+  EXPECT_EQ(loaded.quiz.questions[0].text, "Capital of France?");
 }
 
 TEST(LoaderFiles, MissingFileIsReported) {
   const Loaded loaded = loadFromPath("/nonexistent/quiz.txt");
   EXPECT_EQ(loaded.errors, "Error opening file!\n");
-  EXPECT_TRUE(loaded.quiz.empty());
+  EXPECT_TRUE(loaded.quiz.questions.empty());
 }
 
 TEST(LoaderFiles, DirectoryIsReportedAsUnopenable) {
@@ -267,18 +266,21 @@ TEST(LoaderFiles, DirectoryIsReportedAsUnopenable) {
   const Loaded loaded = loadFromPath((dir / "quiz.txt").string());
   fs::remove_all(dir);
   EXPECT_EQ(loaded.errors, "Error opening file!\n");
-  EXPECT_TRUE(loaded.quiz.empty());
+  EXPECT_TRUE(loaded.quiz.questions.empty());
 }
 
 TEST(LoaderStorage, QuestionsStayInTheStorageTheyWereLoadedInto) {
   const fs::path path = fs::temp_directory_path() / ("loader_storage_" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << kOne << "\n" << kTwo;
-  QuizStorage storage;
-  const QuestionList quiz = loadQuiz(path.string(), storage);
+  LoadedQuiz loaded = loadQuiz(path.string());
   fs::remove(path);
+  std::pmr::memory_resource* arena = loaded.storage.arena.get();
+  ASSERT_NE(arena, nullptr);
+  // Handed on, the questions go with their memory.
+  const LoadedQuiz moved = std::move(loaded);
+  EXPECT_EQ(moved.storage.arena.get(), arena);
+  const QuestionList& quiz = moved.questions;
   ASSERT_EQ(quiz.size(), 2u);
-  ASSERT_TRUE(storage.arena.has_value());
-  std::pmr::memory_resource* arena = &*storage.arena;
   EXPECT_EQ(quiz.get_allocator().resource(), arena);
   for (const Question& question : quiz) {
     EXPECT_EQ(question.text.get_allocator().resource(), arena);
@@ -293,9 +295,9 @@ TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
   const Loaded loaded = loadFromContent(std::string(longText) + "\n" + "A\nB\nC\n" +
                                         std::string(longText) + "\nCorrect: D\n");
   EXPECT_EQ(loaded.errors, "");
-  ASSERT_EQ(loaded.quiz.size(), 1u);
-  EXPECT_EQ(loaded.quiz[0].text, longText);
-  EXPECT_EQ(loaded.quiz[0].options[3], longText);
+  ASSERT_EQ(loaded.quiz.questions.size(), 1u);
+  EXPECT_EQ(loaded.quiz.questions[0].text, longText);
+  EXPECT_EQ(loaded.quiz.questions[0].options[3], longText);
 }
 
 // The file is read in pieces; a CR LF pair or a record split between two reads must

@@ -32,16 +32,15 @@ ParseResult readAndParse(QuizFile& file, QuizStorage* storage, QuizParser& parse
 
 }  // namespace
 
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, ParseSink sink,
-                          bool withNotes) {
+ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, ParseSink sink) {
   QuizFile file;
   if (!openQuizFile(filename, file)) {
-    if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0});
+    if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0}, {});
     return {};
   }
   QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, file.size)
                                                        : std::pmr::get_default_resource(),
-                                    sink, withNotes);
+                                    sink);
   // Results are moved, never assigned: assigning would copy every question out of
   // the storage's memory into the heap.
   try {

@@ -35,4 +35,4 @@ std::string openFailureReason(const std::string& filename);
 // cannot be opened or is not a regular file gives a single CannotOpen problem. When
 // memory runs out, loading stops with an OutOfMemory problem and keeps what loaded.
 ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
-                          ParseSink sink = {}, bool withNotes = false);
+                          ParseSink sink = {});

@@ -40,9 +40,9 @@ TEST(QuizFile, LoaderSaysItCouldNotReadAndGivesNoQuestions) {
   if (!haveUnreadableFile()) GTEST_SKIP() << "no " << kUnreadable << " here";
   std::ostringstream captured;
   std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
-  const QuestionList quiz = loadQuiz(kUnreadable);
+  const LoadedQuiz quiz = loadQuiz(kUnreadable);
   std::cerr.rdbuf(saved);
-  EXPECT_TRUE(quiz.empty());
+  EXPECT_TRUE(quiz.questions.empty());
   EXPECT_EQ(captured.str(), "Error reading options from file.\n");
 }
 

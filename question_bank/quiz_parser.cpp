@@ -1,58 +1,17 @@
 #include "question_bank/quiz_parser.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace {
 
-constexpr std::string_view kAnswerPrefix = "Correct: ";
-
-// Windows text mode ends a line with CR LF and a DOS file with Ctrl-Z; quiz files
-// are shared between systems, so both are honoured here.
-constexpr char kEndOfText = '\x1a';
-
-// A detail only has to show an author which field is meant; a field of megabytes
-// must not cost megabytes to report.
-constexpr std::size_t kDetailBytes = 64;
-
-bool isBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string_view stripBlanks(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = field.find_last_not_of(" \t");
-  return field.substr(first, last - first + 1);
-}
-
-// Index of a one-letter field A-D (either case), or -1. The byte goes to toupper as
-// an unsigned char: bytes from 0x80 up are negative as char, which toupper must not see.
-int answerIndex(std::string_view field) {
-  if (field.size() != 1) return -1;
-  const int letter = std::toupper(static_cast<unsigned char>(field[0]));
-  return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1;
-}
-
-// "Correct:" in any case: a line its author meant as an answer line, whether or not
-// the game takes it as one.
-bool looksLikeAnswerLine(std::string_view line) {
-  constexpr std::string_view kWord = "correct:";
-  if (line.size() < kWord.size()) return false;
-  for (std::size_t i = 0; i < kWord.size(); ++i) {
-    const char c = line[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWord[i]) return false;
-  }
-  return true;
-}
-
 void report(QuizParser& p, ProblemKind kind, std::int64_t line, std::int64_t recordLine,
-            std::string_view detail = {}, std::int64_t count = 0) {
-  if (p.sink.problem == nullptr || (isNote(kind) && !p.withNotes)) return;
-  Problem problem{kind, line, recordLine};
-  problem.count = count;
-  if (p.withNotes) problem.detail.assign(detail.substr(0, kDetailBytes));
-  p.sink.problem(p.sink.context, problem);
+            std::string_view field = {}) {
+  if (p.sink.problem != nullptr) p.sink.problem(p.sink.context, {kind, line, recordLine}, field);
+}
+
+void tellLine(QuizParser& p, LineRole role, std::int64_t recordLine, std::string_view text,
+              std::size_t option = 0) {
+  if (p.sink.line != nullptr) p.sink.line(p.sink.context, {role, p.line, recordLine, text, option});
 }
 
 // Writes `line` over `slot`, reusing its memory. A fresh slot gets exactly the
@@ -71,33 +30,12 @@ void startRecord(QuizParser& p, std::string_view line) {
 }
 
 void takeOption(QuizParser& p, std::string_view line) {
-  if (p.withNotes) {
-    const auto option = static_cast<std::int64_t>(p.optionCount);
-    if (isBlank(line)) report(p, ProblemKind::BlankOption, p.line, p.recordLine, {}, option);
-    if (looksLikeAnswerLine(line)) {
-      report(p, ProblemKind::AnswerLineAsOption, p.line, p.recordLine,
-             line.substr(0, kAnswerPrefix.size()), option);
-    }
-  }
   if (p.optionCount < p.current.options.size()) {
     setLine(p.current.options[p.optionCount], line);
   } else {
     p.current.options.emplace_back(line);
   }
   if (++p.optionCount == 4) p.expect = QuizParser::Expect::Answer;
-}
-
-// The record is dropped at its answer position, which held `answerSlot`. For the
-// notes: was that line the record's own answer line or separator (reading stays
-// in step), or text from a record that has more lines than four options (the next
-// pass begins inside it)?
-void dropRecord(QuizParser& p, std::string_view answerSlot) {
-  p.expect = QuizParser::Expect::Text;
-  if (!p.withNotes) return;
-  const bool blank = isBlank(answerSlot);
-  p.separatorOwed = !blank;
-  p.misaligned = !blank && !looksLikeAnswerLine(answerSlot);
-  p.fifthOptionLine = p.misaligned ? p.line : 0;
 }
 
 void acceptRecord(QuizParser& p) {
@@ -110,107 +48,55 @@ void acceptRecord(QuizParser& p) {
 }
 
 void takeAnswerLine(QuizParser& p, std::string_view line) {
-  if (line.substr(0, kAnswerPrefix.size()) != kAnswerPrefix) {
+  // A dropped record reads no separator: the next line may begin a record.
+  p.expect = QuizParser::Expect::Text;
+  if (!line.starts_with(kAnswerPrefix)) {
     report(p, ProblemKind::AnswerPrefix, p.line, p.recordLine);
-    dropRecord(p, line);
     return;
   }
-  // Fields run from comma to comma; a comma at the very end opens no new field.
   const std::string_view list = line.substr(kAnswerPrefix.size());
   std::vector<int>& answers = p.answers;
   answers.clear();
-  bool skipping = false;  // an invalid field was met: the fields after it are ignored
-  unsigned seen = 0;      // letters met so far, and those already noted as repeated
-  unsigned repeated = 0;
-  std::size_t pos = 0;
-  while (pos < list.size()) {
-    const std::size_t comma = list.find(',', pos);
-    const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
-    const std::string_view field = stripBlanks(list.substr(pos, end - pos));
+  std::string_view field;
+  for (std::size_t pos = 0; nextAnswerField(list, pos, field);) {
     const int index = answerIndex(field);
-    if (skipping) {
-      report(p, ProblemKind::IgnoredField, p.line, p.recordLine, field);
-    } else if (index < 0) {
+    if (index < 0) {
       report(p, ProblemKind::InvalidAnswerField, p.line, p.recordLine, field);
-      if (!p.withNotes) break;  // only the notes care what follows
-      skipping = true;
-    } else {
-      const unsigned bit = 1u << index;
-      if ((seen & bit) != 0 && (repeated & bit) == 0 && p.withNotes) {
-        report(p, ProblemKind::RepeatedLetter, p.line, p.recordLine,
-               std::string_view("ABCD").substr(static_cast<std::size_t>(index), 1));
-        repeated |= bit;
-      }
-      seen |= bit;
-      answers.push_back(index);
+      break;  // the fields after an invalid one are ignored
     }
-    if (comma == std::string_view::npos) break;
-    pos = comma + 1;
+    answers.push_back(index);
   }
   if (answers.empty()) {
     report(p, ProblemKind::NoValidAnswers, p.line, p.recordLine);
-    dropRecord(p, line);
     return;
   }
   p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
   acceptRecord(p);
 }
 
-// A blank line where a record would begin is passed over. For the notes, count the
-// ones beyond a dropped record's own separator.
-void skipBlankLine(QuizParser& p) {
-  if (!p.withNotes) return;
-  p.fifthOptionLine = 0;
-  p.misaligned = false;  // records part at blank lines: the next one starts in step
-  if (p.separatorOwed) {
-    p.separatorOwed = false;
-    return;
-  }
-  if (p.blankRun++ == 0) p.blankRunStart = p.line;
-}
-
-// Notes on how the record beginning at this line follows the one before.
-void noteRecordStart(QuizParser& p, std::string_view line) {
-  const bool answerLike = looksLikeAnswerLine(line);
-  if (p.fifthOptionLine != 0 && answerLike) {
-    report(p, ProblemKind::FifthOption, p.fifthOptionLine, p.recordLine);
-  }
-  if (p.blankRun > 0) {
-    report(p, ProblemKind::ExtraBlankLines, p.blankRunStart, p.line, {}, p.blankRun);
-  }
-  if (p.misaligned) report(p, ProblemKind::OutOfStep, p.line, p.line);
-  if (answerLike) {
-    report(p, ProblemKind::AnswerLineAsQuestion, p.line, p.line,
-           line.substr(0, kAnswerPrefix.size()));
-  }
-  p.blankRun = 0;
-  p.separatorOwed = false;
-  p.misaligned = false;
-  p.fifthOptionLine = 0;
-}
-
 void readLine(QuizParser& p, std::string_view line) {
   using Expect = QuizParser::Expect;
   switch (p.expect) {
     case Expect::Text:
+      // Blank lines where a record would begin are passed over.
       if (isBlank(line)) {
-        skipBlankLine(p);
+        tellLine(p, LineRole::Blank, p.recordLine, line);
         return;
       }
-      if (p.withNotes) noteRecordStart(p, line);
+      tellLine(p, LineRole::Question, p.line, line);
       startRecord(p, line);
       return;
     case Expect::Option:
+      tellLine(p, LineRole::Option, p.recordLine, line, p.optionCount);
       takeOption(p, line);
       return;
     case Expect::Answer:
+      tellLine(p, LineRole::Answer, p.recordLine, line);
       takeAnswerLine(p, line);
       return;
     case Expect::Separator:
-      // Whatever follows an accepted record's answer line is its separator.
-      if (p.withNotes && !isBlank(line)) {
-        report(p, ProblemKind::SeparatorNotBlank, p.line, p.recordLine);
-      }
+      // Whatever follows a kept record's answer line is its separator.
+      tellLine(p, LineRole::Separator, p.recordLine, line);
       p.expect = Expect::Text;
       return;
   }
@@ -219,16 +105,15 @@ void readLine(QuizParser& p, std::string_view line) {
 void takeLine(QuizParser& p, std::string_view line) {
   ++p.line;
   readLine(p, line);
-  // Last, as the notes on this line may name the lines before it.
-  if (p.line == p.utf8.firstBadLine) report(p, ProblemKind::NotUtf8, p.line, p.recordLine);
+  if (p.line == p.utf8.firstBadLine && p.sink.fact != nullptr) {
+    p.sink.fact(p.sink.context, TextFact::FirstNotUtf8, p.line);
+  }
 }
 
-// After the 0x1A byte, the checker wants to know whether anything but blanks and
-// line ends follows; true while it still might.
-bool lookForTextAfterEnd(QuizParser& p, std::string_view bytes) {
-  if (!p.withNotes || p.textAfterEnd) return false;
-  p.textAfterEnd = bytes.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos;
-  return !p.textAfterEnd;
+// The bytes after the 0x1A byte go to a sink that asks for them; true while it does.
+bool passAfterEnd(QuizParser& p, std::string_view bytes) {
+  // The line holding that byte is the one not yet taken.
+  return p.sink.afterEnd != nullptr && p.sink.afterEnd(p.sink.context, p.line + 1, bytes);
 }
 
 // The text of the file, line by line, up to a 0x1A byte.
@@ -240,31 +125,8 @@ bool feedText(QuizParser& p, std::string_view bytes) {
     p.stopped = true;
   }
   checkUtf8(p.utf8, bytes, p.line + 1);  // before its lines are counted
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const void* found = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
-    if (found == nullptr) {
-      p.partial.append(bytes.substr(pos));
-      break;
-    }
-    const std::size_t end = static_cast<const char*>(found) - bytes.data();
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (!p.partial.empty()) {
-      p.partial.append(line);
-      line = p.partial;
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    takeLine(p, line);
-    if (p.partial.capacity() > (1u << 20)) {
-      std::string().swap(p.partial);  // do not keep a huge line's buffer for the rest
-    } else {
-      p.partial.clear();
-    }
-    pos = end + 1;
-  }
-  if (!p.stopped) return true;
-  p.endOfTextLine = p.line + 1;
-  return lookForTextAfterEnd(p, afterEnd);
+  splitLines(p.lines, bytes, [&p](std::string_view line) { takeLine(p, line); });
+  return !p.stopped || passAfterEnd(p, afterEnd);
 }
 
 // At the very start, a byte order mark is taken off, also when its three bytes come
@@ -279,7 +141,7 @@ std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
   if (p.markBytes == kByteOrderMark.size()) {
     p.atStart = false;
     p.result.byteOrderMark = true;
-    report(p, ProblemKind::ByteOrderMark, 1, 1);
+    if (p.sink.fact != nullptr) p.sink.fact(p.sink.context, TextFact::ByteOrderMark, 1);
   } else if (!bytes.empty()) {
     p.atStart = false;
     feedText(p, kByteOrderMark.substr(0, p.markBytes));
@@ -295,7 +157,7 @@ void endUtf8Check(QuizParser& p) {
   p.result.firstNonUtf8Line = p.utf8.firstBadLine;
 }
 
-void collectProblem(void* problems, const Problem& problem) {
+void collectProblem(void* problems, const Problem& problem, std::string_view) {
   static_cast<std::vector<Problem>*>(problems)->push_back(problem);
 }
 
@@ -305,11 +167,10 @@ ParseSink collectInto(std::vector<Problem>& problems) {
   return {&problems, collectProblem};
 }
 
-QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink, bool withNotes) {
+QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink) {
   QuizParser parser{
       .memory = memory,
       .sink = sink,
-      .withNotes = withNotes,
       .result = {QuestionList(memory)},
       .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
                   std::pmr::vector<int>(memory)}};
@@ -317,7 +178,7 @@ QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink, bool
 }
 
 bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
-  if (p.stopped) return lookForTextAfterEnd(p, bytes);
+  if (p.stopped) return passAfterEnd(p, bytes);
   if (p.atStart) {
     bytes = takeByteOrderMark(p, bytes);
     if (p.atStart) return true;  // all so far may still be a byte order mark
@@ -333,11 +194,7 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
     feedText(p, kByteOrderMark.substr(0, p.markBytes));
   }
   endUtf8Check(p);
-  // The last line may lack its line end; a CR there was not part of a CR LF pair.
-  if (!p.partial.empty()) {
-    takeLine(p, p.partial);
-    std::string().swap(p.partial);
-  }
+  finishLines(p.lines, [&p](std::string_view line) { takeLine(p, line); });
   // Blank lines where a record would begin were passed over, so a file that just
   // ends (after a record, in blank lines, or empty) is no mistake.
   const std::int64_t lastLine = p.line > 0 ? p.line : 1;
@@ -348,14 +205,13 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   } else if (readFailed) {
     report(p, ProblemKind::OptionsUnreadable, lastLine, lastLine);
   }
-  if (p.textAfterEnd) report(p, ProblemKind::TextAfterEnd, p.endOfTextLine, p.recordLine);
   return std::move(p.result);
 }
 
 ParseResult abandonQuiz(QuizParser& p) {
   // Give back what the record in progress holds; swapping with empty containers of
   // the same memory allocates nothing.
-  std::string().swap(p.partial);
+  std::string().swap(p.lines.partial);
   std::vector<int>().swap(p.answers);
   std::pmr::string(p.memory).swap(p.current.text);
   std::pmr::vector<std::pmr::string>(p.memory).swap(p.current.options);
@@ -367,26 +223,12 @@ ParseResult abandonQuiz(QuizParser& p) {
   return std::move(p.result);
 }
 
-ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory,
-                          bool withNotes) {
-  struct Collected {
-    std::vector<Problem> problems;
-    std::vector<std::int64_t> lines;
-  } collected;
-  ParseSink sink{
-      &collected,
-      [](void* c, const Problem& p) { static_cast<Collected*>(c)->problems.push_back(p); },
-      nullptr};
-  if (withNotes) {
-    sink.question = [](void* c, const Question&, std::int64_t line) {
-      static_cast<Collected*>(c)->lines.push_back(line);
-    };
-  }
-  QuizParser parser = newQuizParser(memory, sink, withNotes);
+ParseResult parseQuizText(std::string_view bytes, std::pmr::memory_resource* memory) {
+  std::vector<Problem> problems;
+  QuizParser parser = newQuizParser(memory, collectInto(problems));
   feedQuizBytes(parser, bytes);
   ParseResult result = finishQuiz(parser);
-  result.problems = std::move(collected.problems);
-  result.questionLines = std::move(collected.lines);
+  result.problems = std::move(problems);
   return result;
 }
 
@@ -406,11 +248,23 @@ std::string_view problemMessage(ProblemKind kind) {
       return "Error: No valid correct answers found.\n";
     case ProblemKind::OutOfMemory:
       return "Error: Not enough memory to load the quiz file.\n";
-    default:
-      return {};
   }
+  return {};
 }
 
-bool isNote(ProblemKind kind) {
-  return kind >= ProblemKind::RepeatedLetter;
+bool nextAnswerField(std::string_view list, std::size_t& pos, std::string_view& field) {
+  if (pos >= list.size()) return false;
+  const std::size_t comma = list.find(',', pos);
+  const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
+  field = trimBlanks(list.substr(pos, end - pos));
+  pos = end + 1;
+  return true;
+}
+
+// The byte goes to toupper as an unsigned char: bytes from 0x80 up are negative as
+// char, which toupper must not see.
+int answerIndex(std::string_view field) {
+  if (field.size() != 1) return -1;
+  const int letter = std::toupper(static_cast<unsigned char>(field[0]));
+  return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1;
 }

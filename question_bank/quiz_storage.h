@@ -7,20 +7,23 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
-#include <optional>
-
-#include "question_bank/question_bank.h"
 
 // Memory for one loaded list: where the platform allows, a single mapping holding
 // the list and every string in it, given back in one piece when the owner drops
-// it; otherwise an arena on the heap. Declare it before the list it holds.
+// it; otherwise an arena on the heap. Moving it keeps every address in it. It is
+// never assigned: a list made in the memory it held would be left without any
+// (LoadedQuiz holds the two together).
 struct QuizStorage {
   struct Release {
     std::size_t bytes = 0;
     void operator()(void* mapping) const;  // gives a mapping back to the system
   };
   std::unique_ptr<void, Release> mapping{nullptr, Release{}};
-  std::optional<std::pmr::monotonic_buffer_resource> arena;
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
+
+  QuizStorage() = default;
+  QuizStorage(QuizStorage&&) = default;
+  QuizStorage& operator=(QuizStorage&&) = delete;
 };
 
 // The most questions a file of `fileBytes` bytes can hold.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "question_bank/question_bank.h"
+
 namespace {
 
 // Transparent huge pages are 2 MiB and only fill 2 MiB-aligned ranges.
@@ -31,8 +33,9 @@ std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_
                                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
                                         : MAP_FAILED;
   if (mapping == MAP_FAILED) {
-    storage.arena.emplace(std::pmr::new_delete_resource());
-    return &*storage.arena;
+    storage.arena =
+        std::make_unique<std::pmr::monotonic_buffer_resource>(std::pmr::new_delete_resource());
+    return storage.arena.get();
   }
   storage.mapping = {mapping, QuizStorage::Release{bytes}};
   const auto address = reinterpret_cast<std::uintptr_t>(mapping);
@@ -40,6 +43,7 @@ std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_
   void* start = reinterpret_cast<void*>(aligned);
   const std::size_t usable = bytes - (aligned - address);
   madvise(start, usable, MADV_HUGEPAGE);  // a hint: without it the pages are just smaller
-  storage.arena.emplace(start, usable, std::pmr::new_delete_resource());
-  return &*storage.arena;
+  storage.arena = std::make_unique<std::pmr::monotonic_buffer_resource>(
+      start, usable, std::pmr::new_delete_resource());
+  return storage.arena.get();
 }

@@ -9,6 +9,7 @@ void QuizStorage::Release::operator()(void*) const {
 std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_t) {
   storage.arena.reset();
   storage.mapping.reset();
-  storage.arena.emplace(std::pmr::new_delete_resource());
-  return &*storage.arena;
+  storage.arena =
+      std::make_unique<std::pmr::monotonic_buffer_resource>(std::pmr::new_delete_resource());
+  return storage.arena.get();
 }

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-// A UTF-8 byte order mark: at the very start of a file it says how the file is
-// encoded and is not part of its text.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The check between pieces: how much of a multi-byte sequence is still due.
 struct Utf8Check {
   bool valid = true;              // plain ASCII counts as valid

@@ -7,12 +7,14 @@
 
 // Empty when every promise holds for `bytes`, else what broke:
 // - each question has four options and at least one answer, each in 0..3;
-// - problems are reported in line order, with notes on or off;
-// - the same bytes parse the same way twice, in two pieces as in one, and with
-//   notes on as with them off, and a sink that keeps no questions is shown the
-//   same ones (what the checker sees is what the game sees);
+// - problems are reported in line order;
+// - the same bytes parse the same way twice, in two pieces as in one, and with a
+//   sink listening to every event (reading on past a 0x1A byte) as without, which
+//   is told each line once, in order, and each kept question's first line; a sink
+//   that keeps no questions is shown the same ones (what the checker sees is what
+//   the game sees);
 // - the text is judged UTF-8 or not as a plain decoder judges it, the first line
-//   that is not named once, and a byte order mark in front, read whole or byte by
+//   that is not told once, and a byte order mark in front, read whole or byte by
 //   byte, changes nothing else;
 // - N well-formed records made from the bytes' own lines load as N questions with
 //   no problem and their texts intact.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "question_bank/loader_promises.h"
+#include "testing/loader_promises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string broken = checkLoaderPromises({reinterpret_cast<const char*>(data), size});

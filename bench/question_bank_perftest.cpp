@@ -14,7 +14,6 @@
 #include "bench/bank_generator.h"
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
-#include "question_bank/quiz_storage.h"
 
 namespace {
 
@@ -42,10 +41,11 @@ void BM_LoadQuiz(benchmark::State& state) {
   const std::string& path = banks.path(state.range(0));
   const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
-    QuizStorage storage;
-    QuestionList quiz = loadQuiz(path, storage);
-    benchmark::DoNotOptimize(quiz.data());
-    if (quiz.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short load");
+    LoadedQuiz quiz = loadQuiz(path);
+    benchmark::DoNotOptimize(quiz.questions.data());
+    if (quiz.questions.size() != static_cast<std::size_t>(state.range(0))) {
+      state.SkipWithError("short load");
+    }
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -97,11 +97,10 @@ void BM_ParseQuizTextUtf8(benchmark::State& state) {
 BENCHMARK(BM_ParseQuizTextUtf8)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ShuffleQuestions(benchmark::State& state) {
-  QuizStorage storage;
-  QuestionList quiz = loadQuiz(banks.path(state.range(0)), storage);
+  LoadedQuiz quiz = loadQuiz(banks.path(state.range(0)));
   for (auto _ : state) {
-    shuffleQuestions(quiz);
-    benchmark::DoNotOptimize(quiz.data());
+    shuffleQuestions(quiz.questions);
+    benchmark::DoNotOptimize(quiz.questions.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

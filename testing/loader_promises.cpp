@@ -1,4 +1,4 @@
-#include "question_bank/loader_promises.h"
+#include "testing/loader_promises.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -51,7 +51,7 @@ std::string checkUnkeptCount(std::string_view bytes, const ParseResult& kept) {
                    ++s.next;
                  }};
   sink.keepQuestions = false;
-  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink, true);
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   feedQuizBytes(parser, bytes);
   const ParseResult unkept = finishQuiz(parser);
   if (!unkept.questions.empty()) return "questions kept although the sink asked not to";
@@ -61,6 +61,51 @@ std::string checkUnkeptCount(std::string_view bytes, const ParseResult& kept) {
     return "the questions counted or shown to a sink differ from those loaded";
   }
   return {};
+}
+
+// A parse with every event listened to, as the checker parses: what the sink was
+// told besides the problems.
+struct Listened {
+  ParseResult result;
+  std::vector<Problem> problems{};
+  std::int64_t lines = 0;                     // lines told
+  bool linesInOrder = true;                   // numbered 1, 2, 3... and each in its record
+  std::vector<std::int64_t> recordStarts{};   // lines told as a question's
+  std::vector<std::int64_t> questionLines{};  // lines of the questions kept
+  std::vector<std::int64_t> notUtf8Lines{};
+  std::int64_t marks = 0;  // byte order marks told
+};
+
+Listened listen(std::string_view bytes) {
+  Listened heard;
+  ParseSink sink{&heard};
+  sink.problem = [](void* context, const Problem& problem, std::string_view) {
+    static_cast<Listened*>(context)->problems.push_back(problem);
+  };
+  sink.question = [](void* context, const Question&, std::int64_t line) {
+    static_cast<Listened*>(context)->questionLines.push_back(line);
+  };
+  sink.line = [](void* context, const QuizLine& line) {
+    auto& h = *static_cast<Listened*>(context);
+    const bool opensRecord = line.role == LineRole::Question;
+    h.linesInOrder =
+        h.linesInOrder && line.number == ++h.lines &&
+        (opensRecord ? line.recordLine == line.number : line.recordLine < line.number) &&
+        line.option < 4;
+    if (opensRecord) h.recordStarts.push_back(line.number);
+  };
+  sink.fact = [](void* context, TextFact fact, std::int64_t line) {
+    auto& h = *static_cast<Listened*>(context);
+    if (fact == TextFact::FirstNotUtf8) h.notUtf8Lines.push_back(line);
+    if (fact == TextFact::ByteOrderMark) ++h.marks;
+  };
+  // Reading on to the very end, as the checker does to look for text after a 0x1A byte.
+  sink.afterEnd = [](void*, std::int64_t, std::string_view) { return true; };
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
+  feedQuizBytes(parser, bytes);
+  heard.result = finishQuiz(parser);
+  heard.result.problems = std::move(heard.problems);
+  return heard;
 }
 
 // Lines of the input with the bytes that end a line or the text taken out, so that
@@ -159,15 +204,11 @@ std::string checkEncoding(std::string_view bytes, const ParseResult& once) {
   if (once.validUtf8 != (badLine == 0) || once.firstNonUtf8Line != badLine) {
     return "UTF-8 judged wrongly";
   }
-  const ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
-  std::int64_t notUtf8 = 0;
-  std::int64_t markNotes = 0;
-  for (const Problem& p : noted.problems) {
-    notUtf8 += p.kind == ProblemKind::NotUtf8 && p.line == badLine ? 1 : 0;
-    markNotes += p.kind == ProblemKind::ByteOrderMark ? 1 : 0;
-  }
-  if (notUtf8 != (badLine == 0 ? 0 : 1) || markNotes != (marked ? 1 : 0)) {
-    return "the encoding notes are not given once each";
+  const Listened heard = listen(bytes);
+  if (heard.notUtf8Lines !=
+          (badLine == 0 ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{badLine}) ||
+      heard.marks != (marked ? 1 : 0)) {
+    return "the encoding facts are not told once each";
   }
   if (marked) return {};
   const std::string withMark = std::string(kMark) + std::string(bytes);
@@ -202,14 +243,21 @@ std::string checkLoaderPromises(std::string_view bytes) {
   ParseResult inPieces = finishQuiz(pieces);
   inPieces.problems = std::move(piecesProblems);
   if (!sameResult(once, inPieces)) return "parsing in two pieces differed from one";
-  // The checker parses with notes on and keeps no questions; it must see exactly
+  // The checker listens to every event and keeps no questions; it must see exactly
   // what the game sees.
-  ParseResult noted = parseQuizText(bytes, std::pmr::get_default_resource(), true);
-  if (std::string broken = checkQuestions(noted); !broken.empty()) return broken + " (with notes)";
-  if (noted.questionLines.size() != noted.questions.size())
-    return "a loaded question without its line";
-  std::erase_if(noted.problems, [](const Problem& p) { return isNote(p.kind); });
-  if (!sameResult(once, noted)) return "parsing with notes changed what loads or what is reported";
+  const Listened heard = listen(bytes);
+  if (std::string broken = checkQuestions(heard.result); !broken.empty()) {
+    return broken + " (listened to)";
+  }
+  if (!heard.linesInOrder) return "lines told out of order or outside their records";
+  if (!std::includes(heard.recordStarts.begin(), heard.recordStarts.end(),
+                     heard.questionLines.begin(), heard.questionLines.end()) ||
+      heard.questionLines.size() != heard.result.questions.size()) {
+    return "a loaded question without the line it begins on";
+  }
+  if (!sameResult(once, heard.result)) {
+    return "listening to every event changed what loads or what is reported";
+  }
   if (std::string broken = checkUnkeptCount(bytes, once); !broken.empty()) return broken;
   if (std::string broken = checkEncoding(bytes, once); !broken.empty()) return broken;
   return checkWellFormedRecords(bytes);

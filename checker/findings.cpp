@@ -1,0 +1,202 @@
+#include "checker/findings.h"
+
+#include "text/text.h"
+
+namespace {
+
+// A detail only has to show an author which field is meant; a field of megabytes
+// must not cost megabytes to report.
+constexpr std::size_t kDetailBytes = 64;
+
+void found(NoteTaker& t, FindingKind kind, std::int64_t line, std::int64_t recordLine,
+           std::string_view detail = {}, std::int64_t count = 0) {
+  if (t.out.finding == nullptr) return;
+  Finding finding{kind, line, recordLine};
+  finding.detail.assign(detail.substr(0, kDetailBytes));
+  finding.count = count;
+  t.out.finding(t.out.context, finding);
+}
+
+// "Correct:" in any case: a line its author meant as an answer line, whether or not
+// the game takes it as one.
+bool looksLikeAnswerLine(std::string_view line) {
+  constexpr std::string_view kWord = "correct:";
+  if (line.size() < kWord.size()) return false;
+  for (std::size_t i = 0; i < kWord.size(); ++i) {
+    const char c = line[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWord[i]) return false;
+  }
+  return true;
+}
+
+FindingKind findingKind(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::CannotOpen:
+      return FindingKind::CannotOpen;
+    case ProblemKind::OptionsUnreadable:
+      return FindingKind::OptionsUnreadable;
+    case ProblemKind::AnswerLineUnreadable:
+      return FindingKind::AnswerLineUnreadable;
+    case ProblemKind::AnswerPrefix:
+      return FindingKind::AnswerPrefix;
+    case ProblemKind::InvalidAnswerField:
+      return FindingKind::InvalidAnswerField;
+    case ProblemKind::NoValidAnswers:
+      return FindingKind::NoValidAnswers;
+    case ProblemKind::OutOfMemory:
+      break;
+  }
+  return FindingKind::OutOfMemory;
+}
+
+// A blank line where a record would begin is passed over. Count the ones beyond a
+// dropped record's own separator.
+void skipBlankLine(NoteTaker& t, std::int64_t line) {
+  t.fifthOptionLine = 0;
+  t.misaligned = false;  // records part at blank lines: the next one starts in step
+  if (t.separatorOwed) {
+    t.separatorOwed = false;
+    return;
+  }
+  if (t.blankRun++ == 0) t.blankRunStart = line;
+}
+
+// How the record beginning at this line follows the one before.
+void noteRecordStart(NoteTaker& t, const QuizLine& l) {
+  const bool answerLike = looksLikeAnswerLine(l.text);
+  if (t.fifthOptionLine != 0 && answerLike) {
+    found(t, FindingKind::FifthOption, t.fifthOptionLine, t.recordLine);
+  }
+  if (t.blankRun > 0) {
+    found(t, FindingKind::ExtraBlankLines, t.blankRunStart, l.number, {}, t.blankRun);
+  }
+  if (t.misaligned) found(t, FindingKind::OutOfStep, l.number, l.number);
+  if (answerLike) {
+    found(t, FindingKind::AnswerLineAsQuestion, l.number, l.number,
+          l.text.substr(0, kAnswerPrefix.size()));
+  }
+  t.blankRun = 0;
+  t.separatorOwed = false;
+  t.misaligned = false;
+  t.fifthOptionLine = 0;
+  t.recordLine = l.number;
+}
+
+void noteOption(NoteTaker& t, const QuizLine& l) {
+  const auto option = static_cast<std::int64_t>(l.option);
+  if (isBlank(l.text)) found(t, FindingKind::BlankOption, l.number, l.recordLine, {}, option);
+  if (looksLikeAnswerLine(l.text)) {
+    found(t, FindingKind::AnswerLineAsOption, l.number, l.recordLine,
+          l.text.substr(0, kAnswerPrefix.size()), option);
+  }
+}
+
+// The fields the game never reads (those after an invalid one) and letters given
+// twice; the invalid field itself is the parser's to report.
+void noteAnswerFields(NoteTaker& t, const QuizLine& l) {
+  if (!l.text.starts_with(kAnswerPrefix)) return;
+  const std::string_view list = l.text.substr(kAnswerPrefix.size());
+  bool skipping = false;  // an invalid field was met: the fields after it are ignored
+  unsigned seen = 0;      // letters met so far, and those already noted as repeated
+  unsigned repeated = 0;
+  std::string_view field;
+  for (std::size_t pos = 0; nextAnswerField(list, pos, field);) {
+    const int index = answerIndex(field);
+    if (skipping) {
+      found(t, FindingKind::IgnoredField, l.number, l.recordLine, field);
+    } else if (index < 0) {
+      skipping = true;
+    } else {
+      const unsigned bit = 1u << index;
+      if ((seen & bit) != 0 && (repeated & bit) == 0) {
+        found(t, FindingKind::RepeatedLetter, l.number, l.recordLine,
+              std::string_view("ABCD").substr(static_cast<std::size_t>(index), 1));
+        repeated |= bit;
+      }
+      seen |= bit;
+    }
+  }
+}
+
+void onLine(void* context, const QuizLine& l) {
+  NoteTaker& t = *static_cast<NoteTaker*>(context);
+  switch (l.role) {
+    case LineRole::Blank:
+      skipBlankLine(t, l.number);
+      return;
+    case LineRole::Question:
+      noteRecordStart(t, l);
+      return;
+    case LineRole::Option:
+      noteOption(t, l);
+      return;
+    case LineRole::Answer:
+      t.answerSlotBlank = isBlank(l.text);
+      t.answerSlotAnswerLike = looksLikeAnswerLine(l.text);
+      noteAnswerFields(t, l);
+      return;
+    case LineRole::Separator:
+      if (!isBlank(l.text)) found(t, FindingKind::SeparatorNotBlank, l.number, l.recordLine);
+      return;
+  }
+}
+
+// The record was dropped at its answer position, at `line`. Was that line the
+// record's own answer line or separator (reading stays in step), or text from a
+// record that has more lines than four options (the next pass begins inside it)?
+void noteDrop(NoteTaker& t, std::int64_t line) {
+  t.separatorOwed = !t.answerSlotBlank;
+  t.misaligned = !t.answerSlotBlank && !t.answerSlotAnswerLike;
+  t.fifthOptionLine = t.misaligned ? line : 0;
+}
+
+void onProblem(void* context, const Problem& problem, std::string_view field) {
+  NoteTaker& t = *static_cast<NoteTaker*>(context);
+  found(t, findingKind(problem.kind), problem.line, problem.recordLine, field);
+  if (problem.kind == ProblemKind::AnswerPrefix || problem.kind == ProblemKind::NoValidAnswers) {
+    noteDrop(t, problem.line);
+  }
+  if (problem.kind == ProblemKind::OutOfMemory) t.outOfMemory = true;
+}
+
+void onQuestion(void* context, const Question& question, std::int64_t line) {
+  NoteTaker& t = *static_cast<NoteTaker*>(context);
+  if (t.out.question != nullptr) t.out.question(t.out.context, question, line);
+}
+
+void onFact(void* context, TextFact fact, std::int64_t line) {
+  NoteTaker& t = *static_cast<NoteTaker*>(context);
+  switch (fact) {
+    case TextFact::ByteOrderMark:
+      found(t, FindingKind::ByteOrderMark, line, line);
+      return;
+    case TextFact::FirstNotUtf8:
+      found(t, FindingKind::NotUtf8, line, t.recordLine);
+      return;
+  }
+}
+
+// Whether anything but blanks and line ends follows the 0x1A byte; read on while
+// it still might.
+bool onAfterEnd(void* context, std::int64_t line, std::string_view bytes) {
+  NoteTaker& t = *static_cast<NoteTaker*>(context);
+  if (t.textAfterEnd) return false;
+  t.endOfTextLine = line;
+  t.textAfterEnd = bytes.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos;
+  return !t.textAfterEnd;
+}
+
+}  // namespace
+
+ParseSink noteTakerSink(NoteTaker& taker) {
+  ParseSink sink{&taker, onProblem, onQuestion, onLine, onFact, onAfterEnd};
+  sink.keepQuestions = false;
+  return sink;
+}
+
+void finishNotes(NoteTaker& t) {
+  // Loading that stopped for want of memory never reached the end of the text.
+  if (t.textAfterEnd && !t.outOfMemory) {
+    found(t, FindingKind::TextAfterEnd, t.endOfTextLine, t.recordLine);
+  }
+}

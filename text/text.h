@@ -1,0 +1,110 @@
+// Small text helpers that every program shares: the bytes that mark a file's start
+// and end, blanks, cutting text into lines, and the words of messages. Written once
+// here so that the game, the checker and the converter read and say things alike.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// A UTF-8 byte order mark: at the very start of a file it says how the file is
+// encoded and is not part of its text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Ctrl-Z (0x1A): old DOS editors end a file with it, and Windows text mode stops
+// reading there, so nothing after it is text.
+inline constexpr char kEndOfText = '\x1a';
+
+// True for an empty text or one of spaces and tabs only.
+bool isBlank(std::string_view text);
+
+// `text` without the spaces and tabs at its ends.
+std::string_view trimBlanks(std::string_view text);
+
+// `count` and `word`, with an s unless the count is 1: "1 error", "0 warnings".
+std::string plural(std::int64_t count, std::string_view word);
+
+// `text` in double quotes, as a message shows a field of the file.
+std::string quoted(std::string_view text);
+
+// `text` with every control byte other than tab in caret notation (ESC as ^[, DEL
+// as ^?), so that a file's bytes cannot move the cursor or recolour a terminal.
+std::string caretNotation(std::string_view text);
+
+// Cutting text into lines. A line ends at LF. A CR right before that LF belongs to
+// the line end (Windows writes CR LF); every other CR is part of the line, also one
+// that is the very last byte of a text with no LF after it. The functions below are
+// all built on these two rules, so every reader cuts lines alike.
+
+// `line`, which an LF ended (the LF already taken off), without the rest of its line
+// end: the CR right before the LF, if there is one.
+inline std::string_view withoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Hands `onLine` every line of `text` that an LF ends, without its line end, as
+// views into `text`; returns what follows the last LF: the start of a line whose
+// end has not been seen.
+template <typename OnLine>
+std::string_view takeEndedLines(std::string_view text, OnLine&& onLine) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    if (found == nullptr) break;
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    onLine(withoutLineEnd(text.substr(pos, end - pos)));
+    pos = end + 1;
+  }
+  return text.substr(pos);
+}
+
+// Hands `onLine` every line of the whole `text`, as views into it. A last line with
+// no LF after it counts as a line, taken as it is.
+template <typename OnLine>
+void forEachLine(std::string_view text, OnLine&& onLine) {
+  const std::string_view last = takeEndedLines(text, onLine);
+  if (!last.empty()) onLine(last);
+}
+
+// The same cut for text that arrives in pieces of any size, such as a file read in
+// blocks: a line may begin in one piece and end in a later one.
+struct LineSplitter {
+  std::string partial;  // the start of a line whose LF has not come yet
+};
+
+// Hands `onLine` every line that `piece` completes, as a view valid during the call.
+template <typename OnLine>
+void splitLines(LineSplitter& splitter, std::string_view piece, OnLine&& onLine) {
+  std::string& partial = splitter.partial;
+  if (!partial.empty()) {
+    const void* found = std::memchr(piece.data(), '\n', piece.size());
+    if (found == nullptr) {
+      partial.append(piece);
+      return;
+    }
+    const std::size_t end =
+        static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+    // The CR that belongs to the line end may have come at the end of an earlier
+    // piece, so it is looked for only once the line is whole.
+    partial.append(piece.substr(0, end));
+    onLine(withoutLineEnd(partial));
+    if (partial.capacity() > (1u << 20)) {
+      std::string().swap(partial);  // a huge line's buffer is not kept for the rest
+    } else {
+      partial.clear();
+    }
+    piece.remove_prefix(end + 1);
+  }
+  partial.append(takeEndedLines(piece, onLine));
+}
+
+// The text has ended: hands `onLine` its last line if no LF ended it, taken as it
+// is, and leaves the splitter empty.
+template <typename OnLine>
+void finishLines(LineSplitter& splitter, OnLine&& onLine) {
+  if (splitter.partial.empty()) return;
+  onLine(std::string_view(splitter.partial));
+  std::string().swap(splitter.partial);
+}
