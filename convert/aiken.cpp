@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 
 namespace {
@@ -205,6 +206,18 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
+// Why `text` would lose a carriage return at its end, which Aiken (like quiz.txt)
+// reads as part of the line end.
+std::string whyNotAtAnEnd(std::string_view text, const std::string& name) {
+  if (!text.ends_with('\r')) return {};
+  if (text.find_first_not_of(" \t\r") == std::string_view::npos) {
+    return name +
+           " is nothing but blanks and carriage returns, and Aiken keeps no carriage "
+           "return at the end of a line";
+  }
+  return name + " ends in a carriage return, which Aiken cannot keep at the end of a line";
+}
+
 // The one Aiken question `record` becomes, or why it cannot be one.
 std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
   const std::vector<int> right = sortedDistinct(record.answers);
@@ -216,6 +229,7 @@ std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
     whyNot = "the question text is blank";
     return {};
   }
+  if (whyNot = whyNotAtAnEnd(record.text, "the question text"); !whyNot.empty()) return {};
   if (isAikenSyntax(record.text)) {
     whyNot = "the question text would read as a choice or ANSWER line in Aiken";
     return {};
@@ -226,6 +240,8 @@ std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
       whyNot = std::string("option ") + letterOf(i) + " is blank";
       return {};
     }
+    whyNot = whyNotAtAnEnd(record.options[i], std::string("option ") + letterOf(i));
+    if (!whyNot.empty()) return {};
     text += letterOf(i);
     text += ". " + record.options[i] + "\n";
   }
@@ -264,8 +280,10 @@ Rendered writeAiken(const std::vector<QuizRecord>& records) {
     const std::string text = aikenQuestion(expected, whyNot);
     if (!text.empty()) {
       expected.answers = {record.answers.front()};
+      // The promise: what is written reads back, and on to quiz.txt, as `expected`.
       const Conversion back = readAiken(text);
-      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected)) {
+      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected) ||
+          !comesThroughQuizTxt(back.records[0])) {
         whyNot = "the question cannot be written as Aiken without changing it";
       }
     }

@@ -210,4 +210,38 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     caseName);
 
+// Records the game loads but Aiken cannot carry to quiz.txt whole: refused, not
+// written in a form that would come back as something else.
+INSTANTIATE_TEST_SUITE_P(
+    Refused, QuizToAiken,
+    testing::Values(
+        ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A") + "\n" + kParisQuiz,
+                    kParis,
+                    "in:1: error: the question text ends in a carriage return, which Aiken cannot "
+                    "keep at the end of a line" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{
+            "QuestionOfBlanksAndACarriageReturn", quizRecord(" \t\r\r", "A") + "\n" + kParisQuiz,
+            kParis,
+            "in:1: error: the question text is nothing but blanks and carriage returns, and "
+            "Aiken keeps no carriage return at the end of a line" +
+                kSkipped + tally(1, 1, 0),
+            1},
+        ConvertCase{"OptionOfBlanksAndACarriageReturn",
+                    "Q\na\n\t\r\r\nc\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
+                    "in:1: error: option B is nothing but blanks and carriage returns, and Aiken "
+                    "keeps no carriage return at the end of a line" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"OptionEndingInACarriageReturn",
+                    "Q\na\nb\nc \r\r\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
+                    "in:1: error: option C ends in a carriage return, which Aiken cannot keep at "
+                    "the end of a line" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"CarriageReturnsBeforeBlanksAreKept", "\r\t\na\nb \r\t\nc\nd\nCorrect: D\n",
+                    "\r\t\nA. a\nB. b \r\t\nC. c\nD. d\nANSWER: D\n", "", 0}),
+    caseName);
+
 }  // namespace

@@ -19,6 +19,8 @@ Conversion readGift(std::string_view bytes);
 
 // Writes records as GIFT: the text, then "{", one answer a line ("=" right, "~"
 // wrong), then "}", with a blank line between questions and GIFT's special
-// characters escaped. A record that would not read back the same is reported and
-// left out; changes GIFT forces (blanks at a text's ends) are warned about.
+// characters escaped. A record that would not read back the same, and go on to
+// quiz.txt the same (a carriage return GIFT trims to the end of a text), is
+// reported and left out; changes GIFT forces (blanks at a text's ends) are warned
+// about.
 Rendered writeGift(const std::vector<QuizRecord>& records);

@@ -326,6 +326,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1}),
     caseName);
 
+// Records the game loads but GIFT cannot carry to quiz.txt whole: refused, not
+// written in a form that would come back as something else.
+INSTANTIATE_TEST_SUITE_P(
+    Refused, QuizToGift,
+    testing::Values(
+        ConvertCase{
+            "QuestionOfACarriageReturnAndATab", quizRecord("\r\t", "A") + "\n" + kMarsQuiz,
+            kMarsGift,
+            "in:1: error: the question text is nothing but blanks and carriage returns, and "
+            "GIFT keeps neither at the end of a text" +
+                kSkipped + tally(1, 1, 0),
+            1},
+        ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A") + "\n" + kMarsQuiz,
+                    kMarsGift,
+                    "in:1: error: the question text ends in a carriage return, which GIFT cannot "
+                    "keep at the end of a text" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"QuestionEndingInACarriageReturnAndBlanks",
+                    quizRecord("Q\r \t", "A") + "\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: the question text ends in a carriage return, which GIFT cannot "
+                    "keep at the end of a text" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"OptionOfBlanksAndCarriageReturns",
+                    "Q\na\n \r\t\r \nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: option B is nothing but blanks and carriage returns, and GIFT "
+                    "keeps neither at the end of a text" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{
+            "OptionEndingInACarriageReturn", "Q\na\nb\nc\nd\r\t\nCorrect: A\n\n" + kMarsQuiz,
+            kMarsGift,
+            "in:1: error: option D ends in a carriage return, which GIFT cannot keep at the "
+            "end of a text" +
+                kSkipped + tally(1, 1, 0),
+            1},
+        ConvertCase{"CarriageReturnsElsewhereAreKept", "\r\tQ\rR\na\n\rb\nc\rc\nd\nCorrect: C\n",
+                    "\r\tQ\rR {\n~a\n~\rb\n=c\rc\n~d\n}\n", "", 0}),
+    caseName);
+
 TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
   for (const std::string text :
        {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%"}) {

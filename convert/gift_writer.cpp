@@ -5,6 +5,7 @@
 
 #include "convert/gift.h"
 #include "convert/gift_syntax.h"
+#include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 
 namespace {
@@ -13,10 +14,23 @@ std::string optionName(int index) {
   return std::string("option ") + letterOf(index);
 }
 
+// Why `text`, as GIFT keeps it, would lose a carriage return at its end: one
+// there is read as part of a line end, in GIFT and in quiz.txt alike.
+std::string whyNotAtAnEnd(std::string_view text, const std::string& name) {
+  if (!text.ends_with('\r')) return {};
+  if (text.find_first_not_of(" \t\r") == std::string_view::npos) {
+    return name +
+           " is nothing but blanks and carriage returns, and GIFT keeps neither at the "
+           "end of a text";
+  }
+  return name + " ends in a carriage return, which GIFT cannot keep at the end of a text";
+}
+
 // Why `record` cannot be said in GIFT, or empty when it can.
 std::string whyNotGift(const QuizRecord& record) {
   const std::string_view text = trimBlanks(record.text);
   if (text.empty()) return "the question text is blank";
+  if (std::string why = whyNotAtAnEnd(text, "the question text"); !why.empty()) return why;
   if (text.starts_with("//"))
     return "the question text begins with \"//\", which GIFT reads as a comment";
   if (formatMarkerLength(text) > 0) {
@@ -27,6 +41,7 @@ std::string whyNotGift(const QuizRecord& record) {
   for (int i = 0; i < 4; ++i) {
     const std::string_view option = trimBlanks(record.options[i]);
     if (option.empty()) return optionName(i) + " is blank";
+    if (std::string why = whyNotAtAnEnd(option, optionName(i)); !why.empty()) return why;
     double percent = 0;
     std::size_t length = weightLength(option, percent);
     if (length == 0) length = formatMarkerLength(option);
@@ -77,8 +92,10 @@ Rendered writeGift(const std::vector<QuizRecord>& records) {
     }
     expected.answers = sortedDistinct(record.answers);
     const std::string text = giftQuestion(expected);
+    // The promise: what is written reads back, and on to quiz.txt, as `expected`.
     const Conversion back = readGift(text);
-    if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected)) {
+    if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected) ||
+        !comesThroughQuizTxt(back.records[0])) {
       out.diagnostics.push_back(
           {record.line, true,
            "the question cannot be written as GIFT without changing it" + skippedAt(record.line)});
