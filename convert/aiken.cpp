@@ -206,41 +206,36 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
-// Why `text` would lose a carriage return at its end, which Aiken (like quiz.txt)
-// reads as part of the line end.
-std::string whyNotAtAnEnd(std::string_view text, const std::string& name) {
-  if (!text.ends_with('\r')) return {};
-  if (text.find_first_not_of(" \t\r") == std::string_view::npos) {
-    return name +
-           " is nothing but blanks and carriage returns, and Aiken keeps no carriage "
-           "return at the end of a line";
-  }
-  return name + " ends in a carriage return, which Aiken cannot keep at the end of a line";
+// Why the `name`d text, `kept` as Aiken keeps `original`, cannot be said at all, or
+// empty when it can.
+std::string whyBlank(const std::string& original, const std::string& kept,
+                     const std::string& name) {
+  if (!isBlank(kept)) return {};
+  if (original.find('\r') == std::string::npos) return name + " is blank";
+  return name +
+         " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
+         "end of a line";
 }
 
-// The one Aiken question `record` becomes, or why it cannot be one.
-std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
+// The one Aiken question `record` becomes (`original` as Aiken keeps it), or why it
+// cannot be one.
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
+                          std::string& whyNot) {
   const std::vector<int> right = sortedDistinct(record.answers);
   if (right.size() > 1) {
     whyNot = "right answers " + letterList(right) + ": Aiken has one right answer per question";
     return {};
   }
-  if (isBlank(record.text)) {
-    whyNot = "the question text is blank";
+  if (whyNot = whyBlank(original.text, record.text, "the question text"); !whyNot.empty()) {
     return {};
   }
-  if (whyNot = whyNotAtAnEnd(record.text, "the question text"); !whyNot.empty()) return {};
   if (isAikenSyntax(record.text)) {
     whyNot = "the question text would read as a choice or ANSWER line in Aiken";
     return {};
   }
   std::string text = record.text + "\n";
   for (int i = 0; i < 4; ++i) {
-    if (isBlank(record.options[i])) {
-      whyNot = std::string("option ") + letterOf(i) + " is blank";
-      return {};
-    }
-    whyNot = whyNotAtAnEnd(record.options[i], std::string("option ") + letterOf(i));
+    whyNot = whyBlank(original.options[i], record.options[i], std::string("option ") + letterOf(i));
     if (!whyNot.empty()) return {};
     text += letterOf(i);
     text += ". " + record.options[i] + "\n";
@@ -276,8 +271,18 @@ Rendered writeAiken(const std::vector<QuizRecord>& records) {
       option.erase(0, first);
       trimmed.push_back(std::string("option ") + letterOf(i));
     }
+    // A carriage return that ends a line is read as part of the line end.
+    std::string carriageReturn;
+    for (int part = 0; part < 5; ++part) {
+      std::string& text = part == 0 ? expected.text : expected.options[part - 1];
+      if (!text.ends_with('\r')) continue;
+      while (text.ends_with('\r')) text.pop_back();
+      carriageReturn += carriageReturn.empty() ? "" : ", ";
+      carriageReturn += part == 0 ? std::string("the question text")
+                                  : std::string("option ") + letterOf(part - 1);
+    }
     std::string whyNot;
-    const std::string text = aikenQuestion(expected, whyNot);
+    const std::string text = aikenQuestion(expected, record, whyNot);
     if (!text.empty()) {
       expected.answers = {record.answers.front()};
       // The promise: what is written reads back, and on to quiz.txt, as `expected`.
@@ -301,6 +306,12 @@ Rendered writeAiken(const std::vector<QuizRecord>& records) {
           {record.line, false,
            option + " begins with blanks, which Aiken cannot keep: a choice's text starts after "
                     "the space that follows its letter"});
+    }
+    if (!carriageReturn.empty()) {
+      out.diagnostics.push_back({record.line, false,
+                                 "the carriage return at the end of " + carriageReturn +
+                                     " is not kept in Aiken, which reads it as part of the line "
+                                     "end"});
     }
     if (out.written > 0) out.text += "\n";
     out.text += text;

@@ -66,7 +66,9 @@ Text buildText(const Glyphs& g, std::size_t begin, std::size_t end) {
   Text t;
   for (std::size_t i = begin; i < end; ++i) t.breaks += g[i].literal && g[i].c == '\n';
   begin = skipSpaces(g, begin, end);
-  while (end > begin && isSpace(g[end - 1])) --end;
+  // A carriage return at the end goes with the blanks, as Moodle trims it: the
+  // line end of an editor that wrote CR CR LF, or one a text cannot keep anyway.
+  while (end > begin && (isSpace(g[end - 1]) || g[end - 1].c == '\r')) --end;
   for (std::size_t i = begin; i < end; ++i) {
     if (g[i].c != '\n') {
       t.text += g[i].c;

@@ -326,43 +326,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1}),
     caseName);
 
-// Records the game loads but GIFT cannot carry to quiz.txt whole: refused, not
-// written in a form that would come back as something else.
+// GIFT keeps no carriage return at the end of a text: one there is dropped with a
+// warning, like the blanks, and a text of nothing else is refused, not written in
+// a form that would come back blank.
 INSTANTIATE_TEST_SUITE_P(
-    Refused, QuizToGift,
+    CarriageReturns, QuizToGift,
     testing::Values(
-        ConvertCase{
-            "QuestionOfACarriageReturnAndATab", quizRecord("\r\t", "A") + "\n" + kMarsQuiz,
-            kMarsGift,
-            "in:1: error: the question text is nothing but blanks and carriage returns, and "
-            "GIFT keeps neither at the end of a text" +
-                kSkipped + tally(1, 1, 0),
-            1},
-        ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A") + "\n" + kMarsQuiz,
+        ConvertCase{"QuestionOfACarriageReturnAndATab", quizRecord("\r\t", "A") + "\n" + kMarsQuiz,
                     kMarsGift,
-                    "in:1: error: the question text ends in a carriage return, which GIFT cannot "
-                    "keep at the end of a text" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"QuestionEndingInACarriageReturnAndBlanks",
-                    quizRecord("Q\r \t", "A") + "\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: the question text ends in a carriage return, which GIFT cannot "
-                    "keep at the end of a text" +
+                    "in:1: error: the question text is nothing but blanks and carriage returns, "
+                    "which GIFT does not keep at the ends of a text" +
                         kSkipped + tally(1, 1, 0),
                     1},
         ConvertCase{"OptionOfBlanksAndCarriageReturns",
                     "Q\na\n \r\t\r \nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: option B is nothing but blanks and carriage returns, and GIFT "
-                    "keeps neither at the end of a text" +
+                    "in:1: error: option B is nothing but blanks and carriage returns, which GIFT "
+                    "does not keep at the ends of a text" +
                         kSkipped + tally(1, 1, 0),
                     1},
-        ConvertCase{
-            "OptionEndingInACarriageReturn", "Q\na\nb\nc\nd\r\t\nCorrect: A\n\n" + kMarsQuiz,
-            kMarsGift,
-            "in:1: error: option D ends in a carriage return, which GIFT cannot keep at the "
-            "end of a text" +
-                kSkipped + tally(1, 1, 0),
-            1},
+        ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A"),
+                    "Q {\n=Alpha\n~Bravo\n~Charlie\n~Delta\n}\n",
+                    "in:1: warning: the carriage return at the end of the question text is not "
+                    "kept in GIFT\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"CarriageReturnsAmongBlanksAtTheEnds", " Q\r \t\na\nb\nc\nd\r\t\nCorrect: A\n",
+                    "Q {\n=a\n~b\n~c\n~d\n}\n",
+                    "in:1: warning: blanks at the start or end of the question text, option D "
+                    "are not kept in GIFT\n"
+                    "in:1: warning: the carriage return at the end of the question text, option D "
+                    "is not kept in GIFT\n" +
+                        tally(1, 0, 2),
+                    0},
         ConvertCase{"CarriageReturnsElsewhereAreKept", "\r\tQ\rR\na\n\rb\nc\rc\nd\nCorrect: C\n",
                     "\r\tQ\rR {\n~a\n~\rb\n=c\rc\n~d\n}\n", "", 0}),
     caseName);
