@@ -217,8 +217,8 @@ std::string whyBlank(const std::string& original, const std::string& kept,
          "end of a line";
 }
 
-// The one Aiken question `record` becomes (`original` as Aiken keeps it), or why it
-// cannot be one.
+// The one Aiken question `record` becomes, or why it cannot be one; `original` is
+// the record before Aiken trimmed its texts, for the reason.
 std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
                           std::string& whyNot) {
   const std::vector<int> right = sortedDistinct(record.answers);

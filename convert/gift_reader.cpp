@@ -29,6 +29,14 @@ std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
   return pos;
 }
 
+// Where text begins after the answers that end at `close`, else the end: blanks
+// and carriage returns are no text, as Moodle trims them off a question.
+std::size_t textAfter(const Glyphs& g, std::size_t close) {
+  std::size_t pos = close + 1;
+  while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
+  return pos;
+}
+
 std::size_t find(const Glyphs& g, char c, std::size_t pos, std::size_t end) {
   while (pos < end && !isSyntax(g[pos], c)) ++pos;
   return pos;
@@ -166,7 +174,7 @@ struct QuestionReader {
     }
     // Text after the answers makes a missing-word question, unless it holds the
     // next question's answers: then a blank line is what is missing.
-    const std::size_t after = skipSpaces(g, close + 1, n);
+    const std::size_t after = textAfter(g, close);
     if (find(g, '{', after, n) < n) {
       return skip(g[after].line,
                   "text after the answers makes this a missing-word question, which cannot be "
@@ -223,7 +231,7 @@ struct QuestionReader {
   // The question text: everything outside the answers. Where text follows them,
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
   Text questionText(std::size_t textBegin, std::size_t open, std::size_t close) {
-    const std::size_t after = skipSpaces(g, close + 1, g.size());
+    const std::size_t after = textAfter(g, close);
     if (after == g.size()) return buildText(g, textBegin, open);
     Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(textBegin),
                 g.begin() + static_cast<std::ptrdiff_t>(open));

@@ -225,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing-word question: the blank \"_____\" stands where the answers were\n") +
                 tally(1, 0, 2),
             0},
+        ConvertCase{"CarriageReturnsAfterTheAnswersAreNoText",
+                    "Which planet is red? {=Mars ~Venus ~Jupiter ~Saturn} \r\r\n", kMarsQuiz, "",
+                    0},
         ConvertCase{"ThreeAnswersStaySkipped", "Mars is {=red ~blue ~green} in colour.\n\n" + kMars,
                     kMarsQuiz,
                     skippedOnly(1,
