@@ -14,7 +14,30 @@ install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES examples/quiz.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
+# The sample bank. Earlier versions played the desktop menu's game in
+# ~/.local/share/examora-quiz, which is this very folder for an install into
+# ~/.local, so a quiz.txt found here that differs from the sample may be a
+# player's edited questions: it is kept, never written over, and the desktop
+# launcher carries it to the quiz folder it plays in now.
+file(CONFIGURE OUTPUT install-sample.cmake @ONLY CONTENT [[
+set(sample_dir "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/examora-quiz")
+set(installed "$ENV{DESTDIR}${sample_dir}/quiz.txt")
+set(sample "@PROJECT_SOURCE_DIR@/examples/quiz.txt")
+set(edited FALSE)
+if(EXISTS "${installed}" AND NOT IS_DIRECTORY "${installed}")
+  file(SHA256 "${installed}" installed_hash)
+  file(SHA256 "${sample}" sample_hash)
+  if(NOT installed_hash STREQUAL sample_hash)
+    set(edited TRUE)
+  endif()
+endif()
+if(edited)
+  message(STATUS "Keeping: ${installed} (edited; not replaced by the sample)")
+else()
+  file(INSTALL "${sample}" DESTINATION "${sample_dir}")
+endif()
+]])
+install(SCRIPT ${PROJECT_BINARY_DIR}/install-sample.cmake)
 install(FILES examples/aiken-sample.txt examples/gift-sample.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 
