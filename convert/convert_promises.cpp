@@ -105,9 +105,15 @@ std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& recor
   const Rendered out = write(format, records);
   std::set<std::int64_t> skipped;
   if (std::string why = skippedLines(out, records, skipped); !why.empty()) return name + ": " + why;
+  std::set<std::int64_t> warned;
+  for (const ConvertDiagnostic& d : out.diagnostics) warned.insert(d.line);
   std::vector<QuizRecord> expected;
   for (const QuizRecord& r : records) {
-    if (skipped.count(r.line) == 0) expected.push_back(promised(format, r));
+    if (skipped.count(r.line) > 0) continue;
+    expected.push_back(promised(format, r));
+    if (!(expected.back() == r) && warned.count(r.line) == 0) {
+      return name + " changes the record" + lineOf(r.line) + " without a warning";
+    }
   }
   const Conversion back = read(format, out.text);
   if (!back.diagnostics.empty()) {
