@@ -222,7 +222,8 @@ TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
 
 TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
   // Blanks at every end, CR LF and a stray CR, a byte-order mark, a wrapped
-  // question, a skipped one, control bytes, and a Ctrl-Z with junk after it.
+  // question, a skipped one, a missing word, control bytes, and a Ctrl-Z with
+  // junk after it.
   const std::string aiken =
       "\xEF\xBB\xBF  Blank-edged question?  \r\nA.   a  \r\nB. b\r\r\nC. c\x1b[1m\r\nD. d\r\n"
       "ANSWER: A\r\n\r\nWrapped\n  question?\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: D\n\n"
@@ -243,7 +244,47 @@ TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
       "Tab\tinside {=\t~x ~y ~z}\n\n"
       "Missing {=a ~b ~c ~d} word.\n\n"
       "\\// Not a comment {=a ~b ~c ~d}\n";
-  expectGameAndCheckerAccept("gift", gift, 4);
+  expectGameAndCheckerAccept("gift", gift, 5);
+}
+
+TEST(ConvertedQuiz, MissingWordQuestionsPlayAsMoodleImportsThem) {
+  const std::string gift =
+      "::Jesus' hometown::Jesus Christ was from {\n"
+      "    ~Jerusalem#This was an important city, but the wrong answer.\n"
+      "    ~%25%Bethlehem#He was born here, but not raised here.\n"
+      "    ~%50%Galilee#You need to be more specific.\n"
+      "    =Nazareth#Yes! That's right!}.\n"
+      "\n"
+      "Grant is {~buried =entombed ~living ~gone} in Grant's tomb.\n";
+  ScratchDir dir;
+  const Session s = convert(dir, {"--from", "gift"}, gift);
+  EXPECT_EQ(s.out,
+            "Jesus Christ was from _____.\nJerusalem\nBethlehem\nGalilee\nNazareth\nCorrect: D\n"
+            "\n"
+            "Grant is _____ in Grant's tomb.\nburied\nentombed\nliving\ngone\nCorrect: B\n");
+  EXPECT_EQ(s.err,
+            "<stdin>:1: warning: answer weights are not kept: B (25%) counts as wrong, C (50%) "
+            "counts as wrong\n"
+            "<stdin>:1: warning: text follows the answers, so this is a missing-word question: "
+            "the blank \"_____\" stands where the answers were\n"
+            "<stdin>:7: warning: text follows the answers, so this is a missing-word question: "
+            "the blank \"_____\" stands where the answers were\n"
+            "<stdin>: 2 questions converted; 0 errors, 3 warnings\n");
+  EXPECT_EQ(statusOf(s), 0);
+  expectGameAndCheckerAccept("gift", gift, 2);
+}
+
+TEST(ConvertCommandLine, ARecordThatWouldNotComeBackWholeIsRefused) {
+  // The game plays a question line of a CR and a tab; GIFT would trim it to nothing.
+  ScratchDir dir;
+  const Session s = convert(dir, {"--to", "gift"}, "\r\t\na\nb\nc\nd\nCorrect: A\n\n" + kQuiz);
+  EXPECT_EQ(s.out, kGift);
+  EXPECT_EQ(s.err,
+            "<stdin>:1: error: the question text is nothing but blanks and carriage returns, "
+            "which GIFT does not keep at the ends of a text; the question starting at line 1 is "
+            "skipped\n"
+            "<stdin>: 1 question converted; 1 error, 0 warnings\n");
+  EXPECT_EQ(statusOf(s), 1);
 }
 
 }  // namespace
