@@ -29,22 +29,14 @@ std::string lineOf(std::int64_t line) {
   return " (line " + std::to_string(line) + ")";
 }
 
-// The checker's notes that say nothing against a record: where a line stands or how
-// the file is encoded, as the quiz.txt writer itself allows.
-bool changesNothing(ProblemKind kind) {
-  return kind == ProblemKind::AnswerLineAsOption || kind == ProblemKind::AnswerLineAsQuestion ||
-         kind == ProblemKind::NotUtf8;
-}
-
 // What is wrong with `quiz` as a quiz.txt the converter wrote, claiming `written`
 // questions; empty when nothing. Its records go to `records`.
 std::string checkQuizTxt(const std::string& quiz, std::int64_t written,
                          std::vector<QuizRecord>& records) {
   if (written == 0 && !quiz.empty()) return "text written although no question converted";
-  const ParseResult parsed = parseQuizText(quiz, std::pmr::get_default_resource(), true);
-  for (const Problem& p : parsed.problems) {
-    if (!changesNothing(p.kind))
-      return "the quiz.txt written gives the game a message" + lineOf(p.line);
+  const ParseResult parsed = parseQuizText(quiz);
+  if (!parsed.problems.empty()) {
+    return "the quiz.txt written gives the game a message" + lineOf(parsed.problems.front().line);
   }
   if (static_cast<std::int64_t>(parsed.questions.size()) != written) {
     return "the quiz.txt written loads " + std::to_string(parsed.questions.size()) +
