@@ -138,24 +138,46 @@ void onQuestion(void* context, const Question& question, std::int64_t line) {
   if (!added) c.record.sameTextAt = seen->second;
 }
 
+// Reports what is left once the parser has read the whole file.
+void finishCheck(Checker& checker) {
+  finishRecord(checker);
+  closeRun(checker);
+  handFileDiagnostics(checker, INT64_MAX);
+  if (checker.check.questionsLoaded == 0)
+    emit(checker, {0, Severity::Error, "no question loads from this file"});
+}
+
+// The checker needs no question kept: it counts them and remembers their texts.
+ParseSink parseSinkFor(Checker& checker) {
+  ParseSink parseSink{&checker, onProblem, onQuestion};
+  parseSink.keepQuestions = false;
+  return parseSink;
+}
+
 }  // namespace
 
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
-  // The checker needs no question kept: it counts them and remembers their texts.
-  ParseSink parseSink{&checker, onProblem, onQuestion};
-  parseSink.keepQuestions = false;
-  parseQuizFile(path, nullptr, parseSink, true);
+  parseQuizFile(path, nullptr, parseSinkFor(checker), true);
   if (!check.readable) {
     check.readError = openFailureReason(path);
     return check;
   }
-  finishRecord(checker);
-  closeRun(checker);
-  handFileDiagnostics(checker, INT64_MAX);
-  if (check.questionsLoaded == 0)
-    emit(checker, {0, Severity::Error, "no question loads from this file"});
+  finishCheck(checker);
+  return check;
+}
+
+FileCheck checkStandardInput(DiagnosticSink sink) {
+  FileCheck check;
+  Checker checker{sink, check};
+  QuizFile input;
+  if (!openStandardInput(input, check.readError)) {
+    check.readable = false;
+    return check;
+  }
+  parseOpenQuizFile(input, nullptr, parseSinkFor(checker), true);
+  finishCheck(checker);
   return check;
 }
 
