@@ -1,10 +1,13 @@
 // The command line and files on Windows: arguments come as UTF-16 from the system
 // and files open through the wide calls, so a name outside the ANSI code page
 // (Prüfung.txt on a Japanese system, 問題.txt on a western one) still works.
+
+// windows.h first: the other system headers build on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
