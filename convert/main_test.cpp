@@ -117,6 +117,22 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
   EXPECT_EQ(s.out, kAiken);
 }
 
+TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(statusOf(toFile), 0);
+  // The bytes as written: a Windows program's text-mode output would add a CR to
+  // every line end here, which the harness otherwise takes away.
+  Session s = startOnPipes(kConvert, dir.path, -1, {"--from", "aiken"});
+  s.crLfAsLf = false;
+  send(s, "Q?\r\nA. a\r\nB. b\r\nC. c\r\nD. d\r\nANSWER: C\r\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.out, readFile(dir.path + "/out.txt"));
+  EXPECT_EQ(s.out, kQuiz);
+}
+
 TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
   ScratchDir dir;
   const std::string input = "Q?\nA. a\nB. b\nANSWER: A\n\n" + kAiken;
