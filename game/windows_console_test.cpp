@@ -232,7 +232,7 @@ std::vector<AloneCase> aloneCases() {
        2}};
   // The farewell already waits; only the empty-quiz error did not. The debug game
   // never waits.
-  if (kFlavor.keyWaitAtExit) {
+  if (!kDebugProgram) {
     cases.push_back({"GameWithoutAQuiz",
                      EXAMORA_QUIZ_PROGRAM,
                      {},
