@@ -2,8 +2,11 @@
 // every byte of its output and its exit status compared.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -320,6 +323,56 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
             "examora-quiz-check: unrecognized option '--frobnicate'\n"
             "Try 'examora-quiz-check --help' for more information.\n");
   EXPECT_EQ(WEXITSTATUS(s.status), 2);
+}
+
+TEST(CheckerCommandLine, DashReadsStandardInputAsStdin) {
+  ScratchDir dir;
+  dir.write("good.txt", kOne);
+  const std::string bad = record("Bad", "correct: A");
+  Session s = runWithInput(checkProgram(), dir.path, bad, 10, -1, {"good.txt", "-"});
+  EXPECT_EQ(s.out,
+            "good.txt: the game will load 1 question; 0 errors, 0 warnings\n"
+            "<stdin>:6: error: answer line must begin with \"Correct: \"; the record starting at "
+            "line 1 is dropped\n"
+            "<stdin>: error: no question loads from this file\n"
+            "<stdin>: the game will load 0 questions; 2 errors, 0 warnings\n");
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(WEXITSTATUS(s.status), 1);
+
+  // Read to its end, in any number of pieces, with its line ends as they are.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = "Q";
+    text += std::to_string(i);
+    many += record(text, "Correct: B") + "\r\n";
+  }
+  s = runWithInput(checkProgram(), dir.path, many, 20, -1, {"-"});
+  EXPECT_EQ(s.out, "<stdin>: the game will load 5000 questions; 0 errors, 0 warnings\n");
+  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST(CheckerCommandLine, ReportThatCannotBeWrittenExitsWithTwo) {
+  if (programIsWindows()) GTEST_SKIP() << "/dev/full is a Linux device";
+  ScratchDir dir;
+  dir.write("quiz.txt", kOne);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"quiz.txt"}, {"quiz.txt", "quiz.txt"}, {"--version"}}) {
+    std::string command = "exec \"$0\"";
+    for (const std::string& arg : args) command += " " + arg;
+    const std::string script = "cd '" + dir.path + "' && " + command + " >/dev/full 2>err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", script.c_str(), checkProgram().c_str(), nullptr);
+      _exit(127);
+    }
+    int wait = 0;
+    waitpid(pid, &wait, 0);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 2) << args[0];
+    std::ifstream in(dir.path + "/err.txt");
+    const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(err, "examora-quiz-check: cannot write 'standard output': No space left on device\n");
+  }
 }
 
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {

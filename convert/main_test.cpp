@@ -54,7 +54,9 @@ TEST(ConvertCommandLine, HelpAndVersion) {
 TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "say which way to convert: --from or --to"},
-      {{"in.txt"}, "say which way to convert: --from or --to"},
+      {{"-"}, "say which way to convert: --from or --to"},
+      {{"in.txt", "-"}, "say which way to convert: --from or --to"},
+      {{"in.txt", "b.txt", "-o", "out.txt"}, "extra operand 'b.txt'"},
       {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
       {{"-x", "--from", "aiken"}, "unrecognized option '-x'"},
       {{"--from"}, "option '--from' requires an argument"},
@@ -110,6 +112,22 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
   EXPECT_EQ(s.out, kGift);
   s = convert(dir, {"--to", "aiken"}, kQuiz);
   EXPECT_EQ(s.out, kAiken);
+}
+
+TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(statusOf(toFile), 0);
+  // The bytes as written: a Windows program's text-mode output would add a CR to
+  // every line end here, which the harness otherwise takes away.
+  Session s = startOnPipes(convertProgram(), dir.path, -1, {"--from", "aiken"});
+  s.crLfAsLf = false;
+  send(s, "Q?\r\nA. a\r\nB. b\r\nC. c\r\nD. d\r\nANSWER: C\r\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.out, readFile(dir.path + "/out.txt"));
+  EXPECT_EQ(s.out, kQuiz);
 }
 
 TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
@@ -182,6 +200,59 @@ TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
             "examora-quiz-convert: cannot write 'no/such/folder.txt': No such file or "
             "directory\n");
   EXPECT_EQ(statusOf(s), 2);
+}
+
+// How the program names a file in `folder` of the scratch folder, as it builds the
+// name beside its input.
+std::string besideName(const std::string& folder, const std::string& name) {
+  return folder + (programIsWindows() ? "\\" : "/") + name;
+}
+
+TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path + "/sub");
+  dir.write("sub/bank.gift", kGift);
+  dir.write("questions.txt", kAiken);
+  dir.write("questions.quiz.txt", "my own edits\n");
+  dir.write("notes.txt", "Just some notes.\nNothing to convert.\n");
+  const Session s = convert(dir, {"sub/bank.gift", "questions.txt", "notes.txt"});
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err,
+            "sub/bank.gift: read as GIFT; 1 question written to '" +
+                besideName("sub", "bank.quiz.txt") +
+                "'\n"
+                "questions.txt: read as Aiken; 1 question written to 'questions (2).quiz.txt'\n"
+                "notes.txt: error: this is neither Aiken nor GIFT (no ANSWER: line, no answers in "
+                "braces); nothing is written\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/sub/bank.quiz.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/questions (2).quiz.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/questions.quiz.txt"), "my own edits\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/notes.quiz.txt"));
+
+  // Dropped again: the next free name, never over what is there.
+  const Session again = convert(dir, {"questions.txt"});
+  EXPECT_EQ(again.err,
+            "questions.txt: read as Aiken; 1 question written to 'questions (3).quiz.txt'\n");
+  EXPECT_EQ(statusOf(again), 0);
+  EXPECT_EQ(readFile(dir.path + "/questions (3).quiz.txt"), kQuiz);
+}
+
+TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {
+  ScratchDir dir;
+  // A GIFT file that mentions Aiken's ANSWER: is still GIFT: GIFT converts more.
+  dir.write("mixed.gift", "ANSWER: B is not a thing here {\n=yes\n~no\n}\n\n" + kGift);
+  dir.write("empty.gift", "// only a comment {}\n::T:: Sky is blue {T}\n");
+  const Session s = convert(dir, {"mixed.gift", "-o", "out.txt"});
+  const Session withFrom = convert(dir, {"--from", "gift", "mixed.gift", "-o", "from.txt"});
+  EXPECT_EQ(s.err, withFrom.err + "mixed.gift: read as GIFT; 1 question written to 'out.txt'\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), readFile(dir.path + "/from.txt"));
+
+  const Session empty = convert(dir, {"empty.gift"});
+  EXPECT_EQ(empty.err, convert(dir, {"--from", "gift", "empty.gift"}).err);
+  EXPECT_EQ(statusOf(empty), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/empty.quiz.txt"));
 }
 
 // Converts `input` to quiz.txt in a fresh folder, then lets the game load it

@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/test_texts.h"
 #include "testing/test_support.h"
@@ -17,10 +21,16 @@
 namespace {
 
 const std::string kPressAnyKey = "\nPress any key to exit...";
+const std::string kCloseWindow = "\nPress any key to close this window.";
 
 // The console reads what is typed itself: Enter is CR, and it echoes each line
 // as the program reads it.
 const std::string kEnter = "\r";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string welcome() {
   return programIsDebugBuild() ? "" : ansiColor(6) + "Welcome to the Examora Practice Quiz!!";
@@ -117,6 +127,8 @@ TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
 TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
   dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
   Session s = startOnTerminal(checkProgram(), dir.path);
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
   ASSERT_TRUE(finish(s, 20));
   const std::string normal = ansiColor(7);
   EXPECT_EQ(coloursOnScreen(s.out),
@@ -125,7 +137,8 @@ TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
                             "quiz.txt:6: " +
                             ansiColor(13) + "warning:" + normal +
                             " answer letter A is given more than once\n"
-                            "quiz.txt: the game will load 1 question; 1 error, 1 warning\n"));
+                            "quiz.txt: the game will load 1 question; 1 error, 1 warning\n" +
+                            kCloseWindow));
   expectExit(s, 0);
 }
 
@@ -134,6 +147,7 @@ TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
   setenv("NO_COLOR", "1", 1);
   Session s = startOnTerminal(checkProgram(), dir.path);
   unsetenv("NO_COLOR");
+  if (readUntilOnScreen(s, "close this window.", 20)) send(s, "k");
   ASSERT_TRUE(finish(s, 20));
   const std::string screen = coloursOnScreen(s.out);
   EXPECT_NE(screen.find("quiz.txt:6: error: answer field"), std::string::npos) << screen;
@@ -172,6 +186,181 @@ TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
   s = runWithInput(quizProgram(), dir.path, "1\n", 5);
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
+}
+
+// `path` as a Windows program names it: Wine shows this machine's root as Z:.
+std::string windowsPath(const std::string& path) {
+  std::string name = "Z:" + path;
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// Starts `command` through `cmd /c`, as from a command prompt: the program shares
+// its console with cmd.
+Session startThroughCmd(const std::string& dir, const std::string& command) {
+  return startOnTerminal("cmd", dir, {}, {"/c", command});
+}
+
+// A program as Explorer starts it: alone in its console window.
+struct AloneCase {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  std::string screen;  // everything shown before the key wait
+  int status;
+};
+
+std::vector<AloneCase> aloneCases() {
+  std::vector<AloneCase> cases = {
+      {"CheckerDoubleClicked",
+       checkProgram(),
+       {},
+       "quiz.txt: the game will load 1 question; 0 errors, 0 warnings\n" + kCloseWindow,
+       0},
+      {"CheckerWithoutAQuiz",
+       checkProgram(),
+       {"missing.txt"},
+       "examora-quiz-check: cannot read 'missing.txt': No such file or directory\n" + kCloseWindow,
+       2},
+      {"ConverterDoubleClicked",
+       convertProgram(),
+       {},
+       "examora-quiz-convert: say which way to convert: --from or --to\n"
+       "Try 'examora-quiz-convert --help' for more information.\n" +
+           kCloseWindow,
+       2}};
+  // The farewell already waits; only the empty-quiz error did not. The debug game
+  // never waits.
+  if (!programIsDebugBuild()) {
+    cases.push_back({"GameWithoutAQuiz",
+                     quizProgram(),
+                     {},
+                     "Error opening file!\n" + ansiColor(4) +
+                         "Quiz file is empty or not loaded properly!\n" + ansiColor(7) +
+                         kCloseWindow,
+                     1});
+  }
+  return cases;
+}
+
+TEST_F(WindowsConsole, AloneInItsWindowAProgramWaitsForAKeyBeforeItCloses) {
+  for (const AloneCase& c : aloneCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.program != quizProgram()) {
+      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+    } else {
+      std::filesystem::remove(dir.path + "/quiz.txt");
+    }
+    Session s = startOnTerminal(c.program, dir.path, {}, c.args);
+    ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+    usleep(500 * 1000);
+    ASSERT_TRUE(isRunning(s)) << "ended without a key";
+    send(s, "k");
+    ASSERT_TRUE(finish(s, 20));
+    EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(c.screen));
+    expectExit(s, c.status);
+  }
+}
+
+TEST_F(WindowsConsole, FromACommandPromptOrRedirectedNothingWaits) {
+  for (const AloneCase& c : aloneCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.program != quizProgram()) {
+      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+    } else {
+      std::filesystem::remove(dir.path + "/quiz.txt");
+    }
+    std::string command = windowsPath(c.program);
+    for (const std::string& arg : c.args) command += " " + arg;
+    Session s = startThroughCmd(dir.path, command);
+    ASSERT_TRUE(finish(s, 30)) << "waited: " << coloursOnScreen(s.out);
+    expectExit(s, c.status);
+    EXPECT_EQ(coloursOnScreen(s.out).find("close this window"), std::string::npos);
+
+    Session piped = runWithInput(c.program, dir.path, "", 20, -1, c.args);
+    ASSERT_FALSE(piped.killed) << "waited on pipes";
+    expectExit(piped, c.status);
+    EXPECT_EQ((piped.out + piped.err).find("close this window"), std::string::npos);
+  }
+}
+
+TEST_F(WindowsConsole, FilesDroppedOnTheConverterAreConvertedBesideThemselves) {
+  // Explorer passes full paths; one name is outside the ANSI code page.
+  const std::string japanese = "\xe5\x95\x8f\xe9\xa1\x8c";  // 問題
+  dir.write("bank.gift", "Q? {\n~a\n~b\n=c\n~d\n}\n");
+  dir.write(japanese + ".txt", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n");
+  dir.write("bank.quiz.txt", "my own edits\n");
+  const std::string folder = windowsPath(dir.path) + "\\";
+  setenv("LANG", "C.UTF-8", 1);
+  Session s = startOnTerminal(convertProgram(), dir.path, {},
+                              {folder + "bank.gift", folder + japanese + ".txt"});
+  unsetenv("LANG");
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
+  ASSERT_TRUE(finish(s, 20));
+  // The console wraps these long lines at its width: compare the text alone.
+  const auto unwrapped = [](std::string text) {
+    std::erase(text, '\n');
+    return text;
+  };
+  EXPECT_EQ(unwrapped(coloursOnScreen(s.out)),
+            unwrapped(folder + "bank.gift: read as GIFT; 1 question written to '" + folder +
+                      "bank (2).quiz.txt'\n" + folder + japanese +
+                      ".txt: read as Aiken; 1 question written to '" + folder + japanese +
+                      ".quiz.txt'\n" + kCloseWindow));
+  expectExit(s, 0);
+  const std::string quiz = "Q?\na\nb\nc\nd\nCorrect: C\n";
+  EXPECT_EQ(readFile(dir.path + "/bank (2).quiz.txt"), quiz);
+  EXPECT_EQ(readFile(dir.path + "/" + japanese + ".quiz.txt"), quiz);
+  EXPECT_EQ(readFile(dir.path + "/bank.quiz.txt"), "my own edits\n");
+}
+
+TEST_F(WindowsConsole, CheckerOpensAndNamesFilesOutsideTheAnsiCodePage) {
+  const std::string names[] = {
+      "Pr\xc3\xbc"
+      "fung.txt",
+      "\xe5\x95\x8f\xe9\xa1\x8c.txt"};  // Prüfung, 問題
+  for (const std::string& name : names) dir.write(name, quizRecord("Solo", "Correct: B"));
+  const std::string report = names[0] + ": the game will load 1 question; 0 errors, 0 warnings\n" +
+                             names[1] + ": the game will load 1 question; 0 errors, 0 warnings\n";
+  setenv("LANG", "C.UTF-8", 1);
+  Session s = startOnTerminal(checkProgram(), dir.path, {}, {names[0], names[1]});
+  const Session piped = runWithInput(checkProgram(), dir.path, "", 20, -1, {names[0], names[1]});
+  unsetenv("LANG");
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
+  ASSERT_TRUE(finish(s, 20));
+  EXPECT_EQ(coloursOnScreen(s.out), report + kCloseWindow);
+  expectExit(s, 0);
+  EXPECT_EQ(piped.out, report);  // redirected: UTF-8 bytes
+}
+
+TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
+  // `color 1F`: bright white on blue, as a user may have set the window.
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string quiz;  // empty: none
+    int status;
+  };
+  const Case cases[] = {
+      {"CheckerAfterItsColours", checkProgram(), quizRecord("Twice", "Correct: A, a"), 0},
+      {"GameEndingInRed", quizProgram(), "", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path + "/quiz.txt");
+    if (!c.quiz.empty()) dir.write("quiz.txt", c.quiz);
+    Session s = startThroughCmd(
+        dir.path, "color 1F & " + windowsPath(c.program) + " & echo after the program");
+    ASSERT_TRUE(finish(s, 30)) << coloursOnScreen(s.out);
+    const std::string screen = coloursOnScreen(s.out);
+    EXPECT_TRUE(screen.ends_with("{15}after the program\n")) << screen;
+    // The background too: the last colour sequence before the text sets blue.
+    const std::size_t after = s.out.rfind("after the program");
+    ASSERT_NE(after, std::string::npos);
+    const std::size_t lastText = s.out.find_last_of("\n", after);
+    EXPECT_NE(s.out.substr(lastText, after - lastText).find("44"), std::string::npos) << s.out;
+  }
 }
 
 // What the screen shows of a one-question game on `quiz`, played under a UTF-8

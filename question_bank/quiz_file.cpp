@@ -18,7 +18,8 @@ ParseResult readAndParse(QuizFile& file, QuizStorage* storage, QuizParser& parse
   // Small files need no large buffer (a fresh one costs page faults on every load).
   constexpr std::size_t kMaxBuffer = 256 * 1024;
   const std::size_t bufferSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, file.size + 1));
+      file.sizeKnown ? static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, file.size + 1))
+                     : kMaxBuffer;
   const std::unique_ptr<char[]> buffer(new char[bufferSize]);
   bool readFailed = false;
   for (;;) {
@@ -38,6 +39,10 @@ ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage, Par
     if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0}, {});
     return {};
   }
+  return parseOpenQuizFile(file, storage, sink);
+}
+
+ParseResult parseOpenQuizFile(QuizFile& file, QuizStorage* storage, ParseSink sink) {
   QuizParser parser = newQuizParser(storage != nullptr ? prepareQuizStorage(*storage, file.size)
                                                        : std::pmr::get_default_resource(),
                                     sink);
