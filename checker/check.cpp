@@ -138,6 +138,15 @@ void onQuestion(void* context, const Question& question, std::int64_t line) {
   if (!added) c.record.sameTextAt = seen->second;
 }
 
+// Reports what is left once the parser has read the whole file.
+void finishCheck(Checker& checker) {
+  finishRecord(checker);
+  closeRun(checker);
+  handFileDiagnostics(checker, INT64_MAX);
+  if (checker.check.questionsLoaded == 0)
+    emit(checker, {0, Severity::Error, "no question loads from this file"});
+}
+
 }  // namespace
 
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
@@ -150,11 +159,22 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
     check.readError = openFailureReason(path);
     return check;
   }
-  finishRecord(checker);
-  closeRun(checker);
-  handFileDiagnostics(checker, INT64_MAX);
-  if (check.questionsLoaded == 0)
-    emit(checker, {0, Severity::Error, "no question loads from this file"});
+  finishCheck(checker);
+  return check;
+}
+
+FileCheck checkStandardInput(DiagnosticSink sink) {
+  FileCheck check;
+  Checker checker{sink, check};
+  QuizFile input;
+  if (!openStandardInput(input, check.readError)) {
+    check.readable = false;
+    return check;
+  }
+  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  parseOpenQuizFile(input, noteTakerSink(notes));
+  finishNotes(notes);
+  finishCheck(checker);
   return check;
 }
 

@@ -35,6 +35,9 @@ struct FileCheck {
 // Checks the quiz file at `path`, handing its diagnostics to `sink`.
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink = {});
 
+// Checks what standard input holds, to its end, as checkQuizFile checks a file.
+FileCheck checkStandardInput(DiagnosticSink sink = {});
+
 // The exit status for one file: 0 all records load, 1 a record is dropped or no
 // question loads, 2 the file cannot be read.
 int checkStatus(const FileCheck& check);

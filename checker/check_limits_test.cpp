@@ -11,11 +11,10 @@
 
 namespace {
 
-const std::string kChecker = EXAMORA_CHECK_PROGRAM;
-
 // Runs the checker on quiz.txt in `dir` with at most 64 MB of address space.
 Session checkUnderLimit(const ScratchDir& dir) {
-  return runWithInput("/bin/sh", dir.path, "ulimit -v 64000 && exec '" + kChecker + "'\n", 60);
+  return runWithInput("/bin/sh", dir.path, "ulimit -v 64000 && exec '" + checkProgram() + "'\n",
+                      60);
 }
 
 void expectEnded(const Session& s, int status) {

@@ -2,8 +2,11 @@
 // every byte of its output and its exit status compared.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,6 @@
 #include "testing/test_support.h"
 
 namespace {
-
-const std::string kChecker = EXAMORA_CHECK_PROGRAM;
 
 std::string record(const std::string& text, const std::string& answerLine) {
   return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
@@ -37,7 +38,7 @@ TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
   const CheckCase& c = GetParam();
   ScratchDir dir;
   dir.write("quiz.txt", c.content);
-  const Session s = runWithInput(kChecker, dir.path, "");
+  const Session s = runWithInput(checkProgram(), dir.path, "");
   EXPECT_EQ(s.out, c.out);
   EXPECT_EQ(s.err, "");
   ASSERT_TRUE(WIFEXITED(s.status));
@@ -288,7 +289,8 @@ TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;
   dir.write("good.txt", kOne);
   dir.write("bad.txt", record("Bad", "correct: A"));
-  Session s = runWithInput(kChecker, dir.path, "", 10, -1, {"good.txt", "bad.txt", "missing.txt"});
+  Session s =
+      runWithInput(checkProgram(), dir.path, "", 10, -1, {"good.txt", "bad.txt", "missing.txt"});
   EXPECT_EQ(
       s.out,
       "good.txt: the game will load 1 question; 0 errors, 0 warnings\n"
@@ -299,23 +301,23 @@ TEST(CheckerCommandLine, FilesAndWorstStatus) {
   EXPECT_EQ(s.err, "examora-quiz-check: cannot read 'missing.txt': No such file or directory\n");
   EXPECT_EQ(WEXITSTATUS(s.status), 2);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"good.txt", "bad.txt"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"good.txt", "bad.txt"});
   EXPECT_EQ(WEXITSTATUS(s.status), 1);
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--", "good.txt"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--", "good.txt"});
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }
 
 TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
   ScratchDir dir;
-  Session s = runWithInput(kChecker, dir.path, "", 10, -1, {"--help"});
+  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--help"});
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-check [OPTION]... [FILE]...\n")) << s.out;
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--version"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--version"});
   EXPECT_EQ(s.out, "examora-quiz-check (examora-quiz) " EXAMORA_VERSION "\n");
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 
-  s = runWithInput(kChecker, dir.path, "", 10, -1, {"--frobnicate"});
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--frobnicate"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "examora-quiz-check: unrecognized option '--frobnicate'\n"
@@ -323,11 +325,61 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(WEXITSTATUS(s.status), 2);
 }
 
+TEST(CheckerCommandLine, DashReadsStandardInputAsStdin) {
+  ScratchDir dir;
+  dir.write("good.txt", kOne);
+  const std::string bad = record("Bad", "correct: A");
+  Session s = runWithInput(checkProgram(), dir.path, bad, 10, -1, {"good.txt", "-"});
+  EXPECT_EQ(s.out,
+            "good.txt: the game will load 1 question; 0 errors, 0 warnings\n"
+            "<stdin>:6: error: answer line must begin with \"Correct: \"; the record starting at "
+            "line 1 is dropped\n"
+            "<stdin>: error: no question loads from this file\n"
+            "<stdin>: the game will load 0 questions; 2 errors, 0 warnings\n");
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(WEXITSTATUS(s.status), 1);
+
+  // Read to its end, in any number of pieces, with its line ends as they are.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = "Q";
+    text += std::to_string(i);
+    many += record(text, "Correct: B") + "\r\n";
+  }
+  s = runWithInput(checkProgram(), dir.path, many, 20, -1, {"-"});
+  EXPECT_EQ(s.out, "<stdin>: the game will load 5000 questions; 0 errors, 0 warnings\n");
+  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST(CheckerCommandLine, ReportThatCannotBeWrittenExitsWithTwo) {
+  if (programIsWindows()) GTEST_SKIP() << "/dev/full is a Linux device";
+  ScratchDir dir;
+  dir.write("quiz.txt", kOne);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"quiz.txt"}, {"quiz.txt", "quiz.txt"}, {"--version"}}) {
+    std::string command = "exec \"$0\"";
+    for (const std::string& arg : args) command += " " + arg;
+    const std::string script = "cd '" + dir.path + "' && " + command + " >/dev/full 2>err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", script.c_str(), checkProgram().c_str(), nullptr);
+      _exit(127);
+    }
+    int wait = 0;
+    waitpid(pid, &wait, 0);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 2) << args[0];
+    std::ifstream in(dir.path + "/err.txt");
+    const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(err, "examora-quiz-check: cannot write 'standard output': No space left on device\n");
+  }
+}
+
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
   if (programIsWindows()) GTEST_SKIP() << "a console's colours: game/windows_console_test.cpp";
   ScratchDir dir;
   dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
-  Session s = startOnTerminal(kChecker, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out,
             "quiz.txt:1: \x1b[0;96mnote:\x1b[0m 1 blank line before the first record; harmless "

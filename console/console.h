@@ -21,8 +21,9 @@ inline constexpr int kColorBrightMagenta = 13;
 // Registers the restore of the terminal's mode and default colour at exit and on
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT (the program then dies by that signal), and
 // around a stop: Ctrl-Z puts the terminal back, and continuing takes it again.
-// Signals ignored at start stay ignored. On Windows: at exit, and on Ctrl-C,
-// Ctrl-Break and the console window being closed. Call once at start.
+// Signals ignored at start stay ignored. On Windows: the console's text attributes
+// as they are now come back at exit, and on Ctrl-C, Ctrl-Break and the console
+// window being closed. Call once at start.
 void installTerminalRestore();
 
 // Text written from now on uses `attribute` (its low 16 bits). Writes an ANSI
@@ -55,6 +56,27 @@ void setQuizTextEncoding(TextEncoding encoding);
 // the Windows console as the characters the author wrote, in the quiz's encoding.
 // Output to a file or a pipe gets the bytes as stored.
 void writeQuizText(std::string_view text);
+
+// Which standard stream a text goes to.
+enum class OutputStream { Output, Error };
+
+// Writes `text`, UTF-8 as the names a program is given are, to standard output or
+// error: on the Windows console as the characters it encodes (a text that is not
+// UTF-8 goes out as its bytes), anywhere else as its bytes. A failure shows in the
+// stream's state, as for any write to it.
+void writeUtf8Text(OutputStream stream, std::string_view text);
+
+// True when the program is alone in a console window that closes as soon as it
+// ends: on Windows, started from Explorer (a double-click, files dropped on it)
+// with its output on that console. False when started from a command prompt or a
+// script, with redirected output, and always on POSIX, where a terminal window
+// belongs to the shell that started the program.
+bool aloneInConsoleWindow();
+
+// Waits for one key press on the controlling terminal, without echo, leaving
+// standard input as it is; not when standard output is not a terminal. On Windows
+// the key comes from _getch, which waits for a key on the console, if there is one.
+void waitForKeyPress();
 
 // Discards one character of standard input, then waits for one key press on the
 // controlling terminal without echo, takes all of its bytes (an arrow key sends

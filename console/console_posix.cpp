@@ -274,12 +274,10 @@ void writeQuizText(std::string_view text) {
   std::cout << displayText(text);
 }
 
-void waitForKey() {
-  // Normally this drops the line end that the last answer left behind.
-  std::cin.ignore(1);
-  std::cout.flush();
-  // Nobody sees "Press any key" in a file or a pipe: waiting would only look like a hang.
-  if (!isatty(STDOUT_FILENO)) return;
+namespace {
+
+// Waits for one key press on the controlling terminal, if there is one.
+void readKeyFromTerminal() {
   // The key comes from the terminal itself, never from standard input: piped or
   // typed-ahead input must not end the program before the user has read the screen.
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -300,7 +298,31 @@ void waitForKey() {
     keyModeActive = 0;
   }
   if (fd >= 0) close(fd);
-  // The key is not echoed, so the cursor still stands after "exit...": end the line
-  // so that the shell's prompt starts on a line of its own.
+  // The key is not echoed, so the cursor still stands after the prompt: end the
+  // line so that the shell's prompt starts on a line of its own.
   writeAll(STDOUT_FILENO, "\n");
+}
+
+}  // namespace
+
+void writeUtf8Text(OutputStream stream, std::string_view text) {
+  (stream == OutputStream::Output ? std::cout : std::cerr) << text;
+}
+
+// A terminal window outlives the program: the shell, or the desktop launcher's
+// own wait, keeps it open.
+bool aloneInConsoleWindow() {
+  return false;
+}
+
+void waitForKeyPress() {
+  std::cout.flush();
+  // Nobody sees a prompt in a file or a pipe: waiting would only look like a hang.
+  if (isatty(STDOUT_FILENO)) readKeyFromTerminal();
+}
+
+void waitForKey() {
+  // Normally this drops the line end that the last answer left behind.
+  std::cin.ignore(1);
+  waitForKeyPress();
 }

@@ -5,11 +5,27 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+// A terminal may take fewer bytes than it is offered (a slow line, a write cut short
+// by a signal). While this is set, it takes one byte per write on standard output.
+std::atomic<bool> oneByteAtATime{false};
+
+}  // namespace
+
+// Stands in for the C library's write, for the console's calls from this program.
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+  if (oneByteAtATime && fd == STDOUT_FILENO && count > 1) count = 1;
+  return syscall(SYS_write, fd, bytes, count);
+}
 
 namespace {
 
@@ -62,6 +78,7 @@ struct ColourCase {
   const char* noColor;  // nullptr: unset
   const char* term;     // nullptr: unset
   std::string expected;
+  bool oneByteAtATime = false;  // the terminal takes one byte per write
 };
 
 void PrintTo(const ColourCase& c, std::ostream* out) {
@@ -85,8 +102,10 @@ TEST_P(SetColor, WritesColourOnlyWhereItIsWanted) {
   std::string written;
   {
     const CapturedOutput output(c.terminal);
+    oneByteAtATime = c.oneByteAtATime;
     setColor(kColorBrightRed);
     setColor(kColorNormal);
+    oneByteAtATime = false;
     written = output.text();
   }
   EXPECT_EQ(written, c.expected);
@@ -101,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"NoColorSet", true, "1", "xterm", ""},
                     ColourCase{"NoColorEmpty", true, "", "xterm", kRedThenNormal},
                     ColourCase{"DumbTerminal", true, nullptr, "dumb", ""},
-                    ColourCase{"Pipe", false, nullptr, "xterm", ""}),
+                    ColourCase{"Pipe", false, nullptr, "xterm", ""},
+                    ColourCase{"TerminalTakingOneByteAtATime", true, nullptr, "xterm",
+                               kRedThenNormal, true}),
     [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The console on Windows: colours are console text attributes, the key wait is the
-// runtime's _getch, and the normal colour comes back on every way out.
+// runtime's _getch, and the console's own colours come back on every way out.
 #include <conio.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -13,19 +14,24 @@
 
 namespace {
 
-// A colour other than 7 is in force. The control handler reads it on a thread of
-// its own, hence the atomic.
+// The attributes the console had when the program started (a console set with
+// `color 1F`, a PowerShell window): what every way out puts back.
+std::atomic<WORD> startAttributes{kColorNormal};
+
+// The console's attributes may differ from startAttributes. Raised before the
+// change and lowered only once it is undone, like the POSIX side's flag, so the
+// control handler, which runs on a thread of its own, never misses a change.
 std::atomic<bool> colorChanged{false};
 
 // Fetched anew every time: the handle can change under the program (a console
 // detached or reattached), and when standard output is not a console the call just
 // fails, which leaves redirected output free of colour.
-void setAttribute(int attribute) {
-  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), static_cast<WORD>(attribute & 0xFFFF));
+void setAttribute(WORD attribute) {
+  SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), attribute);
 }
 
 void restoreColor() {
-  if (colorChanged.exchange(false)) setAttribute(kColorNormal);
+  if (colorChanged.exchange(false)) setAttribute(startAttributes);
 }
 
 void restoreAtExit() {
@@ -33,16 +39,20 @@ void restoreAtExit() {
   restoreColor();
 }
 
-// Ctrl-C, Ctrl-Break and closing the window: put the colour back, then let the
+// Ctrl-C, Ctrl-Break and closing the window: put the colours back, then let the
 // default handler end the process as it always does.
 BOOL WINAPI restoreOnControl(DWORD) {
   restoreColor();
   return FALSE;
 }
 
-bool outputIsConsole() {
+bool isConsole(HANDLE handle) {
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool outputIsConsole() {
+  return isConsole(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 // Which code page the quiz's bytes are in; the game sets it after every load.
@@ -68,27 +78,62 @@ std::size_t wholeCharacters(std::string_view text, std::size_t limit, UINT codeP
   return size > 0 ? size : 1;
 }
 
+// Writes all of `wide`, continuing after a partial write. False when the console
+// takes nothing more.
+bool writeCharacters(HANDLE console, std::wstring_view wide) {
+  while (!wide.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    wide.remove_prefix(std::min<std::size_t>(written, wide.size()));
+  }
+  return true;
+}
+
+// Writes all of `bytes` as they are (the console reads them in its own code page).
+bool writeBytes(HANDLE console, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(console, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(std::min<std::size_t>(written, bytes.size()));
+  }
+  return true;
+}
+
 // Writes `text` to the console as UTF-16, so that what the author wrote shows
 // whatever code page the console itself is set to. Converted in pieces, so a line
-// of any length needs no buffer of its size.
-void writeToConsole(HANDLE console, std::string_view text, UINT codePage) {
+// of any length needs no buffer of its size; a piece that does not convert (with
+// `flags`) goes out as its bytes rather than not at all. False when the console
+// refuses the text.
+bool writeToConsole(HANDLE console, std::string_view text, UINT codePage, DWORD flags) {
   constexpr std::size_t kPiece = 16 * 1024;
   std::wstring wide;
   while (!text.empty()) {
     const std::size_t size = wholeCharacters(text, kPiece, codePage);
+    const std::string_view piece = text.substr(0, size);
     const int bytes = static_cast<int>(size);
-    const int count = MultiByteToWideChar(codePage, 0, text.data(), bytes, nullptr, 0);
-    wide.resize(static_cast<std::size_t>(count));
-    MultiByteToWideChar(codePage, 0, text.data(), bytes, wide.data(), count);
-    DWORD written = 0;
-    WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    const int count = MultiByteToWideChar(codePage, flags, piece.data(), bytes, nullptr, 0);
+    wide.resize(static_cast<std::size_t>(std::max(count, 0)));
+    const bool converted = count > 0 && MultiByteToWideChar(codePage, flags, piece.data(), bytes,
+                                                            wide.data(), count) == count;
+    if (!(converted ? writeCharacters(console, wide) : writeBytes(console, piece))) return false;
     text.remove_prefix(size);
   }
+  return true;
 }
 
 }  // namespace
 
 void installTerminalRestore() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    startAttributes = info.wAttributes;
+  }
   std::atexit(restoreAtExit);
   SetConsoleCtrlHandler(restoreOnControl, TRUE);
 }
@@ -98,8 +143,14 @@ void setColor(int attribute) {
   // The attribute applies from the next character the console draws, so whatever
   // the stream still holds must reach the console first.
   std::cout.flush();
-  setAttribute(attribute);
-  colorChanged = (attribute & 0xFFFF) != kColorNormal;
+  const auto wanted = static_cast<WORD>(attribute & 0xFFFF);
+  if (wanted == startAttributes) {
+    setAttribute(wanted);
+    colorChanged = false;
+  } else {
+    colorChanged = true;
+    setAttribute(wanted);
+  }
 }
 
 std::string displayText(std::string_view text) {
@@ -122,14 +173,44 @@ void writeQuizText(std::string_view text) {
   // The console draws characters: what the stream still holds must reach it first.
   std::cout.flush();
   const UINT codePage = quizTextEncoding == TextEncoding::Utf8 ? CP_UTF8 : GetACP();
-  writeToConsole(GetStdHandle(STD_OUTPUT_HANDLE), caretNotation(text), codePage);
+  if (!writeToConsole(GetStdHandle(STD_OUTPUT_HANDLE), caretNotation(text), codePage, 0)) {
+    std::cout.setstate(std::ios::badbit);
+  }
+}
+
+void writeUtf8Text(OutputStream which, std::string_view text) {
+  std::ostream& stream = which == OutputStream::Output ? std::cout : std::cerr;
+  const HANDLE handle =
+      GetStdHandle(which == OutputStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (!isConsole(handle)) {
+    stream << text;
+    return;
+  }
+  std::cout.flush();
+  stream.flush();
+  // Invalid UTF-8 (a quiz's own bytes quoted in a message) is not turned into
+  // replacement characters: it goes out as it did before names came as UTF-8.
+  if (!writeToConsole(handle, text, CP_UTF8, MB_ERR_INVALID_CHARS)) {
+    stream.setstate(std::ios::badbit);
+  }
+}
+
+bool aloneInConsoleWindow() {
+  // Explorer gives the program a console of its own; a command prompt, a script or
+  // a parent program shares theirs, which counts them too. No console: 0.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1 && outputIsConsole();
+}
+
+void waitForKeyPress() {
+  std::cout.flush();
+  // _getch reads the console itself, not standard input: piped or typed-ahead
+  // input must not end the program before the user has read the screen.
+  _getch();
 }
 
 void waitForKey() {
   // Normally this drops the line end that the last answer left behind.
   std::cin.ignore(1);
-  std::cout.flush();
-  // _getch reads the console itself, not standard input: piped or typed-ahead
-  // input must not end the program before the user has read the screen.
-  _getch();
+  waitForKeyPress();
 }

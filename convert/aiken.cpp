@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 #include "text/text.h"
 
@@ -206,15 +207,27 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
-// The one Aiken question `record` becomes, or why it cannot be one.
-std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
+// Why the `name`d text, `kept` as Aiken keeps `original`, cannot be said at all, or
+// empty when it can.
+std::string whyBlank(const std::string& original, const std::string& kept,
+                     const std::string& name) {
+  if (!isBlank(kept)) return {};
+  if (original.find('\r') == std::string::npos) return name + " is blank";
+  return name +
+         " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
+         "end of a line";
+}
+
+// The one Aiken question `record` becomes, or why it cannot be one; `original` is
+// the record before Aiken trimmed its texts, for the reason.
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
+                          std::string& whyNot) {
   const std::vector<int> right = sortedDistinct(record.answers);
   if (right.size() > 1) {
     whyNot = "right answers " + letterList(right) + ": Aiken has one right answer per question";
     return {};
   }
-  if (isBlank(record.text)) {
-    whyNot = "the question text is blank";
+  if (whyNot = whyBlank(original.text, record.text, "the question text"); !whyNot.empty()) {
     return {};
   }
   if (isAikenSyntax(record.text)) {
@@ -223,10 +236,8 @@ std::string aikenQuestion(const QuizRecord& record, std::string& whyNot) {
   }
   std::string text = record.text + "\n";
   for (int i = 0; i < 4; ++i) {
-    if (isBlank(record.options[i])) {
-      whyNot = std::string("option ") + letterOf(i) + " is blank";
-      return {};
-    }
+    whyNot = whyBlank(original.options[i], record.options[i], std::string("option ") + letterOf(i));
+    if (!whyNot.empty()) return {};
     text += letterOf(i);
     text += ". " + record.options[i] + "\n";
   }
@@ -261,12 +272,24 @@ Rendered writeAiken(const std::vector<QuizRecord>& records) {
       option.erase(0, first);
       trimmed.push_back(std::string("option ") + letterOf(i));
     }
+    // A carriage return that ends a line is read as part of the line end.
+    std::string carriageReturn;
+    for (int part = 0; part < 5; ++part) {
+      std::string& text = part == 0 ? expected.text : expected.options[part - 1];
+      if (!text.ends_with('\r')) continue;
+      while (text.ends_with('\r')) text.pop_back();
+      carriageReturn += carriageReturn.empty() ? "" : ", ";
+      carriageReturn += part == 0 ? std::string("the question text")
+                                  : std::string("option ") + letterOf(part - 1);
+    }
     std::string whyNot;
-    const std::string text = aikenQuestion(expected, whyNot);
+    const std::string text = aikenQuestion(expected, record, whyNot);
     if (!text.empty()) {
       expected.answers = {record.answers.front()};
+      // The promise: what is written reads back, and on to quiz.txt, as `expected`.
       const Conversion back = readAiken(text);
-      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected)) {
+      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected) ||
+          !comesThroughQuizTxt(back.records[0])) {
         whyNot = "the question cannot be written as Aiken without changing it";
       }
     }
@@ -284,6 +307,12 @@ Rendered writeAiken(const std::vector<QuizRecord>& records) {
           {record.line, false,
            option + " begins with blanks, which Aiken cannot keep: a choice's text starts after "
                     "the space that follows its letter"});
+    }
+    if (!carriageReturn.empty()) {
+      out.diagnostics.push_back({record.line, false,
+                                 "the carriage return at the end of " + carriageReturn +
+                                     " is not kept in Aiken, which reads it as part of the line "
+                                     "end"});
     }
     if (out.written > 0) out.text += "\n";
     out.text += text;

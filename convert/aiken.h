@@ -14,6 +14,7 @@
 Conversion readAiken(std::string_view bytes);
 
 // Writes records as Aiken, one question after another with a blank line between.
-// A record with several right letters, or one that would not read back the same,
-// is reported and left out; changes Aiken forces on a text are warned about.
+// A record with several right letters, or one that would not read back the same
+// and go on to quiz.txt the same (a text ending in a carriage return), is reported
+// and left out; changes Aiken forces on a text are warned about.
 Rendered writeAiken(const std::vector<QuizRecord>& records);

@@ -210,4 +210,33 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     caseName);
 
+// Aiken reads a carriage return that ends a line as part of the line end: one at
+// the end of a text is dropped with a warning, and a text of nothing else is
+// refused, not written in a form that would come back blank.
+INSTANTIATE_TEST_SUITE_P(
+    CarriageReturns, QuizToAiken,
+    testing::Values(
+        ConvertCase{
+            "QuestionOfBlanksAndACarriageReturn", quizRecord(" \t\r\r", "A") + "\n" + kParisQuiz,
+            kParis,
+            "in:1: error: the question text is nothing but blanks and carriage returns, and "
+            "Aiken keeps no carriage return at the end of a line" +
+                kSkipped + tally(1, 1, 0),
+            1},
+        ConvertCase{"OptionOfBlanksAndACarriageReturn",
+                    "Q\na\n\t\r\r\nc\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
+                    "in:1: error: option B is nothing but blanks and carriage returns, and Aiken "
+                    "keeps no carriage return at the end of a line" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"CarriageReturnsAtTheEnds", "Q\r\r\na\nb\nc \r\r\nd\nCorrect: A\n",
+                    "Q\nA. a\nB. b\nC. c \nD. d\nANSWER: A\n",
+                    "in:1: warning: the carriage return at the end of the question text, option C "
+                    "is not kept in Aiken, which reads it as part of the line end\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"CarriageReturnsBeforeBlanksAreKept", "\r\t\na\nb \r\t\nc\nd\nCorrect: D\n",
+                    "\r\t\nA. a\nB. b \r\t\nC. c\nD. d\nANSWER: D\n", "", 0}),
+    caseName);
+
 }  // namespace

@@ -10,13 +10,17 @@
 
 // Reads GIFT text. A multiple-choice question with exactly four answers and at
 // least one right one becomes a record; every other question (true/false, short
-// answer, numerical, matching, essay, missing word, other answer counts) is
-// reported with its line and skipped. Titles, feedback, comments and $CATEGORY
-// lines are dropped; texts over several lines are joined with single spaces.
+// answer, numerical, matching, essay, other answer counts) is reported with its
+// line and skipped. A multiple-choice question with text after its answers (a
+// missing-word question) gets "_____" in its text where the answers stood, with a
+// warning. Titles, feedback, comments and $CATEGORY lines are dropped; texts over
+// several lines are joined with single spaces.
 Conversion readGift(std::string_view bytes);
 
 // Writes records as GIFT: the text, then "{", one answer a line ("=" right, "~"
 // wrong), then "}", with a blank line between questions and GIFT's special
-// characters escaped. A record that would not read back the same is reported and
-// left out; changes GIFT forces (blanks at a text's ends) are warned about.
+// characters escaped. A record that would not read back the same, and go on to
+// quiz.txt the same (a carriage return GIFT trims to the end of a text), is
+// reported and left out; changes GIFT forces (blanks at a text's ends) are warned
+// about.
 Rendered writeGift(const std::vector<QuizRecord>& records);

@@ -14,6 +14,9 @@ namespace {
 
 using Glyphs = std::vector<Glyph>;
 
+// What Moodle writes in a missing-word question's text where its answers stood.
+constexpr std::string_view kBlank = "_____";
+
 bool isSyntax(const Glyph& g, char c) {
   return !g.literal && g.c == c;
 }
@@ -24,6 +27,14 @@ bool isSpace(const Glyph& g) {
 
 std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
   while (pos < end && isSpace(g[pos])) ++pos;
+  return pos;
+}
+
+// Where text begins after the answers that end at `close`, else the end: blanks
+// and carriage returns are no text, as Moodle trims them off a question.
+std::size_t textAfter(const Glyphs& g, std::size_t close) {
+  std::size_t pos = close + 1;
+  while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
   return pos;
 }
 
@@ -64,7 +75,9 @@ Text buildText(const Glyphs& g, std::size_t begin, std::size_t end) {
   Text t;
   for (std::size_t i = begin; i < end; ++i) t.breaks += g[i].literal && g[i].c == '\n';
   begin = skipSpaces(g, begin, end);
-  while (end > begin && isSpace(g[end - 1])) --end;
+  // A carriage return at the end goes with the blanks, as Moodle trims it: the
+  // line end of an editor that wrote CR CR LF, or one a text cannot keep anyway.
+  while (end > begin && (isSpace(g[end - 1]) || g[end - 1].c == '\r')) --end;
   for (std::size_t i = begin; i < end; ++i) {
     if (g[i].c != '\n') {
       t.text += g[i].c;
@@ -160,10 +173,17 @@ struct QuestionReader {
                   "the answers opened with \"{\" have no closing \"}\" (a blank line "
                   "ends a question)");
     }
-    if (const std::size_t after = skipSpaces(g, close + 1, n); after < n) {
+    // Text after the answers makes a missing-word question, unless it holds the
+    // next question's answers: then a blank line is what is missing.
+    const std::size_t after = textAfter(g, close);
+    if (find(g, '{', after, n) < n) {
       return skip(g[after].line,
                   "text after the answers makes this a missing-word question, which cannot be "
                   "converted (a new question needs a blank line before it)");
+    }
+    if (const std::size_t stray = find(g, '}', after, n); stray < n) {
+      return skip(g[stray].line,
+                  "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
     std::size_t end = close;  // "####" starts the general feedback
     for (std::size_t i = open + 1; i + 3 < close; ++i) {
@@ -206,10 +226,25 @@ struct QuestionReader {
                                     std::to_string(answers.size()) +
                                     " answers: only questions with four answers can be converted");
     }
-    return finish(pos, open, format, answers);
+    return finish(pos, open, close, format, answers);
   }
 
-  bool finish(std::size_t textBegin, std::size_t open, Format format,
+  // The question text: everything outside the answers. Where text follows them,
+  // the answers stood in the middle of the sentence, and Moodle puts a blank there.
+  Text questionText(std::size_t textBegin, std::size_t open, std::size_t close) {
+    const std::size_t after = textAfter(g, close);
+    if (after == g.size()) return buildText(g, textBegin, open);
+    Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(textBegin),
+                g.begin() + static_cast<std::ptrdiff_t>(open));
+    for (const char c : kBlank) text.push_back({c, true, g[open].line});
+    text.insert(text.end(), g.begin() + static_cast<std::ptrdiff_t>(close + 1), g.end());
+    warn(g[open].line,
+         "text follows the answers, so this is a missing-word question: the blank \"_____\" "
+         "stands where the answers were");
+    return buildText(text, 0, text.size());
+  }
+
+  bool finish(std::size_t textBegin, std::size_t open, std::size_t close, Format format,
               const std::vector<Answer>& answers) {
     const bool anyEquals =
         std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
@@ -244,7 +279,7 @@ struct QuestionReader {
     }
     if (!changed.empty()) warn(g[open].line, "answer weights are not kept: " + changed);
 
-    const Text text = buildText(g, textBegin, open);
+    const Text text = questionText(textBegin, open, close);
     noteText(text, format, "the question text", first);
     record.text = text.text;
     bool html = format == Format::Html && record.text.find_first_of("<&") != std::string::npos;

@@ -130,13 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                     skippedOnly(1, "a matching question cannot be converted"), 1},
         ConvertCase{"Essay", "Describe Mars. {}\n\n" + kMars, kMarsQuiz,
                     skippedOnly(1, "an essay question cannot be converted"), 1},
-        ConvertCase{"MissingWord", "Mars is {=red ~blue ~green ~white} in colour.\n\n" + kMars,
-                    kMarsQuiz,
-                    skippedOnly(1,
-                                "text after the answers makes this a missing-word question, which "
-                                "cannot be converted (a new question needs a blank line before "
-                                "it)"),
-                    1},
         ConvertCase{"NoBlankLineBeforeTheNextQuestion", kMars + kMars + "\n" + kMars, kMarsQuiz,
                     skippedOnly(2,
                                 "text after the answers makes this a missing-word question, which "
@@ -176,6 +169,87 @@ INSTANTIATE_TEST_SUITE_P(
                     skippedOnly(1, "the question text is blank"), 1},
         ConvertCase{"EmptyAnswer", "Q {=a ~ ~c ~d}\n\n" + kMars, kMarsQuiz,
                     skippedOnly(1, "option B is blank"), 1}),
+    caseName);
+
+const std::string kMissingWord =
+    "in:1: warning: text follows the answers, so this is a missing-word question: the blank "
+    "\"_____\" stands where the answers were\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingWord, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"BlankAtTheEnd", "The red planet is {=Mars ~Venus ~Jupiter ~Saturn}.\n",
+                    "The red planet is _____.\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n",
+                    kMissingWord + tally(1, 0, 1), 0},
+        ConvertCase{"BlankInTheMiddle",
+                    "Grant is {~buried =entombed ~living ~gone} in Grant's tomb.\n",
+                    "Grant is _____ in Grant's tomb.\nburied\nentombed\nliving\ngone\nCorrect: B\n",
+                    kMissingWord + tally(1, 0, 1), 0},
+        ConvertCase{"BlankAtTheStart", "{~Venus =Mars ~Jupiter ~Saturn} is the red planet.\n",
+                    "_____ is the red planet.\nVenus\nMars\nJupiter\nSaturn\nCorrect: B\n",
+                    kMissingWord + tally(1, 0, 1), 0},
+        ConvertCase{"BlanksAroundTheAnswersAreKeptAsWritten",
+                    "Grant is{~buried =entombed ~living ~gone}in his tomb.\n",
+                    "Grant is_____in his tomb.\nburied\nentombed\nliving\ngone\nCorrect: B\n",
+                    kMissingWord + tally(1, 0, 1), 0},
+        ConvertCase{"WithTitleAndWindowsLineEnds",
+                    "// a comment\r\n::Grant::Grant is {~buried =entombed ~living ~gone} in "
+                    "Grant's tomb.\r\n\r\n" +
+                        kMars,
+                    "Grant is _____ in Grant's tomb.\nburied\nentombed\nliving\ngone\nCorrect: B\n"
+                    "\n" +
+                        kMarsQuiz,
+                    "in:2: warning: text follows the answers, so this is a missing-word question: "
+                    "the blank \"_____\" stands where the answers were\n" +
+                        tally(2, 0, 1),
+                    0},
+        ConvertCase{"WithFeedbackAndWeights",
+                    "::Jesus' hometown::Jesus Christ was from {\n"
+                    "    ~Jerusalem#This was an important city, but the wrong answer.\n"
+                    "    ~%25%Bethlehem#He was born here, but not raised here.\n"
+                    "    ~%50%Galilee#You need to be more specific.\n"
+                    "    =Nazareth#Yes! That's right!}.\n",
+                    "Jesus Christ was from _____.\nJerusalem\nBethlehem\nGalilee\nNazareth\n"
+                    "Correct: D\n",
+                    "in:1: warning: answer weights are not kept: B (25%) counts as wrong, C (50%) "
+                    "counts as wrong\n" +
+                        kMissingWord + tally(1, 0, 2),
+                    0},
+        ConvertCase{
+            "TextOverSeveralLinesIsJoined", "Mars is\n{=red ~blue ~green ~white}\nin colour.\n",
+            "Mars is _____ in colour.\nred\nblue\ngreen\nwhite\nCorrect: A\n",
+            "in:1: warning: the question text runs over 3 lines; they are joined with "
+            "single spaces\n" +
+                std::string(
+                    "in:2: warning: text follows the answers, so this is a "
+                    "missing-word question: the blank \"_____\" stands where the answers were\n") +
+                tally(1, 0, 2),
+            0},
+        ConvertCase{"CarriageReturnsAfterTheAnswersAreNoText",
+                    "Which planet is red? {=Mars ~Venus ~Jupiter ~Saturn} \r\r\n", kMarsQuiz, "",
+                    0},
+        ConvertCase{"ThreeAnswersStaySkipped", "Mars is {=red ~blue ~green} in colour.\n\n" + kMars,
+                    kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 3 answers: only questions "
+                                "with four answers can be converted"),
+                    1},
+        ConvertCase{"ShortAnswerBlankStaysSkipped", "Mars is {=red =rust} in colour.\n\n" + kMars,
+                    kMarsQuiz,
+                    skippedOnly(1, "a short-answer question (no \"~\" answer) cannot be converted"),
+                    1},
+        ConvertCase{"TrueFalseBlankStaysSkipped", "Mars is {T} red.\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "a true/false question cannot be converted"), 1},
+        ConvertCase{
+            "NoRightAnswerStaysSkipped", "Mars is {~red ~blue ~green ~white}.\n\n" + kMars,
+            kMarsQuiz,
+            skippedOnly(1, "no right answer: none begins with \"=\" or has a positive weight"), 1},
+        ConvertCase{"StrayClosingBraceAfterTheAnswers",
+                    "Mars is {=red ~blue ~green ~white} in } colour.\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "a \"}\" after the answers closes no \"{\" (write \"\\}\" for "
+                                "a brace)"),
+                    1}),
     caseName);
 
 TEST(GiftToQuiz, BlankLineInsideTheAnswersSplitsTheQuestion) {
@@ -253,6 +327,42 @@ INSTANTIATE_TEST_SUITE_P(
             1},
         ConvertCase{"BlankOption", "Q\na\n\nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
                     "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1}),
+    caseName);
+
+// GIFT keeps no carriage return at the end of a text: one there is dropped with a
+// warning, like the blanks, and a text of nothing else is refused, not written in
+// a form that would come back blank.
+INSTANTIATE_TEST_SUITE_P(
+    CarriageReturns, QuizToGift,
+    testing::Values(
+        ConvertCase{"QuestionOfACarriageReturnAndATab", quizRecord("\r\t", "A") + "\n" + kMarsQuiz,
+                    kMarsGift,
+                    "in:1: error: the question text is nothing but blanks and carriage returns, "
+                    "which GIFT does not keep at the ends of a text" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"OptionOfBlanksAndCarriageReturns",
+                    "Q\na\n \r\t\r \nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
+                    "in:1: error: option B is nothing but blanks and carriage returns, which GIFT "
+                    "does not keep at the ends of a text" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A"),
+                    "Q {\n=Alpha\n~Bravo\n~Charlie\n~Delta\n}\n",
+                    "in:1: warning: the carriage return at the end of the question text is not "
+                    "kept in GIFT\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"CarriageReturnsAmongBlanksAtTheEnds", " Q\r \t\na\nb\nc\nd\r\t\nCorrect: A\n",
+                    "Q {\n=a\n~b\n~c\n~d\n}\n",
+                    "in:1: warning: blanks at the start or end of the question text, option D "
+                    "are not kept in GIFT\n"
+                    "in:1: warning: the carriage return at the end of the question text, option D "
+                    "is not kept in GIFT\n" +
+                        tally(1, 0, 2),
+                    0},
+        ConvertCase{"CarriageReturnsElsewhereAreKept", "\r\tQ\rR\na\n\rb\nc\rc\nd\nCorrect: C\n",
+                    "\r\tQ\rR {\n~a\n~\rb\n=c\rc\n~d\n}\n", "", 0}),
     caseName);
 
 TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-const std::string kConvert = EXAMORA_CONVERT_PROGRAM;
-const std::string kGame = EXAMORA_QUIZ_PROGRAM;
-const std::string kChecker = EXAMORA_CHECK_PROGRAM;
 const std::string kTry = "Try 'examora-quiz-convert --help' for more information.\n";
 
 const std::string kAiken = "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n";
@@ -30,7 +27,7 @@ int statusOf(const Session& s) {
 
 Session convert(const ScratchDir& dir, const std::vector<std::string>& args,
                 const std::string& input = "") {
-  return runWithInput(kConvert, dir.path, input, 10, -1, args);
+  return runWithInput(convertProgram(), dir.path, input, 10, -1, args);
 }
 
 std::string readFile(const std::string& path) {
@@ -57,7 +54,9 @@ TEST(ConvertCommandLine, HelpAndVersion) {
 TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "say which way to convert: --from or --to"},
-      {{"in.txt"}, "say which way to convert: --from or --to"},
+      {{"-"}, "say which way to convert: --from or --to"},
+      {{"in.txt", "-"}, "say which way to convert: --from or --to"},
+      {{"in.txt", "b.txt", "-o", "out.txt"}, "extra operand 'b.txt'"},
       {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
       {{"-x", "--from", "aiken"}, "unrecognized option '-x'"},
       {{"--from"}, "option '--from' requires an argument"},
@@ -113,6 +112,22 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
   EXPECT_EQ(s.out, kGift);
   s = convert(dir, {"--to", "aiken"}, kQuiz);
   EXPECT_EQ(s.out, kAiken);
+}
+
+TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(statusOf(toFile), 0);
+  // The bytes as written: a Windows program's text-mode output would add a CR to
+  // every line end here, which the harness otherwise takes away.
+  Session s = startOnPipes(convertProgram(), dir.path, -1, {"--from", "aiken"});
+  s.crLfAsLf = false;
+  send(s, "Q?\r\nA. a\r\nB. b\r\nC. c\r\nD. d\r\nANSWER: C\r\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.out, readFile(dir.path + "/out.txt"));
+  EXPECT_EQ(s.out, kQuiz);
 }
 
 TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
@@ -187,6 +202,59 @@ TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
   EXPECT_EQ(statusOf(s), 2);
 }
 
+// How the program names a file in `folder` of the scratch folder, as it builds the
+// name beside its input.
+std::string besideName(const std::string& folder, const std::string& name) {
+  return folder + (programIsWindows() ? "\\" : "/") + name;
+}
+
+TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path + "/sub");
+  dir.write("sub/bank.gift", kGift);
+  dir.write("questions.txt", kAiken);
+  dir.write("questions.quiz.txt", "my own edits\n");
+  dir.write("notes.txt", "Just some notes.\nNothing to convert.\n");
+  const Session s = convert(dir, {"sub/bank.gift", "questions.txt", "notes.txt"});
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err,
+            "sub/bank.gift: read as GIFT; 1 question written to '" +
+                besideName("sub", "bank.quiz.txt") +
+                "'\n"
+                "questions.txt: read as Aiken; 1 question written to 'questions (2).quiz.txt'\n"
+                "notes.txt: error: this is neither Aiken nor GIFT (no ANSWER: line, no answers in "
+                "braces); nothing is written\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/sub/bank.quiz.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/questions (2).quiz.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/questions.quiz.txt"), "my own edits\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/notes.quiz.txt"));
+
+  // Dropped again: the next free name, never over what is there.
+  const Session again = convert(dir, {"questions.txt"});
+  EXPECT_EQ(again.err,
+            "questions.txt: read as Aiken; 1 question written to 'questions (3).quiz.txt'\n");
+  EXPECT_EQ(statusOf(again), 0);
+  EXPECT_EQ(readFile(dir.path + "/questions (3).quiz.txt"), kQuiz);
+}
+
+TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {
+  ScratchDir dir;
+  // A GIFT file that mentions Aiken's ANSWER: is still GIFT: GIFT converts more.
+  dir.write("mixed.gift", "ANSWER: B is not a thing here {\n=yes\n~no\n}\n\n" + kGift);
+  dir.write("empty.gift", "// only a comment {}\n::T:: Sky is blue {T}\n");
+  const Session s = convert(dir, {"mixed.gift", "-o", "out.txt"});
+  const Session withFrom = convert(dir, {"--from", "gift", "mixed.gift", "-o", "from.txt"});
+  EXPECT_EQ(s.err, withFrom.err + "mixed.gift: read as GIFT; 1 question written to 'out.txt'\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), readFile(dir.path + "/from.txt"));
+
+  const Session empty = convert(dir, {"empty.gift"});
+  EXPECT_EQ(empty.err, convert(dir, {"--from", "gift", "empty.gift"}).err);
+  EXPECT_EQ(statusOf(empty), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/empty.quiz.txt"));
+}
+
 // Converts `input` to quiz.txt in a fresh folder, then lets the game load it
 // (leaving at the count prompt) and the checker check it, finding no error and
 // only the warnings given.
@@ -197,11 +265,11 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
   const Session converted = convert(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
   ASSERT_TRUE(std::filesystem::exists(dir.path + "/quiz.txt")) << converted.err;
 
-  const Session game = runWithInput(kGame, dir.path, "q\n");
+  const Session game = runWithInput(quizProgram(), dir.path, "q\n");
   EXPECT_EQ(game.err, "");
   EXPECT_EQ(statusOf(game), 0);
 
-  const Session check = runWithInput(kChecker, dir.path, "");
+  const Session check = runWithInput(checkProgram(), dir.path, "");
   std::string expected;
   for (const std::string& warning : warnings) expected += "quiz.txt:" + warning + "\n";
   expected += "quiz.txt: the game will load " + std::to_string(questions) +
@@ -225,7 +293,8 @@ TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
 
 TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
   // Blanks at every end, CR LF and a stray CR, a byte-order mark, a wrapped
-  // question, a skipped one, control bytes, and a Ctrl-Z with junk after it.
+  // question, a skipped one, a missing word, control bytes, and a Ctrl-Z with
+  // junk after it.
   const std::string aiken =
       "\xEF\xBB\xBF  Blank-edged question?  \r\nA.   a  \r\nB. b\r\r\nC. c\x1b[1m\r\nD. d\r\n"
       "ANSWER: A\r\n\r\nWrapped\n  question?\nA) 1\nB) 2\nC) 3\nD) 4\nANSWER: D\n\n"
@@ -246,7 +315,47 @@ TEST(ConvertedQuiz, AwkwardInputStillLoadsWithoutAMessage) {
       "Tab\tinside {=\t~x ~y ~z}\n\n"
       "Missing {=a ~b ~c ~d} word.\n\n"
       "\\// Not a comment {=a ~b ~c ~d}\n";
-  expectGameAndCheckerAccept("gift", gift, 4);
+  expectGameAndCheckerAccept("gift", gift, 5);
+}
+
+TEST(ConvertedQuiz, MissingWordQuestionsPlayAsMoodleImportsThem) {
+  const std::string gift =
+      "::Jesus' hometown::Jesus Christ was from {\n"
+      "    ~Jerusalem#This was an important city, but the wrong answer.\n"
+      "    ~%25%Bethlehem#He was born here, but not raised here.\n"
+      "    ~%50%Galilee#You need to be more specific.\n"
+      "    =Nazareth#Yes! That's right!}.\n"
+      "\n"
+      "Grant is {~buried =entombed ~living ~gone} in Grant's tomb.\n";
+  ScratchDir dir;
+  const Session s = convert(dir, {"--from", "gift"}, gift);
+  EXPECT_EQ(s.out,
+            "Jesus Christ was from _____.\nJerusalem\nBethlehem\nGalilee\nNazareth\nCorrect: D\n"
+            "\n"
+            "Grant is _____ in Grant's tomb.\nburied\nentombed\nliving\ngone\nCorrect: B\n");
+  EXPECT_EQ(s.err,
+            "<stdin>:1: warning: answer weights are not kept: B (25%) counts as wrong, C (50%) "
+            "counts as wrong\n"
+            "<stdin>:1: warning: text follows the answers, so this is a missing-word question: "
+            "the blank \"_____\" stands where the answers were\n"
+            "<stdin>:7: warning: text follows the answers, so this is a missing-word question: "
+            "the blank \"_____\" stands where the answers were\n"
+            "<stdin>: 2 questions converted; 0 errors, 3 warnings\n");
+  EXPECT_EQ(statusOf(s), 0);
+  expectGameAndCheckerAccept("gift", gift, 2);
+}
+
+TEST(ConvertCommandLine, ARecordThatWouldNotComeBackWholeIsRefused) {
+  // The game plays a question line of a CR and a tab; GIFT would trim it to nothing.
+  ScratchDir dir;
+  const Session s = convert(dir, {"--to", "gift"}, "\r\t\na\nb\nc\nd\nCorrect: A\n\n" + kQuiz);
+  EXPECT_EQ(s.out, kGift);
+  EXPECT_EQ(s.err,
+            "<stdin>:1: error: the question text is nothing but blanks and carriage returns, "
+            "which GIFT does not keep at the ends of a text; the question starting at line 1 is "
+            "skipped\n"
+            "<stdin>: 1 question converted; 1 error, 0 warnings\n");
+  EXPECT_EQ(statusOf(s), 1);
 }
 
 }  // namespace

@@ -255,3 +255,8 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   }
   return out;
 }
+
+bool comesThroughQuizTxt(const QuizRecord& record) {
+  const Rendered out = writeQuizTxt({record});
+  return out.written == 1 && out.diagnostics.empty();
+}

@@ -17,3 +17,7 @@ Conversion readQuizTxt(std::string_view bytes);
 // a 0x1A byte in a text) is reported and left out; a CR at the end of a text is
 // dropped with a warning, and a question text seen before is warned about.
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
+
+// True when `record`, written as quiz.txt, loads in the game as exactly itself
+// with not a single message: the end every other format's writer must reach.
+bool comesThroughQuizTxt(const QuizRecord& record);

@@ -11,10 +11,8 @@
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
-
 std::string all(int loaded) {
-  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 // How many times the game put the question with this text on the screen.
@@ -32,7 +30,7 @@ TEST(QuizFileLayout, BlankLinesBetweenRecordsLoseNothing) {
   dir.write("quiz.txt", "\n\n" + quizRecord("Alpha", "Correct: A") + "\n\n\n" +
                             quizRecord("Bravo", "Correct: B") + "\n \t\r\n\t\n" +
                             quizRecord("Charlie", "Correct: C") + "\n\n\n");
-  const Session s = runWithInput(kProgram, dir.path, all(3) + "a\nb\nc\nn\n");
+  const Session s = runWithInput(quizProgram(), dir.path, all(3) + "a\nb\nc\nn\n");
   EXPECT_EQ(s.err, "");
   for (const char* text : {"Alpha", "Bravo", "Charlie"})
     EXPECT_EQ(timesShown(s.out, text), 1) << text;
@@ -47,7 +45,7 @@ TEST(QuizFileLayout, BlankQuestionLineCostsOnlyItsRecord) {
   dir.write("quiz.txt", quizRecord("Alpha", "Correct: A") +
                             "\n\nX A\nX B\nX C\nX D\nCorrect: A\n\n" +
                             quizRecord("Bravo", "Correct: B"));
-  const Session s = runWithInput(kProgram, dir.path, all(2) + "a\nb\nn\n");
+  const Session s = runWithInput(quizProgram(), dir.path, all(2) + "a\nb\nn\n");
   EXPECT_EQ(s.err, "Error: Incorrect format for the correct answer line.\n");
   EXPECT_EQ(timesShown(s.out, "Alpha"), 1);
   EXPECT_EQ(timesShown(s.out, "Bravo"), 1);
@@ -64,7 +62,7 @@ TEST(QuizFileLayout, ByteOrderMarkIsNotTextAndOtherBytesPassUnchanged) {
   ScratchDir dir;
   dir.write("quiz.txt",
             mark + quizRecord(first, "Correct: A") + "\n" + quizRecord(second, "Correct: B"));
-  const Session s = runWithInput(kProgram, dir.path, all(2) + "a\nb\nn\n");
+  const Session s = runWithInput(quizProgram(), dir.path, all(2) + "a\nb\nn\n");
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(timesShown(s.out, first), 1) << s.out;
   EXPECT_EQ(timesShown(s.out, second), 1) << s.out;

@@ -55,6 +55,13 @@ int playGames() {
     if (quiz.questions.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";
+      // Started from Explorer, the window would close before the message could be
+      // read; every other way out already waits for a key.
+      if (kFlavor.keyWaitAtExit && aloneInConsoleWindow()) {
+        setColor(kColorNormal);
+        std::cout << "\nPress any key to close this window.";
+        waitForKeyPress();
+      }
       return 1;
     }
     if (kFlavor.welcomeLine) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
-
 struct Item {
   std::string text;
   std::string answerLine;
@@ -39,18 +37,18 @@ std::string quizFile(const std::vector<Item>& items) {
 
 // The texts the program prints, built piece by piece.
 std::string welcome() {
-  return kDebugProgram ? "" : "Welcome to the Examora Practice Quiz!!";
+  return programIsDebugBuild() ? "" : "Welcome to the Examora Practice Quiz!!";
 }
 
 std::string invalidSelection(int loaded) {
-  if (kDebugProgram) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
+  if (programIsDebugBuild()) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
   return "Invalid selection! Please choose a number between 1 and " + std::to_string(loaded) +
          ".\n";
 }
 
 // What to type to play all `loaded` questions (the debug menu's 30 is cut down).
 std::string all(int loaded) {
-  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 std::string block(int number, const Item& item) {
@@ -77,7 +75,7 @@ std::string summary(int correct, int total, const std::string& score) {
 }
 
 std::string farewell() {
-  return kGoodbye + (kDebugProgram ? "" : "\nPress any key to exit...");
+  return kGoodbye + (programIsDebugBuild() ? "" : "\nPress any key to exit...");
 }
 
 // The questions in the order the shuffle put them on screen, found by their texts.
@@ -99,7 +97,7 @@ class Game : public testing::Test {
 
   Session play(const std::vector<Item>& items, const std::string& input) {
     dir.write("quiz.txt", quizFile(items));
-    return runWithInput(kProgram, dir.path, input);
+    return runWithInput(quizProgram(), dir.path, input);
   }
 
   static void expectEnded(const Session& s, int status) {
@@ -134,7 +132,7 @@ TEST_F(Game, AllRightScoresHundredAllWrongScoresZero) {
 
 TEST_F(Game, ReplayShowsBannerAndRereadsTheEditedFile) {
   dir.write("quiz.txt", quizFile({kSolo}));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(1) + "b\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
   const Item delta{"Delta question", "Correct: D", "D "};
@@ -161,7 +159,7 @@ TEST_F(Game, ReplayShowsBannerAndRereadsTheEditedFile) {
 
 TEST_F(Game, EmptiedFileEndsTheNextGameWithStatusOne) {
   dir.write("quiz.txt", quizFile({kSolo}));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(1) + "b\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
   dir.write("quiz.txt", "");
@@ -173,12 +171,13 @@ TEST_F(Game, EmptiedFileEndsTheNextGameWithStatusOne) {
 }
 
 TEST_F(Game, CountPromptRejectsBadCounts) {
-  const std::string input = kDebugProgram ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
+  const std::string input =
+      programIsDebugBuild() ? "5\n0\n-3\nabc\n31\n10\nq\n" : "0\n-3\n2\nabc\n1\nq\n";
   const Session s = play({kSolo}, input);
   const std::string bad = invalidSelection(1) + countPrompt(1);
-  EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + bad + (kDebugProgram ? bad : "") +
-                       block(1, kSolo) + kAnswerPrompt + "No questions were answered correctly.\n" +
-                       farewell());
+  EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + bad +
+                       (programIsDebugBuild() ? bad : "") + block(1, kSolo) + kAnswerPrompt +
+                       "No questions were answered correctly.\n" + farewell());
   expectEnded(s, 0);
 }
 
@@ -218,7 +217,7 @@ TEST_F(Game, ReplayPromptRejectsOtherLettersEvenQ) {
 
 TEST_F(Game, LeftoversOfALineGoToTheNextPrompt) {
   // Count then letters: what the count read leaves is the first answer.
-  Session s = play({kSolo}, (kDebugProgram ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
+  Session s = play({kSolo}, (programIsDebugBuild() ? "10abc\n" : "1abc\n") + std::string("b\nn\n"));
   EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt + kInvalidInput +
                        kAnswerPrompt + verdict(kSolo, true) + summary(1, 1, "100") + kReplay +
                        farewell());
@@ -271,7 +270,7 @@ TEST_F(Game, QuitMidGameShowsTheScoreSoFar) {
   const std::map<std::string, std::pair<std::string, std::string>> answers{
       {kAlpha.text, {"a", "b"}}, {kBravo.text, {"d", "a"}}, {kCharlie.text, {"c", "d"}}};
   dir.write("quiz.txt", quizFile({kAlpha, kBravo, kCharlie}));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(3));
   // One right, then one wrong, whichever questions come up; then quit.
   std::size_t from = 0;
@@ -310,7 +309,7 @@ TEST_F(Game, EndOfInputAtEachPromptSaysGoodbyeAtOnce) {
   for (const Case& c : cases) {
     dir.write("quiz.txt", quizFile({kSolo}));
     const auto start = std::chrono::steady_clock::now();
-    const Session s = runWithInput(kProgram, dir.path, c.input, 5);
+    const Session s = runWithInput(quizProgram(), dir.path, c.input, 5);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Starting Wine alone takes a good part of a second on a busy machine.
@@ -321,7 +320,7 @@ TEST_F(Game, EndOfInputAtEachPromptSaysGoodbyeAtOnce) {
 }
 
 TEST_F(Game, NoQuestionsEndsWithStatusOne) {
-  Session s = runWithInput(kProgram, dir.path, "1\n");
+  Session s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectEnded(s, 1);
@@ -332,7 +331,7 @@ TEST_F(Game, NoQuestionsEndsWithStatusOne) {
   expectEnded(s, 1);
 
   dir.write("quiz.txt", quizFile({{"Broken", "Answer: A", ""}}));
-  s = runWithInput(kProgram, dir.path, "1\n");
+  s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.err,
             "Error: Incorrect format for the correct answer line.\n"
             "Quiz file is empty or not loaded properly!\n");
@@ -350,14 +349,14 @@ TEST_F(Game, LoaderMessagesComeBeforeAGameOnWhatLoaded) {
 
 TEST_F(Game, ArgumentsAreIgnoredAndSampleBankPlays) {
   std::filesystem::copy_file(EXAMORA_SAMPLE_QUIZ, dir.path + "/quiz.txt");
-  const Session s = runWithInput(kProgram, dir.path, "q\n", 10, -1, {"--help", "extra"});
+  const Session s = runWithInput(quizProgram(), dir.path, "q\n", 10, -1, {"--help", "extra"});
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(s.out, welcome() + countPrompt(44) + farewell());
   expectEnded(s, 0);
 }
 
 TEST_F(Game, DebugMenuIsCutToWhatLoaded) {
-  if (!kDebugProgram) GTEST_SKIP() << "the release program offers 1 to the loaded count";
+  if (!programIsDebugBuild()) GTEST_SKIP() << "the release program offers 1 to the loaded count";
   const Session s = play({kSolo}, "30\nb\nn\n");
   EXPECT_EQ(s.out, countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                        summary(1, 1, "100") + kReplay + farewell());

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isBlank(int c) {
+bool isSpace(int c) {
   return std::isspace(c) != 0;
 }
 bool isDigit(int c) {
@@ -22,7 +22,7 @@ CountReading readCount() {
   std::cout.flush();
   std::istream& in = std::cin;
   int c = in.peek();
-  while (c != EOF && isBlank(c)) {
+  while (c != EOF && isSpace(c)) {
     in.get();
     c = in.peek();
   }
@@ -58,12 +58,12 @@ bool readToken(std::string& token) {
   std::istream& in = std::cin;
   token.clear();
   int c = in.peek();
-  while (c != EOF && isBlank(c)) {
+  while (c != EOF && isSpace(c)) {
     in.get();
     c = in.peek();
   }
   if (c == EOF) return false;
-  while (c != EOF && !isBlank(c)) {
+  while (c != EOF && !isSpace(c)) {
     in.get();
     if (token.size() < kKept) token += static_cast<char>(c);
     c = in.peek();

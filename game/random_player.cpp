@@ -4,8 +4,13 @@
 // summary's counts fit the questions shown and its score fits its counts; and
 // standard error holds only the loader's messages and the empty-quiz message.
 //
-// usage: random_player --program PATH [--seed N] [--runs N] [--only RUN] [--keep DIR]
-// A failure prints its seed and run; --only RUN replays just that one.
+// usage: random_player --program PATH [--seed N] [--runs N] [--first RUN] [--only RUN]
+//                      [--keep DIR]
+// Plays runs FIRST (default 0) to FIRST + N - 1 of the seed, each its own game, so
+// that several players can share the runs of one seed. A failure prints its seed
+// and run; --only RUN replays just that one.
+// EXAMORA_FLAVOR in the environment says whether PATH is the release or the debug
+// program (see testing/test_support.h).
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -124,7 +129,7 @@ std::string randomInput(Random& random) {
 
 std::string farewellText() {
   return std::string("\nThank you for playing! Goodbye!\n") +
-         (kDebugProgram ? "" : "\nPress any key to exit...");
+         (programIsDebugBuild() ? "" : "\nPress any key to exit...");
 }
 
 std::size_t countOf(const std::string& haystack, const std::string& needle) {
@@ -201,6 +206,7 @@ int main(int argc, char** argv) {
   std::string keep = "random-player-failures";
   unsigned long long seed = 1;
   long runs = 200;
+  long first = 0;
   long only = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
@@ -211,6 +217,8 @@ int main(int argc, char** argv) {
       seed = std::stoull(value);
     else if (flag == "--runs")
       runs = std::stol(value);
+    else if (flag == "--first")
+      first = std::stol(value);
     else if (flag == "--only")
       only = std::stol(value);
     else if (flag == "--keep")
@@ -223,12 +231,15 @@ int main(int argc, char** argv) {
   if (program.empty()) {
     std::fprintf(
         stderr,
-        "usage: random_player --program PATH [--seed N] [--runs N] [--only RUN] [--keep DIR]\n");
+        "usage: random_player --program PATH [--seed N] [--runs N] [--first RUN] [--only RUN] "
+        "[--keep DIR]\n");
     return 2;
   }
   program = std::filesystem::absolute(program).string();
   long failures = 0;
-  for (long run = only >= 0 ? only : 0; run < (only >= 0 ? only + 1 : runs); ++run) {
+  const long from = only >= 0 ? only : first;
+  const long to = only >= 0 ? only + 1 : first + runs;
+  for (long run = from; run < to; ++run) {
     Random random(seed * 1000003u + static_cast<unsigned long long>(run));
     const std::string quiz = randomQuiz(random);
     const std::string input = randomInput(random);
@@ -247,6 +258,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seed %llu run %ld: %s (kept in %s)\n", seed, run, broken.c_str(),
                  where.c_str());
   }
-  std::printf("%ld runs from seed %llu, %ld failed\n", only >= 0 ? 1 : runs, seed, failures);
+  std::printf("%ld runs from seed %llu, %ld failed\n", to - from, seed, failures);
   return failures == 0 ? 0 : 1;
 }

@@ -17,13 +17,12 @@
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kEmpty = "Quiz file is empty or not loaded properly!\n";
 const std::string kCannotOpen = "Error opening file!\n";
 const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
 
 std::string all(int loaded) {
-  return kDebugProgram ? "30\n" : std::to_string(loaded) + "\n";
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
 }
 
 class StrangeFiles : public testing::Test {
@@ -48,7 +47,7 @@ TEST_F(StrangeFiles, GigabyteSingleLineIsRefusedWithinBoundedMemory) {
   constexpr off_t kGigabyte = off_t{1} << 30;
   ASSERT_EQ(ftruncate(fd, kGigabyte), 0);
   close(fd);
-  const Session s = runWithInput(kProgram, dir.path, "1\n", 120);
+  const Session s = runWithInput(quizProgram(), dir.path, "1\n", 120);
   expectStatus(s, 1);
   EXPECT_EQ(s.err, "Error reading options from file.\n" + kEmpty);
   EXPECT_LT(s.maxRssKb * 1024, 4 * kGigabyte) << "peak " << s.maxRssKb << " KiB";
@@ -67,7 +66,7 @@ TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
   // A shell sets the limit so that only the game runs under it.
   const Session s = runWithInput(
       "/bin/sh", dir.path,
-      "ulimit -v 400000 && exec '" + kProgram + "' <<'EOF'\n" + all(1) + "a\nn\nEOF\n", 60);
+      "ulimit -v 400000 && exec '" + quizProgram() + "' <<'EOF'\n" + all(1) + "a\nn\nEOF\n", 60);
   expectStatus(s, 0);
   EXPECT_EQ(s.err, "Error: Not enough memory to load the quiz file.\n");
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out;
@@ -88,10 +87,10 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
     for (int i = 0; i < kBadRecords; ++i) file << "Q\nA\nB\nC\nD\nCorrect: E\n\n";
     file << quizRecord("Kept", "Correct: A");  // last: it loads only if all else was read
   }
-  const Session s = runWithInput(
-      "/bin/sh", dir.path,
-      "ulimit -v 64000 && exec '" + kProgram + "' 2>errors.txt <<'EOF'\n" + all(1) + "a\nn\nEOF\n",
-      60);
+  const Session s = runWithInput("/bin/sh", dir.path,
+                                 "ulimit -v 64000 && exec '" + quizProgram() +
+                                     "' 2>errors.txt <<'EOF'\n" + all(1) + "a\nn\nEOF\n",
+                                 60);
   expectStatus(s, 0);
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
   EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
@@ -112,7 +111,7 @@ TEST_F(StrangeFiles, EndlessWordAtAPromptIsNotHeldInMemory) {
   GTEST_SKIP() << "memory figures under AddressSanitizer say nothing about the program";
 #endif
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(1));
   const std::string chunk(1 << 16, 'x');  // fed piece by piece: this process stays small
   for (int sent = 0; sent < 768; ++sent) sendWhileDraining(s, chunk);
@@ -129,21 +128,21 @@ TEST_F(StrangeFiles, EndlessWordAtAPromptIsNotHeldInMemory) {
 
 TEST_F(StrangeFiles, MillionEmptyLinesIsAnEmptyQuiz) {
   dir.write("quiz.txt", std::string(1000000, '\n'));
-  const Session s = runWithInput(kProgram, dir.path, "1\n", 30);
+  const Session s = runWithInput(quizProgram(), dir.path, "1\n", 30);
   expectStatus(s, 1);
   EXPECT_EQ(s.err, kEmpty);
 }
 
 TEST_F(StrangeFiles, FifoAndDevicesAreRefusedWithoutBlocking) {
   ASSERT_EQ(mkfifo(quizPath().c_str(), 0600), 0);
-  Session s = runWithInput(kProgram, dir.path, "1\n", 5);
+  Session s = runWithInput(quizProgram(), dir.path, "1\n", 5);
   expectStatus(s, 1);
   EXPECT_EQ(s.err, kCannotOpen + kEmpty);
 
   for (const char* device : {"/dev/zero", "/dev/null"}) {
     std::filesystem::remove(quizPath());
     std::filesystem::create_symlink(device, quizPath());
-    s = runWithInput(kProgram, dir.path, "1\n", 5);
+    s = runWithInput(quizProgram(), dir.path, "1\n", 5);
     expectStatus(s, 1);
     EXPECT_EQ(s.err, kCannotOpen + kEmpty) << device;
   }
@@ -157,7 +156,7 @@ TEST_F(StrangeFiles, UnreadableFileIsReported) {
   const int uid = geteuid() == 0 ? 65534 : -1;
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
   const std::string program = dir.path + "/examora-quiz";
-  std::filesystem::copy_file(kProgram, program);
+  std::filesystem::copy_file(quizProgram(), program);
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const Session s = runWithInput(program, dir.path, "1\n", 5, uid);
   expectStatus(s, 1);
@@ -167,7 +166,7 @@ TEST_F(StrangeFiles, UnreadableFileIsReported) {
 TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
   dir.write("quiz.txt",
             quizRecord("First", "Correct: A") + "\n" + quizRecord("Second", "Correct: A"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(2) + "a\na\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
   dir.write("quiz.txt",
@@ -176,12 +175,13 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.err, "Error reading options from file.\n");
-  if (!kDebugProgram) {
+  if (!programIsDebugBuild()) {
     EXPECT_NE(s.out.find("(1 - 1): "), std::string::npos) << s.out;
   }
-  EXPECT_TRUE(s.out.ends_with(
-      "You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" + kReplay +
-      "\nThank you for playing! Goodbye!\n" + (kDebugProgram ? "" : "\nPress any key to exit...")))
+  EXPECT_TRUE(
+      s.out.ends_with("You answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
+                      kReplay + "\nThank you for playing! Goodbye!\n" +
+                      (programIsDebugBuild() ? "" : "\nPress any key to exit...")))
       << s.out;
   expectStatus(s, 0);
 }
@@ -191,7 +191,7 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
 TEST_F(StrangeFiles, FileCutOrRewrittenDuringAGamePlaysOnAsLoaded) {
   dir.write("quiz.txt",
             quizRecord("First", "Correct: A") + "\n" + quizRecord("Second", "Correct: A"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(2));
   ASSERT_TRUE(readUntil(s, "Your answer (press 'q' to quit): ")) << s.out;
   std::filesystem::resize_file(quizPath(), 0);
@@ -212,7 +212,7 @@ TEST_F(StrangeFiles, FileCutOrRewrittenDuringAGamePlaysOnAsLoaded) {
 
 TEST_F(StrangeFiles, FileVanishingBetweenGamesEndsWithStatusOne) {
   dir.write("quiz.txt", quizRecord("Only", "Correct: A"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(1) + "a\n");
   ASSERT_TRUE(readUntil(s, kReplay)) << s.out;
   std::filesystem::remove(quizPath());

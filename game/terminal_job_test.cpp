@@ -22,7 +22,6 @@
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kPressAnyKey = "\nPress any key to exit...";
 const std::string kMagenta = "\x1b[0;95m";
 const std::string kNormal = "\x1b[0m";
@@ -54,7 +53,7 @@ struct Job {
     tcsetpgrp(0, getpid());
     signal(SIGTTOU, SIG_DFL);
     if (ignoreHangup) signal(SIGHUP, SIG_IGN);  // what nohup does
-    execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+    execl(quizProgram().c_str(), quizProgram().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   setpgid(game, game);
@@ -149,7 +148,7 @@ class TerminalJob : public testing::Test {
   ScratchDir dir;
 
   void SetUp() override {
-    if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
+    if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
     useColourTerminal();
   }
 
@@ -217,6 +216,8 @@ TEST_F(TerminalJob, CtrlZAtTheKeyWaitGivesTheTerminalBackAndFgTakesItAgain) {
   Session& s = job.session;
   const HeldTerminal terminal(s);
   const std::string before = sttySettings(terminal);
+  termios lineMode{};
+  ASSERT_EQ(tcgetattr(s.input, &lineMode), 0);
   reachKeyWait(s);
   if (HasFatalFailure()) return;
   const std::string keyMode = sttySettings(terminal);
@@ -231,11 +232,40 @@ TEST_F(TerminalJob, CtrlZAtTheKeyWaitGivesTheTerminalBackAndFgTakesItAgain) {
   EXPECT_EQ(sttySettings(terminal), keyMode);
   EXPECT_TRUE(isRunning(s));
 
+  // A stop from outside (SIGSTOP, which no handler sees) while the shell puts its
+  // own mode back, as shells do when a job stops: the continue alone must take key
+  // mode again.
+  kill(job.game, SIGSTOP);
+  ASSERT_TRUE(within(5, [&] { return processState(job.game) == 'T'; }));
+  ASSERT_EQ(tcsetattr(s.input, TCSANOW, &lineMode), 0);
+  kill(job.game, SIGCONT);
+  ASSERT_TRUE(within(5, [&] { return inKeyMode(s); }));
+  EXPECT_EQ(sttySettings(terminal), keyMode);
+
   send(s, "k");
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(sttySettings(terminal), before);
   ASSERT_TRUE(WIFEXITED(s.status)) << s.status;
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
+
+TEST_F(TerminalJob, StopFromOutsideInColouredTextAndContinueTakesTheColourAgain) {
+  // A question too long for the terminal's buffer: while nobody reads, the game is
+  // stuck writing it, in magenta.
+  dir.write("quiz.txt", quizRecord(std::string(1 << 20, 'x'), "Correct: B"));
+  Job job = startAsJob(dir.path);
+  Session& s = job.session;
+  send(s, "1\n");
+  ASSERT_TRUE(readUntil(s, kMagenta)) << s.out;
+  kill(job.game, SIGSTOP);
+  ASSERT_TRUE(within(5, [&] { return processState(job.game) == 'T'; }));
+  readUntil(s, "nothing comes while it is stopped", 0.3);
+  const std::size_t stoppedAt = s.out.size();
+  kill(job.game, SIGCONT);
+  // Whatever the terminal went through meanwhile, the text goes on in its colour.
+  EXPECT_TRUE(readUntil(s, kMagenta, 5, stoppedAt)) << "the colour was not taken again";
+  kill(job.game, SIGTERM);
+  ASSERT_TRUE(finish(s));
 }
 
 TEST_F(TerminalJob, CtrlZAtAPromptAndFgCarriesOnWithTheGame) {
@@ -292,7 +322,7 @@ TEST_P(KeyPress, IsTakenWholeAndTheShellStartsOnAFreshLine) {
   // The game run by a shell that then reads a line, as the next command would be read.
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   const std::string script = "\"$0\"; printf '[shell:'; IFS= read -r line; printf '%s]' \"$line\"";
-  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", script, kProgram});
+  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", script, quizProgram()});
   const HeldTerminal terminal(s);
   const std::string before = sttySettings(terminal);
   reachKeyWait(s);
@@ -321,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TerminalJob, OutputToAFileDoesNotWaitForAKey) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal("/bin/sh", dir.path, {}, {"-c", "exec \"$0\" > out.txt", kProgram});
+  Session s =
+      startOnTerminal("/bin/sh", dir.path, {}, {"-c", "exec \"$0\" > out.txt", quizProgram()});
   const HeldTerminal terminal(s);
   const std::string before = sttySettings(terminal);
   send(s, "1\nb\nn\n");
@@ -357,7 +388,7 @@ TEST_P(ColourChoice, FollowsTheEnvironment) {
   if (c.noColor != nullptr) setenv("NO_COLOR", c.noColor, 1);
   setenv("TERM", c.term, 1);
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   useColourTerminal();
   send(s, "1\nb\nn\n");
   ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;

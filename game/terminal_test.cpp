@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
-
 const std::string kYellow = "\x1b[0;33m";
 const std::string kCyan = "\x1b[0;96m";
 const std::string kNormal = "\x1b[0m";
@@ -26,7 +24,7 @@ const std::string kRed = "\x1b[0;31m";
 const std::string kPressAnyKey = "\nPress any key to exit...";
 
 std::string welcome() {
-  return kDebugProgram ? "" : kYellow + "Welcome to the Examora Practice Quiz!!";
+  return programIsDebugBuild() ? "" : kYellow + "Welcome to the Examora Practice Quiz!!";
 }
 
 class Terminal : public testing::Test {
@@ -42,7 +40,7 @@ class Terminal : public testing::Test {
   // A one-question game played to its end, waiting for the last key, with echo on.
   void startAtKeyWait(Session& s) {
     dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-    s = startOnTerminal(kProgram, dir.path, {.echo = true});
+    s = startOnTerminal(quizProgram(), dir.path, {.echo = true});
     send(s, "1\nb\nn\n");
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
   }
@@ -61,9 +59,9 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   // Two questions with the same text, so the shuffle cannot change what is shown.
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  send(s, std::string(kDebugProgram ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
-  if (!kDebugProgram) {
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  send(s, std::string(programIsDebugBuild() ? "10" : "2") + "\nx\na\nb\ny\n0\nq\n");
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -81,19 +79,59 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       kYellow + expectedBanner() + kNormal +                                //
       welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
       kRed +
-      (kDebugProgram ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-                     : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                             : "Invalid selection! Please choose a number between 1 and 2.\n") +
       kCyan + countPrompt(2) + kNormal +  //
       kCyan + "\nThank you for playing! Goodbye!\n" + kNormal +
-      (kDebugProgram ? "" : kPressAnyKey + "\n");
+      (programIsDebugBuild() ? "" : kPressAnyKey + "\n");
   EXPECT_EQ(s.out, expected);
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
 }
 
+TEST_F(Terminal, TheOtherWaysOutInTheirColours) {
+  const std::string same = "Same question";
+  const std::string prompt = "\nYour answer (press 'q' to quit): ";
+  const std::string count = programIsDebugBuild() ? "10\n" : "2\n";
+  const std::string secondQuestion =
+      kMagenta + "\nQuestion 2: " + same + "\n\n" + kNormal + quizRecordOptions(same);
+  const std::string keyWait = programIsDebugBuild() ? "" : kPressAnyKey + "\n";
+  struct Case {
+    std::string typed;
+    std::string ending;
+  };
+  const Case cases[] = {
+      // q at an answer prompt: the score so far in dark yellow, the goodbye in cyan.
+      {count + "a\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + secondQuestion + prompt + kYellow +
+           "You answered 1 out of 1 questions correctly.\nYour score is: 100%.\n" + kNormal +
+           kCyan + "\nThank you for playing! Goodbye!\n" + kNormal + keyWait},
+      // q at the replay prompt: the goodbye in the colour in force, with no change.
+      {count + "a\na\nq\n",
+       prompt + kGreen + "Correct!\n" + kNormal + kYellow +
+           "\nYou answered 2 out of 2 questions correctly.\nYour score is: 100%\n" + kNormal +
+           kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +
+           "\nThank you for playing! Goodbye!\n" + keyWait},
+  };
+  for (const Case& c : cases) {
+    dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
+    Session s = startOnTerminal(quizProgram(), dir.path);
+    send(s, c.typed);
+    if (!programIsDebugBuild()) {
+      ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
+      send(s, "k");
+    }
+    ASSERT_TRUE(finish(s));
+    EXPECT_TRUE(s.out.ends_with(c.ending)) << "typed " << testing::PrintToString(c.typed) << "\n"
+                                           << testing::PrintToString(s.out);
+    ASSERT_TRUE(WIFEXITED(s.status));
+    EXPECT_EQ(WEXITSTATUS(s.status), 0);
+  }
+}
+
 TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
   dir.write("quiz.txt", "");
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out, kRed + "Quiz file is empty or not loaded properly!\n" + kNormal);
   ASSERT_TRUE(WIFEXITED(s.status));
@@ -103,11 +141,11 @@ TEST_F(Terminal, EmptyQuizLeavesRedUntilExitThenRestoresDefault) {
 TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb, tab\there, caf\xc3\xa9";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = kDebugProgram ? "10\n" : "1\n";
+  const std::string count = programIsDebugBuild() ? "10\n" : "1\n";
 
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + "q\n");
-  if (!kDebugProgram) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntil(s, kPressAnyKey)) << s.out;
     send(s, "k");
   }
@@ -117,13 +155,13 @@ TEST_F(Terminal, ControlBytesShowInCaretNotation) {
   EXPECT_NE(s.out.find("A) " + shown + " A\n"), std::string::npos) << s.out;
 
   // Redirected output is the file's bytes as loaded.
-  const Session piped = runWithInput(kProgram, dir.path, count + "q\n");
+  const Session piped = runWithInput(quizProgram(), dir.path, count + "q\n");
   EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos);
   EXPECT_EQ(piped.out.find("^["), std::string::npos);
 }
 
 TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
-  if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;
@@ -140,8 +178,8 @@ TEST_F(Terminal, KeyWaitBlocksForAKeyAndDoesNotEchoIt) {
 
 TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  send(s, kDebugProgram ? "10\n" : "1\n");
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  send(s, programIsDebugBuild() ? "10\n" : "1\n");
   ASSERT_TRUE(readUntil(s, "(press 'q' to quit): ")) << s.out;
   send(s, "\x03");
   ASSERT_TRUE(finish(s));
@@ -150,7 +188,7 @@ TEST_F(Terminal, CtrlCAtAPromptEndsBySignal) {
 }
 
 TEST_F(Terminal, CtrlCDuringKeyWaitRestoresTheTerminalMode) {
-  if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   Session s;
   startAtKeyWait(s);
   if (HasFatalFailure()) return;

@@ -5,21 +5,18 @@
 
 #include <string>
 
-// Which program is under test: the Debug configuration builds the debug program,
-// which has the fixed count menu, no welcome line, no key wait and a shorter
-// banner rule. Every expected text below is spelled out for each program.
-#ifdef EXAMORA_DEBUG_BUILD
-inline constexpr bool kDebugProgram = true;
-#else
-inline constexpr bool kDebugProgram = false;
-#endif
+#include "testing/test_support.h"
+
+// Every expected text below is spelled out for each program: the debug program has
+// the fixed count menu, no welcome line, no key wait and a shorter banner rule.
+// Which one is under test, CTest says at run time (programIsDebugBuild).
 
 // The NEW QUIZ banner. Its top rule is 62 hyphens in the release program, as wide
 // as the picture, and 59 in the debug program.
 inline std::string expectedBanner() {
   const std::string rule =
-      kDebugProgram ? "\n-----------------------------------------------------------\n"
-                    : "\n--------------------------------------------------------------\n";
+      programIsDebugBuild() ? "\n-----------------------------------------------------------\n"
+                            : "\n--------------------------------------------------------------\n";
   return rule +
          "|                         ___                                |\n"
          "|                 |\\  | |     \\    /\\    /                   |\n"
@@ -47,6 +44,7 @@ inline std::string quizRecordOptions(const std::string& text) {
 
 // The count prompt with `loaded` questions in the file.
 inline std::string countPrompt(int loaded) {
-  if (kDebugProgram) return "\nChoose the number of questions for this game (10, 20, or 30): ";
+  if (programIsDebugBuild())
+    return "\nChoose the number of questions for this game (10, 20, or 30): ";
   return "\nChoose the number of questions for this game (1 - " + std::to_string(loaded) + "): ";
 }

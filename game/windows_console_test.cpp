@@ -7,24 +7,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
 namespace {
 
-const std::string kProgram = EXAMORA_QUIZ_PROGRAM;
 const std::string kPressAnyKey = "\nPress any key to exit...";
+const std::string kCloseWindow = "\nPress any key to close this window.";
 
 // The console reads what is typed itself: Enter is CR, and it echoes each line
 // as the program reads it.
 const std::string kEnter = "\r";
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string welcome() {
-  return kDebugProgram ? "" : ansiColor(6) + "Welcome to the Examora Practice Quiz!!";
+  return programIsDebugBuild() ? "" : ansiColor(6) + "Welcome to the Examora Practice Quiz!!";
 }
 
 class WindowsConsole : public testing::Test {
@@ -46,10 +55,10 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
   // Two questions with the same text, so the shuffle cannot change what is shown.
   const std::string same = "Same question";
   dir.write("quiz.txt", quizRecord(same, "Correct: A") + "\n" + quizRecord(same, "Correct: A"));
-  Session s = startOnTerminal(kProgram, dir.path);
-  const std::string count = kDebugProgram ? "10" : "2";
+  Session s = startOnTerminal(quizProgram(), dir.path);
+  const std::string count = programIsDebugBuild() ? "10" : "2";
   for (const char* line : {count.c_str(), "x", "a", "b", "y", "0", "q"}) send(s, line + kEnter);
-  if (!kDebugProgram) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -69,19 +78,19 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
       ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
       ansiColor(6) + expectedBanner() + normal +                                           //
       welcome() + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
-      (kDebugProgram ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
-                     : "Invalid selection! Please choose a number between 1 and 2.\n") +
+      (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
+                             : "Invalid selection! Please choose a number between 1 and 2.\n") +
       ansiColor(11) + countPrompt(2) + normal + "q\n" +  //
       ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
-      (kDebugProgram ? "" : kPressAnyKey);
+      (programIsDebugBuild() ? "" : kPressAnyKey);
   EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(expected));
   expectExit(s, 0);
 }
 
 TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
-  if (kDebugProgram) GTEST_SKIP() << "the debug program does not wait for a key";
+  if (programIsDebugBuild()) GTEST_SKIP() << "the debug program does not wait for a key";
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   for (const char* line : {"1", "b", "n"}) send(s, line + kEnter);
   ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
   usleep(500 * 1000);
@@ -97,10 +106,10 @@ TEST_F(WindowsConsole, KeyWaitWaitsForOneKeyAndDoesNotEchoIt) {
 TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
   const std::string text = "Ring\x07 then \x1b[2J clear\x7f, a\rb";
   dir.write("quiz.txt", quizRecord(text, "Correct: A"));
-  const std::string count = kDebugProgram ? "10" : "1";
-  Session s = startOnTerminal(kProgram, dir.path);
+  const std::string count = programIsDebugBuild() ? "10" : "1";
+  Session s = startOnTerminal(quizProgram(), dir.path);
   send(s, count + kEnter + "q" + kEnter);
-  if (!kDebugProgram) {
+  if (!programIsDebugBuild()) {
     ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
     send(s, "k");
   }
@@ -111,13 +120,15 @@ TEST_F(WindowsConsole, ControlBytesShowInCaretNotationOnTheConsoleOnly) {
   EXPECT_NE(screen.find("A) " + shown + " A\n"), std::string::npos) << screen;
 
   // Redirected output is the file's bytes as loaded.
-  const Session piped = runWithInput(kProgram, dir.path, count + "\nq\n");
+  const Session piped = runWithInput(quizProgram(), dir.path, count + "\nq\n");
   EXPECT_NE(piped.out.find("\nQuestion 1: " + text + "\n\n"), std::string::npos) << piped.out;
 }
 
 TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
   dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
-  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
   ASSERT_TRUE(finish(s, 20));
   const std::string normal = ansiColor(7);
   EXPECT_EQ(coloursOnScreen(s.out),
@@ -126,15 +137,17 @@ TEST_F(WindowsConsole, CheckerColoursItsFindingsOnTheConsole) {
                             "quiz.txt:6: " +
                             ansiColor(13) + "warning:" + normal +
                             " answer letter A is given more than once\n"
-                            "quiz.txt: the game will load 1 question; 1 error, 1 warning\n"));
+                            "quiz.txt: the game will load 1 question; 1 error, 1 warning\n" +
+                            kCloseWindow));
   expectExit(s, 0);
 }
 
 TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
   dir.write("quiz.txt", quizRecord("Twice", "Correct: A, a, E"));
   setenv("NO_COLOR", "1", 1);
-  Session s = startOnTerminal(EXAMORA_CHECK_PROGRAM, dir.path);
+  Session s = startOnTerminal(checkProgram(), dir.path);
   unsetenv("NO_COLOR");
+  if (readUntilOnScreen(s, "close this window.", 20)) send(s, "k");
   ASSERT_TRUE(finish(s, 20));
   const std::string screen = coloursOnScreen(s.out);
   EXPECT_NE(screen.find("quiz.txt:6: error: answer field"), std::string::npos) << screen;
@@ -143,9 +156,9 @@ TEST_F(WindowsConsole, NoColorLeavesTheConsoleColoursAlone) {
 
 TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-  Session s = startOnPipes(kProgram, dir.path);
+  Session s = startOnPipes(quizProgram(), dir.path);
   s.crLfAsLf = false;  // the bytes exactly as written
-  send(s, std::string(kDebugProgram ? "10" : "1") + "\nq\n");
+  send(s, std::string(programIsDebugBuild() ? "10" : "1") + "\nq\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
   EXPECT_NE(s.out.find("): \r\nQuestion 1: Solo\r\n\r\nA) Solo A\r\nB) Solo B\r\n"),
@@ -157,22 +170,197 @@ TEST_F(WindowsConsole, LinesEndInCrLfOnPipes) {
 TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
   const std::string quiz = dir.path + "/quiz.txt";
   std::filesystem::create_directory(quiz);
-  Session s = runWithInput(kProgram, dir.path, "1\n");
+  Session s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 
   std::filesystem::remove(quiz);
   std::filesystem::create_symlink("/dev/zero", quiz);
-  s = runWithInput(kProgram, dir.path, "1\n");
+  s = runWithInput(quizProgram(), dir.path, "1\n");
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
 
   // Wine shows a FIFO as a pipe: refused too, and the open does not block.
   std::filesystem::remove(quiz);
   ASSERT_EQ(mkfifo(quiz.c_str(), 0600), 0);
-  s = runWithInput(kProgram, dir.path, "1\n", 5);
+  s = runWithInput(quizProgram(), dir.path, "1\n", 5);
   EXPECT_EQ(s.err, "Error opening file!\nQuiz file is empty or not loaded properly!\n");
   expectExit(s, 1);
+}
+
+// `path` as a Windows program names it: Wine shows this machine's root as Z:.
+std::string windowsPath(const std::string& path) {
+  std::string name = "Z:" + path;
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+// Starts `command` through `cmd /c`, as from a command prompt: the program shares
+// its console with cmd.
+Session startThroughCmd(const std::string& dir, const std::string& command) {
+  return startOnTerminal("cmd", dir, {}, {"/c", command});
+}
+
+// A program as Explorer starts it: alone in its console window.
+struct AloneCase {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  std::string screen;  // everything shown before the key wait
+  int status;
+};
+
+std::vector<AloneCase> aloneCases() {
+  std::vector<AloneCase> cases = {
+      {"CheckerDoubleClicked",
+       checkProgram(),
+       {},
+       "quiz.txt: the game will load 1 question; 0 errors, 0 warnings\n" + kCloseWindow,
+       0},
+      {"CheckerWithoutAQuiz",
+       checkProgram(),
+       {"missing.txt"},
+       "examora-quiz-check: cannot read 'missing.txt': No such file or directory\n" + kCloseWindow,
+       2},
+      {"ConverterDoubleClicked",
+       convertProgram(),
+       {},
+       "examora-quiz-convert: say which way to convert: --from or --to\n"
+       "Try 'examora-quiz-convert --help' for more information.\n" +
+           kCloseWindow,
+       2}};
+  // The farewell already waits; only the empty-quiz error did not. The debug game
+  // never waits.
+  if (!programIsDebugBuild()) {
+    cases.push_back({"GameWithoutAQuiz",
+                     quizProgram(),
+                     {},
+                     "Error opening file!\n" + ansiColor(4) +
+                         "Quiz file is empty or not loaded properly!\n" + ansiColor(7) +
+                         kCloseWindow,
+                     1});
+  }
+  return cases;
+}
+
+TEST_F(WindowsConsole, AloneInItsWindowAProgramWaitsForAKeyBeforeItCloses) {
+  for (const AloneCase& c : aloneCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.program != quizProgram()) {
+      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+    } else {
+      std::filesystem::remove(dir.path + "/quiz.txt");
+    }
+    Session s = startOnTerminal(c.program, dir.path, {}, c.args);
+    ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+    usleep(500 * 1000);
+    ASSERT_TRUE(isRunning(s)) << "ended without a key";
+    send(s, "k");
+    ASSERT_TRUE(finish(s, 20));
+    EXPECT_EQ(coloursOnScreen(s.out), coloursOnScreen(c.screen));
+    expectExit(s, c.status);
+  }
+}
+
+TEST_F(WindowsConsole, FromACommandPromptOrRedirectedNothingWaits) {
+  for (const AloneCase& c : aloneCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.program != quizProgram()) {
+      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+    } else {
+      std::filesystem::remove(dir.path + "/quiz.txt");
+    }
+    std::string command = windowsPath(c.program);
+    for (const std::string& arg : c.args) command += " " + arg;
+    Session s = startThroughCmd(dir.path, command);
+    ASSERT_TRUE(finish(s, 30)) << "waited: " << coloursOnScreen(s.out);
+    expectExit(s, c.status);
+    EXPECT_EQ(coloursOnScreen(s.out).find("close this window"), std::string::npos);
+
+    Session piped = runWithInput(c.program, dir.path, "", 20, -1, c.args);
+    ASSERT_FALSE(piped.killed) << "waited on pipes";
+    expectExit(piped, c.status);
+    EXPECT_EQ((piped.out + piped.err).find("close this window"), std::string::npos);
+  }
+}
+
+TEST_F(WindowsConsole, FilesDroppedOnTheConverterAreConvertedBesideThemselves) {
+  // Explorer passes full paths; one name is outside the ANSI code page.
+  const std::string japanese = "\xe5\x95\x8f\xe9\xa1\x8c";  // 問題
+  dir.write("bank.gift", "Q? {\n~a\n~b\n=c\n~d\n}\n");
+  dir.write(japanese + ".txt", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n");
+  dir.write("bank.quiz.txt", "my own edits\n");
+  const std::string folder = windowsPath(dir.path) + "\\";
+  setenv("LANG", "C.UTF-8", 1);
+  Session s = startOnTerminal(convertProgram(), dir.path, {},
+                              {folder + "bank.gift", folder + japanese + ".txt"});
+  unsetenv("LANG");
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
+  ASSERT_TRUE(finish(s, 20));
+  // The console wraps these long lines at its width: compare the text alone.
+  const auto unwrapped = [](std::string text) {
+    std::erase(text, '\n');
+    return text;
+  };
+  EXPECT_EQ(unwrapped(coloursOnScreen(s.out)),
+            unwrapped(folder + "bank.gift: read as GIFT; 1 question written to '" + folder +
+                      "bank (2).quiz.txt'\n" + folder + japanese +
+                      ".txt: read as Aiken; 1 question written to '" + folder + japanese +
+                      ".quiz.txt'\n" + kCloseWindow));
+  expectExit(s, 0);
+  const std::string quiz = "Q?\na\nb\nc\nd\nCorrect: C\n";
+  EXPECT_EQ(readFile(dir.path + "/bank (2).quiz.txt"), quiz);
+  EXPECT_EQ(readFile(dir.path + "/" + japanese + ".quiz.txt"), quiz);
+  EXPECT_EQ(readFile(dir.path + "/bank.quiz.txt"), "my own edits\n");
+}
+
+TEST_F(WindowsConsole, CheckerOpensAndNamesFilesOutsideTheAnsiCodePage) {
+  const std::string names[] = {
+      "Pr\xc3\xbc"
+      "fung.txt",
+      "\xe5\x95\x8f\xe9\xa1\x8c.txt"};  // Prüfung, 問題
+  for (const std::string& name : names) dir.write(name, quizRecord("Solo", "Correct: B"));
+  const std::string report = names[0] + ": the game will load 1 question; 0 errors, 0 warnings\n" +
+                             names[1] + ": the game will load 1 question; 0 errors, 0 warnings\n";
+  setenv("LANG", "C.UTF-8", 1);
+  Session s = startOnTerminal(checkProgram(), dir.path, {}, {names[0], names[1]});
+  const Session piped = runWithInput(checkProgram(), dir.path, "", 20, -1, {names[0], names[1]});
+  unsetenv("LANG");
+  ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
+  ASSERT_TRUE(finish(s, 20));
+  EXPECT_EQ(coloursOnScreen(s.out), report + kCloseWindow);
+  expectExit(s, 0);
+  EXPECT_EQ(piped.out, report);  // redirected: UTF-8 bytes
+}
+
+TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
+  // `color 1F`: bright white on blue, as a user may have set the window.
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string quiz;  // empty: none
+    int status;
+  };
+  const Case cases[] = {
+      {"CheckerAfterItsColours", checkProgram(), quizRecord("Twice", "Correct: A, a"), 0},
+      {"GameEndingInRed", quizProgram(), "", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path + "/quiz.txt");
+    if (!c.quiz.empty()) dir.write("quiz.txt", c.quiz);
+    Session s = startThroughCmd(
+        dir.path, "color 1F & " + windowsPath(c.program) + " & echo after the program");
+    ASSERT_TRUE(finish(s, 30)) << coloursOnScreen(s.out);
+    const std::string screen = coloursOnScreen(s.out);
+    EXPECT_TRUE(screen.ends_with("{15}after the program\n")) << screen;
+    // The background too: the last colour sequence before the text sets blue.
+    const std::size_t after = s.out.rfind("after the program");
+    ASSERT_NE(after, std::string::npos);
+    const std::size_t lastText = s.out.find_last_of("\n", after);
+    EXPECT_NE(s.out.substr(lastText, after - lastText).find("44"), std::string::npos) << s.out;
+  }
 }
 
 // What the screen shows of a one-question game on `quiz`, played under a UTF-8
@@ -180,10 +368,10 @@ TEST_F(WindowsConsole, DirectoryOrDeviceNamedQuizTxtCannotBeOpened) {
 std::string screenOfOneQuestion(const ScratchDir& dir, const std::string& quiz) {
   dir.write("quiz.txt", quiz);
   setenv("LANG", "C.UTF-8", 1);
-  Session s = startOnTerminal(kProgram, dir.path);
+  Session s = startOnTerminal(quizProgram(), dir.path);
   unsetenv("LANG");
-  send(s, std::string(kDebugProgram ? "10" : "1") + kEnter + "q" + kEnter);
-  if (!kDebugProgram && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
+  send(s, std::string(programIsDebugBuild() ? "10" : "1") + kEnter + "q" + kEnter);
+  if (!programIsDebugBuild() && readUntilOnScreen(s, "exit...", 20)) send(s, "k");
   finish(s, 20);
   return coloursOnScreen(s.out);
 }
@@ -220,8 +408,8 @@ TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
   // Mixed on purpose: neither valid UTF-8 nor what any code page would give back.
   const std::string text = "Caf\xc3\xa9 \xe9 \xff\xfe \x81";
   dir.write("quiz.txt", "\xef\xbb\xbf" + quizRecord(text, "Correct: A"));
-  const Session s =
-      runWithInput(kProgram, dir.path, std::string(kDebugProgram ? "10" : "1") + "\nq\n");
+  const Session s = runWithInput(quizProgram(), dir.path,
+                                 std::string(programIsDebugBuild() ? "10" : "1") + "\nq\n");
   EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
       << s.out;
   EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);

@@ -66,9 +66,17 @@ file(INSTALL "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop"
 ]])
   install(SCRIPT ${PROJECT_BINARY_DIR}/install-desktop-entry.cmake)
 endif()
-# The icon is 256 x 233, not square, so it goes to pixmaps rather than a sized
-# hicolor folder.
+# The icon is 256 x 233, not square: as it is in pixmaps, which desktops search
+# under /usr only, and drawn into a 256 x 256 square by make_icon for the hicolor
+# theme's folder, which they search under every prefix (~/.local too).
 install(FILES resources/examora-quiz.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
+set(square_icon ${PROJECT_BINARY_DIR}/hicolor/examora-quiz.png)
+add_custom_command(OUTPUT ${square_icon}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/hicolor
+  COMMAND make_icon ${square_icon} 256
+  DEPENDS make_icon VERBATIM)
+add_custom_target(square_icon ALL DEPENDS ${square_icon})
+install(FILES ${square_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Man pages and the changelog are installed compressed, as Debian expects;

@@ -1,5 +1,5 @@
-# The ZIP for Windows users: the programs, the sample quiz, a README and the
-# licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
+# The ZIP for Windows users: the programs, the sample quiz and the Aiken and GIFT
+# samples, a README and the licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
 # plays the sample, as Explorer starts a program in its own folder. Only the
 # release game goes in; a Debug configuration packs the checker and the texts.
 # Another program is one more name in the list below.
@@ -9,7 +9,10 @@ install(TARGETS examora-quiz-check examora-quiz-convert RUNTIME DESTINATION .)
 
 # Text files get CR LF line ends, for every Windows editor.
 set(texts ${PROJECT_BINARY_DIR}/zip-texts)
-configure_file(${PROJECT_SOURCE_DIR}/examples/quiz.txt ${texts}/quiz.txt @ONLY NEWLINE_STYLE CRLF)
+foreach(sample quiz.txt aiken-sample.txt gift-sample.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/examples/${sample} ${texts}/${sample} @ONLY
+                 NEWLINE_STYLE CRLF)
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt ${texts}/README.txt @ONLY
                NEWLINE_STYLE CRLF)
 # The licence text, out of the Debian copyright file so that it is written once.
@@ -21,7 +24,8 @@ string(REGEX REPLACE "\n \\.\n" "\n\n" licence "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "(^|\n) " "\\1" licence "${licence}")
 file(CONFIGURE OUTPUT ${texts}/LICENSE.txt CONTENT "MIT License\n\nCopyright (c) ${holder}\n\n${licence}"
      NEWLINE_STYLE CRLF)
-install(FILES ${texts}/quiz.txt ${texts}/README.txt ${texts}/LICENSE.txt DESTINATION .)
+install(FILES ${texts}/quiz.txt ${texts}/aiken-sample.txt ${texts}/gift-sample.txt
+              ${texts}/README.txt ${texts}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME examora-quiz)

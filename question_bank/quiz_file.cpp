@@ -12,7 +12,8 @@ ParseResult readAndParse(QuizFile& file, QuizParser& parser) {
   // Small files need no large buffer (a fresh one costs page faults on every load).
   constexpr std::size_t kMaxBuffer = 256 * 1024;
   const std::size_t bufferSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, file.size + 1));
+      file.sizeKnown ? static_cast<std::size_t>(std::min<std::uint64_t>(kMaxBuffer, file.size + 1))
+                     : kMaxBuffer;
   const std::unique_ptr<char[]> buffer(new char[bufferSize]);
   bool readFailed = false;
   for (;;) {
@@ -31,12 +32,13 @@ WholeRead readWholeQuizFile(QuizFile& file, QuizStorage& storage) {
   // larger block, and a file that grew since it was opened shows it by filling it.
   constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
   storage.size = 0;
-  bool fits = file.size < kLargest && growQuizStorage(storage, file.size + 1);
+  const std::uint64_t expected = file.sizeKnown ? file.size : 0;
+  bool fits = expected < kLargest && growQuizStorage(storage, expected + 1);
   if (!fits) {
     // The questions before the part that does not fit can still be played: take
     // the largest block there is, halving down to a small one.
     constexpr std::size_t kSmallest = 64 * 1024;
-    std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kLargest));
+    std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(expected, kLargest));
     while (bytes > kSmallest && !growQuizStorage(storage, bytes)) bytes /= 2;
   }
   for (;;) {
@@ -58,6 +60,10 @@ ParseResult parseQuizFile(const std::string& filename, ParseSink sink) {
     if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0}, {});
     return {};
   }
+  return parseOpenQuizFile(file, sink);
+}
+
+ParseResult parseOpenQuizFile(QuizFile& file, ParseSink sink) {
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   try {
     ParseResult result = readAndParse(file, parser);

@@ -15,12 +15,18 @@
 struct QuizFile {
   std::intptr_t handle = -1;
   std::uint64_t size = 0;
+  bool sizeKnown = true;  // false for standard input: read until it ends
 };
 
-// Opens `filename` for reading in binary, if it is a regular file. False, with
-// nothing left open, for a missing or unreadable path, a directory, a FIFO or a
-// device; never blocks.
+// Opens `filename` (UTF-8 on Windows) for reading in binary, if it is a regular
+// file. False, with nothing left open, for a missing or unreadable path, a
+// directory, a FIFO or a device; never blocks.
 bool openQuizFile(const std::string& filename, QuizFile& file);
+
+// Opens standard input to be read in binary as a quiz file, whatever it is (a file,
+// a pipe, a terminal); closing it leaves standard input itself open. False, with
+// the system's reason in `why`, when the program has no standard input.
+bool openStandardInput(QuizFile& file, std::string& why);
 
 // Reads up to `capacity` bytes into `buffer`: the count read, 0 at the end of the
 // file, -1 on a read error.
@@ -49,3 +55,6 @@ WholeRead readWholeQuizFile(QuizFile& file, QuizStorage& storage);
 // or is not a regular file gives a single CannotOpen problem. When memory runs out,
 // loading stops with an OutOfMemory problem and keeps what loaded.
 ParseResult parseQuizFile(const std::string& filename, ParseSink sink = {});
+
+// parseQuizFile on an open `file`, which it closes.
+ParseResult parseOpenQuizFile(QuizFile& file, ParseSink sink = {});

@@ -23,6 +23,19 @@ bool openQuizFile(const std::string& filename, QuizFile& file) {
   return true;
 }
 
+bool openStandardInput(QuizFile& file, std::string& why) {
+  // A copy of the descriptor, so that closing the quiz file leaves standard input open.
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  file.handle = fd;
+  file.size = 0;
+  file.sizeKnown = false;
+  return true;
+}
+
 std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t got = read(static_cast<int>(file.handle), buffer, capacity);

@@ -5,15 +5,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "question_bank/quiz_file.h"
 
 namespace {
 
+// The name in UTF-16 for the wide calls, so that any name opens whatever the ANSI
+// code page is.
+std::wstring wideName(const std::string& filename) {
+  const int size = static_cast<int>(std::min<std::size_t>(filename.size(), INT_MAX));
+  const int count = MultiByteToWideChar(CP_UTF8, 0, filename.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(count, 0)), L'\0');
+  if (count > 0) MultiByteToWideChar(CP_UTF8, 0, filename.data(), size, wide.data(), count);
+  return wide;
+}
+
 HANDLE openForReading(const std::string& filename) {
   // Others may keep the file open in an editor, and may even save over it meanwhile.
-  return CreateFileA(filename.c_str(), GENERIC_READ,
+  return CreateFileW(wideName(filename).c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
@@ -56,10 +68,29 @@ bool openQuizFile(const std::string& filename, QuizFile& file) {
   return true;
 }
 
+bool openStandardInput(QuizFile& file, std::string& why) {
+  // A copy of the handle, so that closing the quiz file leaves standard input open.
+  // ReadFile below the C runtime gives the bytes as they are, whatever its mode.
+  const HANDLE process = GetCurrentProcess();
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(process, GetStdHandle(STD_INPUT_HANDLE), process, &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    why = reasonFor(GetLastError());
+    return false;
+  }
+  file.handle = reinterpret_cast<std::intptr_t>(copy);
+  file.size = 0;
+  file.sizeKnown = false;
+  return true;
+}
+
 std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity) {
   const auto wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, DWORD{1} << 30));
   DWORD got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, wanted, &got, nullptr)) return -1;
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, wanted, &got, nullptr)) {
+    // A pipe whose writer has finished ends this way.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
   return static_cast<std::int64_t>(got);
 }
 
@@ -69,7 +100,7 @@ void closeQuizFile(QuizFile& file) {
 }
 
 std::string openFailureReason(const std::string& filename) {
-  const DWORD attributes = GetFileAttributesA(filename.c_str());
+  const DWORD attributes = GetFileAttributesW(wideName(filename).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return reasonFor(GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::strerror(EISDIR);
   const HANDLE handle = openForReading(filename);

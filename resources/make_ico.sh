@@ -1,22 +1,13 @@
 #!/bin/sh
-# usage: make_ico.sh PICTURE.png OUTPUT.ico
-# Wraps the picture, unchanged, as the single image of an icon file. Windows has
-# read PNG images inside icons since Vista, and this keeps the 32-bit picture
-# exactly as drawn (alpha included) at its own size, which need not be square.
+# usage: make_ico.sh OUTPUT.ico PICTURE.png...
+# Wraps the pictures, unchanged, as the images of one icon file, in the order
+# given. Windows has read PNG images inside icons since Vista, and this keeps each
+# 32-bit picture exactly as drawn (alpha included) at its own size, which need
+# not be square.
 set -eu
-png=$1
-ico=$2
-
-# The PNG header gives the size; only 8-bit RGBA (colour type 6) is 32 bits a pixel.
-set -- $(od -An -tu1 -j16 -N10 "$png")
-[ $# -eq 10 ] || { echo "$png: not a PNG picture" >&2; exit 1; }
-width=$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))
-height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
-if [ "$9" != 8 ] || [ "${10}" != 6 ] || [ "$width" -gt 256 ] || [ "$height" -gt 256 ]; then
-  echo "$png: an icon needs an 8-bit RGBA picture of at most 256 x 256" >&2
-  exit 1
-fi
-size=$(wc -c <"$png")
+ico=$1
+shift
+[ $# -ge 1 ] || { echo "usage: make_ico.sh OUTPUT.ico PICTURE.png..." >&2; exit 2; }
 
 # Writes $1 as $2 little-endian bytes.
 bytes() {
@@ -29,12 +20,32 @@ bytes() {
   done
 }
 
-{
-  bytes 0 2; bytes 1 2; bytes 1 2               # icon file, one image
+# One directory entry for PICTURE whose data starts at OFFSET; the PNG header gives
+# the size, and only 8-bit RGBA (colour type 6) is 32 bits a pixel.
+entry() {
+  png=$1
+  offset=$2
+  set -- $(od -An -tu1 -j16 -N10 "$png")
+  [ $# -eq 10 ] || { echo "$png: not a PNG picture" >&2; exit 1; }
+  width=$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))
+  height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
+  if [ "$9" != 8 ] || [ "${10}" != 6 ] || [ "$width" -gt 256 ] || [ "$height" -gt 256 ]; then
+    echo "$png: an icon needs an 8-bit RGBA picture of at most 256 x 256" >&2
+    exit 1
+  fi
   bytes $((width % 256)) 1; bytes $((height % 256)) 1  # 256 is written as 0
-  bytes 0 1; bytes 0 1                          # no palette
-  bytes 1 2; bytes 32 2                         # one plane, 32 bits a pixel
-  bytes "$size" 4; bytes 22 4                   # the image's size and where it starts
-  cat "$png"
+  bytes 0 1; bytes 0 1                                  # no palette
+  bytes 1 2; bytes 32 2                                 # one plane, 32 bits a pixel
+  bytes "$(wc -c <"$png")" 4; bytes "$offset" 4         # the image's size and where it starts
+}
+
+{
+  bytes 0 2; bytes 1 2; bytes $# 2  # icon file, its number of images
+  offset=$((6 + 16 * $#))
+  for png; do
+    entry "$png" "$offset"
+    offset=$((offset + $(wc -c <"$png")))
+  done
+  cat "$@"
 } >"$ico.tmp"
 mv "$ico.tmp" "$ico"

@@ -1,13 +1,16 @@
 // Draws the application icon, a 256 x 233 RGBA image: a quiz card with four
 // answer marks and a tick, on a rounded blue tile. Writes it as PNG with stored
 // (uncompressed) deflate blocks, so no image or compression library is needed.
+// Given a size, draws the same picture into a square of that many pixels, scaled
+// to its width and centred, for the small images of the Windows icon.
 //
-// usage: make_icon OUTPUT.png
+// usage: make_icon OUTPUT.png [SIZE]
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,26 +121,38 @@ std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+  const int size = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && (size < 1 || size > kWidth))) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png [SIZE]\n", argv[0]);
     return 2;
   }
+  const int width = size > 0 ? size : kWidth;
+  const int height = size > 0 ? size : kHeight;
+  // A square keeps the picture's proportions: scaled to the square's width, with
+  // equal clear bands above and below.
+  const double scale = static_cast<double>(width) / kWidth;
+  const double top = (height - kHeight * scale) / 2;
   std::vector<std::uint8_t> raw;
-  constexpr int kSamples = 4;  // 4 x 4 samples a pixel smooth the edges
-  for (int y = 0; y < kHeight; ++y) {
+  // 4 x 4 samples a pixel smooth the edges; a smaller image takes more, so that
+  // each of its pixels averages as much of the picture.
+  const int samples = size > 0 ? std::max(4, 4 * kWidth / size / 2) : 4;
+  for (int y = 0; y < height; ++y) {
     raw.push_back(0);  // filter: none
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < width; ++x) {
       Rgba sum{0, 0, 0, 0};
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const Rgba s = sample(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
+      for (int sy = 0; sy < samples; ++sy) {
+        for (int sx = 0; sx < samples; ++sx) {
+          const double px = (x + (sx + 0.5) / samples) / scale;
+          const double py = (y + (sy + 0.5) / samples - top) / scale;
+          if (py < 0 || py >= kHeight) continue;  // the clear bands
+          const Rgba s = sample(px, py);
           sum.r += s.r * s.a;
           sum.g += s.g * s.a;
           sum.b += s.b * s.a;
           sum.a += s.a;
         }
       }
-      const double alpha = sum.a / (kSamples * kSamples);
+      const double alpha = sum.a / (samples * samples);
       for (const double channel : {sum.r, sum.g, sum.b}) {
         raw.push_back(
             static_cast<std::uint8_t>(std::lround(sum.a > 0 ? 255 * channel / sum.a : 0)));
@@ -147,8 +162,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
-  putU32(header, kWidth);
-  putU32(header, kHeight);
+  putU32(header, static_cast<std::uint32_t>(width));
+  putU32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
   chunk(png, "IHDR", header);
   chunk(png, "IDAT", zlibStored(raw));

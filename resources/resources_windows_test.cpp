@@ -1,6 +1,7 @@
-// What the Windows programs carry besides code: the release game one icon (the
-// project's picture, a single 32-bit image of 256 x 233) and the manifest; the
-// debug game and the checker the manifest alone. Nothing else.
+// What the Windows programs carry besides code: every program the manifest and a
+// version resource; the release game also the icon (the project's picture, a 32-bit
+// image of 256 x 233, and the same picture drawn into squares of 16, 24, 32 and 48
+// pixels). Nothing else.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,7 +53,36 @@ Resources resourcesOf(const char* program) {
   return found;
 }
 
-constexpr WORD kIcon = 3, kGroupIcon = 14, kManifest = 24;
+constexpr WORD kIcon = 3, kGroupIcon = 14, kVersion = 16, kManifest = 24;
+
+// The version resource's string `name`, as Explorer's Properties show it.
+std::string versionString(const char* program, const char* name) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(program, &ignored);
+  std::string info(size, '\0');
+  if (size == 0 || !GetFileVersionInfoA(program, 0, size, info.data())) return "(no version)";
+  char* value = nullptr;
+  UINT length = 0;
+  const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+      value == nullptr) {
+    return "(none)";
+  }
+  return std::string(value, length > 0 ? length - 1 : 0);
+}
+
+void expectManifestAndVersion(const Resources& found, const char* program, const char* name,
+                              const char* description) {
+  EXPECT_EQ(found.at({kManifest, 1}), readFile(EXAMORA_MANIFEST)) << program;
+  EXPECT_EQ(found.count({kVersion, 1}), 1u) << program;
+  EXPECT_EQ(versionString(program, "ProductName"), "examora-quiz");
+  EXPECT_EQ(versionString(program, "FileDescription"), description);
+  EXPECT_EQ(versionString(program, "ProductVersion"), EXAMORA_VERSION);
+  EXPECT_EQ(versionString(program, "FileVersion"), EXAMORA_VERSION);
+  EXPECT_EQ(versionString(program, "OriginalFilename"), std::string(name) + ".exe");
+  EXPECT_EQ(versionString(program, "LegalCopyright"),
+            "Copyright (c) 2026 The examora-quiz developers; MIT License");
+}
 
 TEST(Resources, ManifestAsksForTheInvokersRightsAndNothingElse) {
   const std::string manifest = readFile(EXAMORA_MANIFEST);
@@ -60,33 +91,62 @@ TEST(Resources, ManifestAsksForTheInvokersRightsAndNothingElse) {
   EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
 }
 
-TEST(Resources, ReleaseGameHasTheIconAndTheManifest) {
-  if (EXAMORA_DEBUG_PROGRAM) GTEST_SKIP() << "the debug game has no icon";
-  const Resources found = resourcesOf(EXAMORA_QUIZ_PROGRAM);
-  ASSERT_EQ(found.size(), 3u);
-  EXPECT_EQ(found.at({kManifest, 1}), readFile(EXAMORA_MANIFEST));
-  // The group lists one image: 256 (written 0) by 233, no palette, 32 bits.
-  const std::string& group = found.at({kGroupIcon, 1});
-  ASSERT_EQ(group.size(), 6u + 14u);
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(group[i]); };
-  EXPECT_EQ(byte(4) | byte(5) << 8, 1);     // images
-  EXPECT_EQ(byte(6), 0);                    // width 256
-  EXPECT_EQ(byte(7), 233);                  // height
-  EXPECT_EQ(byte(8), 0);                    // colours in a palette: none
-  EXPECT_EQ(byte(12) | byte(13) << 8, 32);  // bits a pixel
-  const WORD imageId = static_cast<WORD>(byte(18) | byte(19) << 8);
-  // The image is the project's picture, unchanged.
-  EXPECT_EQ(found.at({kIcon, imageId}), readFile(EXAMORA_ICON));
+// The committed picture at `size` (0: the picture itself).
+std::string picture(int size) {
+  std::string path = EXAMORA_ICON;
+  if (size > 0) {
+    path.resize(path.size() - 4);  // ".png"
+    path += '-';
+    path += std::to_string(size);
+    path += ".png";
+  }
+  return readFile(path.c_str());
 }
 
-TEST(Resources, DebugGameAndCheckerHaveTheManifestOnly) {
-  std::vector<const char*> programs{EXAMORA_CHECK_PROGRAM};
-  if (EXAMORA_DEBUG_PROGRAM) programs.push_back(EXAMORA_QUIZ_PROGRAM);
-  for (const char* program : programs) {
-    const Resources found = resourcesOf(program);
-    ASSERT_EQ(found.size(), 1u) << program;
-    EXPECT_EQ(found.begin()->first, (std::pair<WORD, WORD>{kManifest, 1})) << program;
-    EXPECT_EQ(found.begin()->second, readFile(EXAMORA_MANIFEST)) << program;
+TEST(Resources, ReleaseGameHasTheIconTheManifestAndTheVersion) {
+  if (EXAMORA_DEBUG_PROGRAM) GTEST_SKIP() << "the debug game has no icon";
+  const Resources found = resourcesOf(EXAMORA_QUIZ_PROGRAM);
+  ASSERT_EQ(found.size(), 1u + 5u + 2u);
+  expectManifestAndVersion(found, EXAMORA_QUIZ_PROGRAM, "examora-quiz",
+                           "examora-quiz: multiple-choice practice quiz");
+  // The group lists five images, each 32 bits and without a palette: the picture,
+  // 256 (written 0) by 233, then the squares.
+  const std::string& group = found.at({kGroupIcon, 1});
+  ASSERT_EQ(group.size(), 6u + 5 * 14u);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(group[i]); };
+  EXPECT_EQ(byte(4) | byte(5) << 8, 5);  // images
+  const int sizes[][2] = {{0, 233}, {16, 16}, {24, 24}, {32, 32}, {48, 48}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::size_t entry = 6 + 14 * i;
+    EXPECT_EQ(byte(entry), sizes[i][0]);                    // width
+    EXPECT_EQ(byte(entry + 1), sizes[i][1]);                // height
+    EXPECT_EQ(byte(entry + 2), 0);                          // colours in a palette: none
+    EXPECT_EQ(byte(entry + 6) | byte(entry + 7) << 8, 32);  // bits a pixel
+    const WORD imageId = static_cast<WORD>(byte(entry + 12) | byte(entry + 13) << 8);
+    // Each image is the committed picture at its size, unchanged.
+    EXPECT_TRUE(found.at({kIcon, imageId}) == picture(sizes[i][0])) << "image " << i;
+  }
+}
+
+TEST(Resources, DebugGameCheckerAndConverterHaveTheManifestAndTheVersionOnly) {
+  struct Program {
+    const char* path;
+    const char* name;
+    const char* description;
+  };
+  std::vector<Program> programs{
+      {EXAMORA_CHECK_PROGRAM, "examora-quiz-check",
+       "examora-quiz-check: checks examora-quiz question files"},
+      {EXAMORA_CONVERT_PROGRAM, "examora-quiz-convert",
+       "examora-quiz-convert: Moodle's Aiken and GIFT to and from quiz.txt"}};
+  if (EXAMORA_DEBUG_PROGRAM) {
+    programs.push_back(
+        {EXAMORA_QUIZ_PROGRAM, "examora-quiz", "examora-quiz: multiple-choice practice quiz"});
+  }
+  for (const Program& program : programs) {
+    const Resources found = resourcesOf(program.path);
+    ASSERT_EQ(found.size(), 2u) << program.path;
+    expectManifestAndVersion(found, program.path, program.name, program.description);
   }
 }
 

@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -25,14 +27,37 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The value of an environment variable that CTest sets for the tests; a test
+// program started without it cannot know what to test.
+const std::string& required(const char* variable) {
+  static std::map<std::string, std::string> values;
+  const auto known = values.find(variable);
+  if (known != values.end()) return known->second;
+  const char* value = std::getenv(variable);
+  if (value == nullptr || *value == '\0') {
+    std::fprintf(stderr,
+                 "%s is not set: the tests learn the program under test from CTest "
+                 "(ctest --preset NAME), or set it by hand\n",
+                 variable);
+    std::exit(2);
+  }
+  return values.emplace(variable, value).first->second;
+}
+
 // What starts a Windows program here (Wine); empty for a program of this machine.
-const std::string kLauncher = EXAMORA_TEST_LAUNCHER;
+const std::string& launcher() {
+  static const std::string value = [] {
+    const char* set = std::getenv("EXAMORA_TEST_LAUNCHER");
+    return std::string(set == nullptr ? "" : set);
+  }();
+  return value;
+}
 
 [[noreturn]] void execIn(const std::string& program, const std::string& dir,
                          const std::vector<std::string>& args) {
   if (chdir(dir.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
-  if (!kLauncher.empty()) argv.push_back(const_cast<char*>(kLauncher.c_str()));
+  if (!launcher().empty()) argv.push_back(const_cast<char*>(launcher().c_str()));
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -82,8 +107,30 @@ bool pump(Session& s, int timeoutMs) {
 
 }  // namespace
 
+const std::string& quizProgram() {
+  return required("EXAMORA_QUIZ_PROGRAM");
+}
+
+const std::string& checkProgram() {
+  return required("EXAMORA_CHECK_PROGRAM");
+}
+
+const std::string& convertProgram() {
+  return required("EXAMORA_CONVERT_PROGRAM");
+}
+
+bool programIsDebugBuild() {
+  const std::string& flavor = required("EXAMORA_FLAVOR");
+  if (flavor != "debug" && flavor != "release") {
+    std::fprintf(stderr, "EXAMORA_FLAVOR is \"%s\": it must be \"debug\" or \"release\"\n",
+                 flavor.c_str());
+    std::exit(2);
+  }
+  return flavor == "debug";
+}
+
 bool programIsWindows() {
-  return !kLauncher.empty();
+  return !launcher().empty();
 }
 
 ScratchDir::ScratchDir() {

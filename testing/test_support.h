@@ -34,8 +34,22 @@ struct Session {
   bool crLfAsLf = false;  // output's CR LF pairs are given back as LF (a Windows program on pipes)
 };
 
-// True when the programs under test are Windows programs, started through a
-// launcher (Wine). On pipes their CR LF line ends come back as LF.
+// The programs under test, as CTest names them at run time in the environment, so
+// that one harness drives this machine's programs and, through a launcher, the
+// Windows ones: EXAMORA_QUIZ_PROGRAM, EXAMORA_CHECK_PROGRAM and
+// EXAMORA_CONVERT_PROGRAM hold their paths. A test that needs one that is not set
+// ends the test program with a message saying so.
+const std::string& quizProgram();
+const std::string& checkProgram();
+const std::string& convertProgram();
+
+// True when the game under test is the debug program: EXAMORA_FLAVOR is "debug"
+// (or "release"); ends the test program with a message when it is anything else.
+bool programIsDebugBuild();
+
+// True when the programs under test are Windows programs, started through the
+// launcher (Wine) that EXAMORA_TEST_LAUNCHER names. On pipes their CR LF line ends
+// come back as LF.
 bool programIsWindows();
 
 struct TerminalMode {

@@ -1,0 +1,56 @@
+// The converter's fuzz corpora and every input its fuzz targets once failed on,
+// replayed on each test run through all three promise checks: any bytes are fair
+// input for any of them.
+#include "convert/convert_promises.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void expectPromisesHold(const std::filesystem::path& path) {
+  const std::string bytes = readFile(path);
+  EXPECT_EQ(checkReadPromises(QuizFormat::Aiken, bytes), "") << path << " read as Aiken";
+  EXPECT_EQ(checkReadPromises(QuizFormat::Gift, bytes), "") << path << " read as GIFT";
+  EXPECT_EQ(checkWritePromises(bytes), "") << path << " read as quiz.txt";
+}
+
+int replayFolder(const std::filesystem::path& folder) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "README" ||
+        entry.path().extension() == ".dict") {
+      continue;
+    }
+    expectPromisesHold(entry.path());
+    ++files;
+  }
+  return files;
+}
+
+TEST(ConvertPromises, HoldOnTheSeedCorpora) {
+  EXPECT_GT(replayFolder(EXAMORA_CONVERT_FUZZ_CORPUS), 0);
+}
+
+TEST(ConvertPromises, HoldOnEveryInputTheFuzzersOnceFailedOn) {
+  EXPECT_GT(replayFolder(EXAMORA_CONVERT_FUZZ_REGRESSIONS), 0);
+}
+
+TEST(ConvertPromises, HoldOnTheSamples) {
+  for (const char* name : {"aiken-sample.txt", "gift-sample.txt", "quiz.txt"}) {
+    expectPromisesHold(std::filesystem::path(EXAMORA_EXAMPLES) / name);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Telling Aiken from GIFT by what a file holds, for a file dropped on the
+// converter, which gives no --from.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "convert/convert.h"
+
+// The format `bytes` are written in: GIFT when they hold an answer block in braces,
+// Aiken when a line begins with "ANSWER:"; when they hold both, the one of the two
+// that converts more questions (Aiken on a tie). None when they hold neither.
+std::optional<QuizFormat> detectFormat(std::string_view bytes);

@@ -1,0 +1,126 @@
+// The command line and files on Windows: arguments come as UTF-16 from the system
+// and files open through the wide calls, so a name outside the ANSI code page
+// (Prüfung.txt on a Japanese system, 問題.txt on a western one) still works.
+
+// windows.h first: the other system headers build on its types.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/program_io.h"
+
+namespace {
+
+std::string utf8Of(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int count =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(std::max(count, 0)), '\0');
+  if (count > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), count, nullptr, nullptr);
+  }
+  return text;
+}
+
+std::wstring wideOf(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(count, 0)), L'\0');
+  if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), count);
+  return wide;
+}
+
+// The C runtime's wording for the usual failures, so messages read the same on
+// every platform.
+std::string reasonFor(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::strerror(ENOSPC);
+    default:
+      return "Windows error " + std::to_string(error);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8Of(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::filesystem::path pathOfName(const std::string& name) {
+  return wideOf(name);
+}
+
+std::string nameOfPath(const std::filesystem::path& path) {
+  return utf8Of(path.native());
+}
+
+void makeStandardStreamsBinary() {
+  // A console keeps the runtime's text handling: there Ctrl-Z and Enter end what
+  // is typed, and the console draws lines either way.
+  for (FILE* stream : {stdin, stdout}) {
+    DWORD mode = 0;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (GetConsoleMode(handle, &mode)) continue;
+    if (stream == stdout) std::fflush(stdout);
+    _setmode(_fileno(stream), _O_BINARY);
+  }
+}
+
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
+                           std::string& why) {
+  // CREATE_NEW: the check and the creation are one step, so nothing is ever overwritten.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      return NewFileResult::AlreadyThere;
+    }
+    why = reasonFor(error);
+    return NewFileResult::Failed;
+  }
+  DWORD error = 0;
+  while (!bytes.empty() && error == 0) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+      error = GetLastError();
+    } else if (written == 0) {
+      error = ERROR_WRITE_FAULT;
+    }
+    bytes.remove_prefix(written);
+  }
+  if (!CloseHandle(file) && error == 0) error = GetLastError();
+  if (error == 0) return NewFileResult::Written;
+  why = reasonFor(error);
+  DeleteFileW(path.c_str());
+  return NewFileResult::Failed;
+}
