@@ -99,7 +99,7 @@ BENCHMARK(BM_ParseQuizTextUtf8)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_ShuffleQuestions(benchmark::State& state) {
   LoadedQuiz quiz = loadQuiz(banks.path(state.range(0)));
   for (auto _ : state) {
-    shuffleQuestions(quiz.questions);
+    shuffleQuestions(quiz);
     benchmark::DoNotOptimize(quiz.questions.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,5 +1,7 @@
 // The obvious loader, kept only as the benchmarks' yardstick: std::getline on an
-// ifstream, a string stream per answer line, each record copied into the list.
+// ifstream, a string stream per answer line, each record copied into the list, and
+// the list then written out as the text a loaded quiz holds.
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -64,10 +66,31 @@ QuestionList readQuestions(const std::string& filename) {
   return quiz;
 }
 
+// Writes `quiz` out one record after another, as the game's questions stand in a
+// loaded quiz. It does not look at the encoding, and calls every file UTF-8.
+LoadedQuiz layOut(const QuestionList& quiz) {
+  std::string text;
+  LoadedQuiz loaded;
+  for (const Question& q : quiz) {
+    loaded.questions.push_back(text.size());
+    text.append(q.text).append("\n");
+    for (const auto& option : q.options) text.append(option).append("\n");
+    text.append("Correct: ");
+    for (const int answer : q.correctAnswers)
+      text.append(1, static_cast<char>('A' + answer)) += ',';
+    text.append("\n\n");
+  }
+  if (!growQuizStorage(loaded.text, text.size() + 1)) {
+    std::cerr << "Error: Not enough memory to load the quiz file.\n";
+    return {};
+  }
+  std::memcpy(loaded.text.block.get(), text.data(), text.size());
+  loaded.text.size = text.size();
+  return loaded;
+}
+
 }  // namespace
 
-// The storage is left unused: this loader allocates as the obvious code does. It
-// does not look at the encoding either, and calls every file UTF-8.
 LoadedQuiz loadQuiz(const std::string& filename) {
-  return {QuizStorage(), readQuestions(filename), true};
+  return layOut(readQuestions(filename));
 }

@@ -2,6 +2,12 @@
 """Time from start to the count prompt, and peak memory, of the release game on
 generated banks, beside the getline reference game and `wc -l` on the same file.
 
+Two ways of timing, each paired run by run with `wc -l` on the same file:
+- cold: every run of the game follows the getline reference game, which has just
+  given half a gigabyte back to the system, so the game's fresh pages cost what they
+  cost on a machine whose memory was in use a moment ago;
+- warm: the game and `wc -l` in turn, back to back, nothing else in between.
+
 usage: bench/whole_program.py BUILD_DIR [--sizes 1000,100000,1000000] [--runs 5]
 """
 import argparse
@@ -67,42 +73,60 @@ def main():
             subprocess.run([os.path.join(build, "make_bank"), str(size), "42",
                             os.path.join(folders[size], "quiz.txt")], check=True)
             run_game(ours, folders[size])  # warm the page cache
-        samples = {(size, name): [] for size in sizes for name in ("ours", "reference", "wc")}
+        names = ("ours", "reference", "wc", "warm", "warm wc")
+        samples = {(size, name): [] for size in sizes for name in names}
         rss = {(size, name): [] for size in sizes for name in ("ours", "reference")}
         # Every round runs everything once, so drift on a noisy machine hits all alike.
         for _ in range(args.runs):
             for size in sizes:
-                for name, program in (("ours", ours), ("reference", reference)):
+                for name, program in (("reference", reference), ("ours", ours)):
                     seconds, peak = run_game(program, folders[size])
                     samples[size, name].append(seconds)
                     rss[size, name].append(peak)
                 samples[size, "wc"].append(run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
         for size in sizes:
-            ratios = [o / r for o, r in zip(samples[size, "ours"], samples[size, "reference"])]
+            run_game(ours, folders[size])
+            for _ in range(args.runs):
+                samples[size, "warm"].append(run_game(ours, folders[size])[0])
+                samples[size, "warm wc"].append(
+                    run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
+
+        def paired(size, a, b):
+            return statistics.median(x / y for x, y in zip(samples[size, a], samples[size, b]))
+
+        for size in sizes:
             rows.append({
                 "size": size,
                 "mb": os.path.getsize(os.path.join(folders[size], "quiz.txt")) / 1e6,
                 "wc": statistics.median(samples[size, "wc"]),
                 "ours": statistics.median(samples[size, "ours"]),
                 "ref": statistics.median(samples[size, "reference"]),
-                "ratio": statistics.median(ratios),
+                "ratio": paired(size, "ours", "reference"),
+                "cold": paired(size, "ours", "wc"),
+                "warm": statistics.median(samples[size, "warm"]),
+                "warm_wc": statistics.median(samples[size, "warm wc"]),
+                "warm_ratio": paired(size, "warm", "warm wc"),
                 "rss": max(rss[size, "ours"]) / 1e6,
                 "ref_rss": max(rss[size, "reference"]) / 1e6,
             })
 
-    print(f"median of {args.runs} runs; times in ms to the count prompt; memory is peak RSS in MB")
-    print("(small banks: RSS is the process's own floor, not the questions)")
-    header = ("questions", "file MB", "wc -l", "ours", "getline", "ours/getline",
-              "ours/wc", "RSS", "getline RSS", "RSS/file")
-    print("{:>10} {:>8} {:>8} {:>8} {:>8} {:>12} {:>8} {:>8} {:>11} {:>8}".format(*header))
+    print(f"median of {args.runs} runs; times in ms to the count prompt; memory is peak RSS in MB;")
+    print("ratios are medians of run-by-run ratios. cold: each game run follows the getline game;")
+    print("warm: the game and wc -l back to back. (small banks: RSS is the process's own floor)")
+    header = ("questions", "file MB", "wc -l", "cold", "cold/wc", "warm wc", "warm", "warm/wc",
+              "getline", "ours/getline", "RSS", "getline RSS", "RSS/file")
+    print("{:>10} {:>8} {:>7} {:>8} {:>7} {:>7} {:>8} {:>7} {:>8} {:>12} {:>7} {:>11} {:>8}"
+          .format(*header))
     for r in rows:
-        print(f"{r['size']:>10} {r['mb']:>8.1f} {r['wc'] * 1e3:>8.1f} {r['ours'] * 1e3:>8.1f} "
-              f"{r['ref'] * 1e3:>8.1f} {r['ratio']:>12.2f} {r['ours'] / r['wc']:>8.1f} "
-              f"{r['rss']:>8.1f} {r['ref_rss']:>11.1f} {r['rss'] / r['mb']:>8.2f}")
+        print(f"{r['size']:>10} {r['mb']:>8.1f} {r['wc'] * 1e3:>7.1f} {r['ours'] * 1e3:>8.1f} "
+              f"{r['cold']:>7.1f} {r['warm_wc'] * 1e3:>7.1f} {r['warm'] * 1e3:>8.1f} "
+              f"{r['warm_ratio']:>7.1f} {r['ref'] * 1e3:>8.1f} {r['ratio']:>12.2f} "
+              f"{r['rss']:>7.1f} {r['ref_rss']:>11.1f} {r['rss'] / r['mb']:>8.2f}")
     for small, large in zip(rows, rows[1:]):
         factor = large["size"] / small["size"]
         print(f"growth {small['size']} -> {large['size']} questions (x{factor:g}): "
-              f"time x{large['ours'] / small['ours']:.2f}")
+              f"time x{large['ours'] / small['ours']:.2f} cold, "
+              f"x{large['warm'] / small['warm']:.2f} warm")
 
 
 if __name__ == "__main__":

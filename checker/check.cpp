@@ -153,7 +153,7 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
   NoteTaker notes{{&checker, onFinding, onQuestion}};
-  parseQuizFile(path, nullptr, noteTakerSink(notes));
+  parseQuizFile(path, noteTakerSink(notes));
   finishNotes(notes);
   if (!check.readable) {
     check.readError = openFailureReason(path);
@@ -172,7 +172,7 @@ FileCheck checkStandardInput(DiagnosticSink sink) {
     return check;
   }
   NoteTaker notes{{&checker, onFinding, onQuestion}};
-  parseOpenQuizFile(input, nullptr, noteTakerSink(notes));
+  parseOpenQuizFile(input, noteTakerSink(notes));
   finishNotes(notes);
   finishCheck(checker);
   return check;

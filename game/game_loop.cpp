@@ -50,10 +50,9 @@ bool isYesOrNo(char c) {
 
 int playGames() {
   for (;;) {
-    LoadedQuiz bank = loadQuiz("quiz.txt");  // this game's questions and their memory
-    QuestionList& quiz = bank.questions;
-    setQuizTextEncoding(bank.textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
-    if (quiz.empty()) {
+    LoadedQuiz quiz = loadQuiz("quiz.txt");  // this game's text and where its questions stand
+    setQuizTextEncoding(quiz.textIsUtf8 ? TextEncoding::Utf8 : TextEncoding::SystemCodePage);
+    if (quiz.questions.empty()) {
       setColor(kColorRed);
       std::cerr << "Quiz file is empty or not loaded properly!\n";
       // Started from Explorer, the window would close before the message could be
@@ -70,14 +69,15 @@ int playGames() {
       setColor(kColorDarkYellow);
       std::cout << "Welcome to the Examora Practice Quiz!!";
     }
-    const int loaded = static_cast<int>(std::min<std::size_t>(quiz.size(), INT_MAX));
+    const int loaded = static_cast<int>(std::min<std::size_t>(quiz.questions.size(), INT_MAX));
     int numQuestions = chooseQuestionCount(loaded);
     shuffleQuestions(quiz);
     int correctCount = 0;
     int totalAnswered = 0;
     numQuestions = std::min(numQuestions, loaded);  // the debug menu may offer more than loaded
     for (int i = 0; i < numQuestions; ++i) {
-      askQuestion(quiz[static_cast<std::size_t>(i)], i + 1, correctCount, totalAnswered);
+      askQuestion(questionAt(quiz, static_cast<std::size_t>(i)), i + 1, correctCount,
+                  totalAnswered);
     }
     printSummary(correctCount, totalAnswered);
 

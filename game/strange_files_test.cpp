@@ -186,6 +186,30 @@ TEST_F(StrangeFiles, FileShrinkingBetweenGamesLoadsWhatIsLeft) {
   expectStatus(s, 0);
 }
 
+// The game reads the file once, at the start of each game: cutting it short or
+// writing over it while questions are asked changes nothing until the next game.
+TEST_F(StrangeFiles, FileCutOrRewrittenDuringAGamePlaysOnAsLoaded) {
+  dir.write("quiz.txt",
+            quizRecord("First", "Correct: A") + "\n" + quizRecord("Second", "Correct: A"));
+  Session s = startOnPipes(quizProgram(), dir.path);
+  send(s, all(2));
+  ASSERT_TRUE(readUntil(s, "Your answer (press 'q' to quit): ")) << s.out;
+  std::filesystem::resize_file(quizPath(), 0);
+  const std::size_t firstAsked = s.out.size();
+  send(s, "a\n");
+  ASSERT_TRUE(readUntil(s, "Your answer (press 'q' to quit): ", 5, firstAsked)) << s.out;
+  dir.write("quiz.txt", std::string(100000, '\n') + "Other\n");
+  send(s, "a\nn\n");
+  closeInput(s);
+  ASSERT_TRUE(finish(s));
+  EXPECT_EQ(s.err, "");
+  EXPECT_NE(s.out.find(quizRecordOptions("First")), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find(quizRecordOptions("Second")), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("You answered 2 out of 2 questions correctly.\n"), std::string::npos)
+      << s.out;
+  expectStatus(s, 0);
+}
+
 TEST_F(StrangeFiles, FileVanishingBetweenGamesEndsWithStatusOne) {
   dir.write("quiz.txt", quizRecord("Only", "Correct: A"));
   Session s = startOnPipes(quizProgram(), dir.path);

@@ -92,7 +92,7 @@ TEST_P(LoaderEncoding, SaysWhetherTheTextIsUtf8) {
   const LoadedQuiz loaded = loadQuiz(path.string());
   testing::internal::GetCapturedStderr();
   const bool utf8 = loaded.textIsUtf8;
-  const QuestionList& quiz = loaded.questions;
+  const QuizIndex& quiz = loaded.questions;
   const ParseResult parsed = parseQuizText(c.content);
   fs::remove(path);
   EXPECT_EQ(utf8, c.utf8);

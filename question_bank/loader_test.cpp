@@ -13,21 +13,23 @@
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/loader_promises.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Runs loadQuiz on a real file holding `content` and captures what it writes to std::cerr.
+// Every question is made from the loaded quiz, as the game would make it to ask it.
 struct Loaded {
-  LoadedQuiz quiz;
+  QuestionList questions;
   std::string errors;
 };
 
 Loaded loadFromPath(const std::string& path) {
   std::ostringstream captured;
   std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
-  Loaded loaded{loadQuiz(path), {}};
+  Loaded loaded{everyQuestion(loadQuiz(path)), {}};
   std::cerr.rdbuf(saved);
   loaded.errors = captured.str();
   return loaded;
@@ -81,7 +83,7 @@ TEST_P(LoaderTable, LoadsQuestionsAndReportsProblems) {
   const LoaderCase& c = GetParam();
   const Loaded loaded = loadFromContent(c.content);
   EXPECT_EQ(loaded.errors, c.errors);
-  EXPECT_EQ(loaded.quiz.questions, c.expected);
+  EXPECT_EQ(loaded.questions, c.expected);
 }
 
 const std::string kOne = record("One", "Correct: A");
@@ -244,20 +246,20 @@ TEST(LoaderFiles, WindowsFileLoadsLikeItsUnixTwin) {
   EXPECT_EQ(loaded.errors, "");
   const QuestionList expected = {question("What is 2 + 2?", {"3", "4", "5", "22"}, {1}),
                                  question("Pick the vowels", {"b", "a", "c", "e"}, {1, 3})};
-  EXPECT_EQ(loaded.quiz.questions, expected);
+  EXPECT_EQ(loaded.questions, expected);
 }
 
 TEST(LoaderFiles, NothingAfterCtrlZIsRead) {
   const Loaded loaded = loadFromPath(EXAMORA_FIXTURES "/ctrl_z_end.txt");
   EXPECT_EQ(loaded.errors, "");
-  ASSERT_EQ(loaded.quiz.questions.size(), 1u);
-  EXPECT_EQ(loaded.quiz.questions[0].text, "Capital of France?");
+  ASSERT_EQ(loaded.questions.size(), 1u);
+  EXPECT_EQ(loaded.questions[0].text, "Capital of France?");
 }
 
 TEST(LoaderFiles, MissingFileIsReported) {
   const Loaded loaded = loadFromPath("/nonexistent/quiz.txt");
   EXPECT_EQ(loaded.errors, "Error opening file!\n");
-  EXPECT_TRUE(loaded.quiz.questions.empty());
+  EXPECT_TRUE(loaded.questions.empty());
 }
 
 TEST(LoaderFiles, DirectoryIsReportedAsUnopenable) {
@@ -266,28 +268,20 @@ TEST(LoaderFiles, DirectoryIsReportedAsUnopenable) {
   const Loaded loaded = loadFromPath((dir / "quiz.txt").string());
   fs::remove_all(dir);
   EXPECT_EQ(loaded.errors, "Error opening file!\n");
-  EXPECT_TRUE(loaded.quiz.questions.empty());
+  EXPECT_TRUE(loaded.questions.empty());
 }
 
-TEST(LoaderStorage, QuestionsStayInTheStorageTheyWereLoadedInto) {
+TEST(LoaderStorage, TextStaysWhereItWasReadWhenTheQuizMoves) {
   const fs::path path = fs::temp_directory_path() / ("loader_storage_" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << kOne << "\n" << kTwo;
   LoadedQuiz loaded = loadQuiz(path.string());
   fs::remove(path);
-  std::pmr::memory_resource* arena = loaded.storage.arena.get();
-  ASSERT_NE(arena, nullptr);
-  // Handed on, the questions go with their memory.
+  const char* text = loaded.text.block.get();
+  ASSERT_NE(text, nullptr);
+  // Handed on, the places go with the text they point into.
   const LoadedQuiz moved = std::move(loaded);
-  EXPECT_EQ(moved.storage.arena.get(), arena);
-  const QuestionList& quiz = moved.questions;
-  ASSERT_EQ(quiz.size(), 2u);
-  EXPECT_EQ(quiz.get_allocator().resource(), arena);
-  for (const Question& question : quiz) {
-    EXPECT_EQ(question.text.get_allocator().resource(), arena);
-    EXPECT_EQ(question.options.get_allocator().resource(), arena);
-    EXPECT_EQ(question.options[0].get_allocator().resource(), arena);
-    EXPECT_EQ(question.correctAnswers.get_allocator().resource(), arena);
-  }
+  EXPECT_EQ(moved.text.block.get(), text);
+  EXPECT_EQ(everyQuestion(moved), (QuestionList{q("One", {0}), q("Two", {1})}));
 }
 
 TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
@@ -295,9 +289,9 @@ TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
   const Loaded loaded = loadFromContent(std::string(longText) + "\n" + "A\nB\nC\n" +
                                         std::string(longText) + "\nCorrect: D\n");
   EXPECT_EQ(loaded.errors, "");
-  ASSERT_EQ(loaded.quiz.questions.size(), 1u);
-  EXPECT_EQ(loaded.quiz.questions[0].text, longText);
-  EXPECT_EQ(loaded.quiz.questions[0].options[3], longText);
+  ASSERT_EQ(loaded.questions.size(), 1u);
+  EXPECT_EQ(loaded.questions[0].text, longText);
+  EXPECT_EQ(loaded.questions[0].options[3], longText);
 }
 
 // The file is read in pieces; a CR LF pair or a record split between two reads must

@@ -1,15 +1,16 @@
-// Question bank: the question record, reading quiz.txt into a list of them,
-// and shuffling that list for a game.
+// Question bank: the question record, reading quiz.txt into a loaded quiz, and
+// shuffling its questions for a game.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <string>
 #include <vector>
 
 #include "question_bank/quiz_storage.h"
 
-// One multiple-choice question as it stands in the quiz file. The polymorphic
-// allocator lets a whole loaded list live in one arena (see LoadedQuiz).
+// One multiple-choice question as it stands in the quiz file.
 struct Question {
   std::pmr::string text;                       // the question line exactly as read
   std::pmr::vector<std::pmr::string> options;  // four option lines, A to D, exactly as read
@@ -18,15 +19,22 @@ struct Question {
   bool operator==(const Question&) const = default;
 };
 
-// The questions of one game, in file order until shuffled.
+// Questions as records, as the parser makes them for the checker and the converter.
 using QuestionList = std::pmr::vector<Question>;
 
-// One loaded quiz: its questions and the memory they are made in, held and
-// dropped as one value. Moved, never assigned or copied; dropping it gives back the
-// questions first, then their memory.
+// Where one loaded question stands: the offset of its first line in its quiz's text.
+using QuestionPlace = std::uint64_t;
+
+// The questions of one game, in file order until shuffled.
+using QuizIndex = std::vector<QuestionPlace>;
+
+// One loaded quiz: the file's bytes, read once, and where each well-formed question
+// stands in them. A game asks a few dozen questions of a bank that may hold a
+// million, so a Question is made only when one is asked (questionAt). Moved, never
+// copied; moving keeps the text where it is.
 struct LoadedQuiz {
-  QuizStorage storage;
-  QuestionList questions;  // the well-formed questions, in file order until shuffled
+  QuizStorage text;     // the file's bytes as read (a byte order mark included)
+  QuizIndex questions;  // one place per well-formed question, in file order until shuffled
   // Whether the file's text is valid UTF-8 (plain ASCII is; so is a file that cannot
   // be read), for showing it in the right code page.
   bool textIsUtf8 = true;
@@ -35,9 +43,17 @@ struct LoadedQuiz {
 // Reads `filename` and returns its well-formed questions in file order. Every
 // problem met is reported on standard error with a fixed message; loading stops at
 // a read error and keeps what was accepted so far. Never throws for bad content. A
-// UTF-8 byte order mark at the start is not text.
+// UTF-8 byte order mark at the start is not text. The file is read once: what
+// happens to it afterwards does not touch the loaded quiz.
 LoadedQuiz loadQuiz(const std::string& filename);
 
-// Puts `quiz` into a random order, seeding rand() from the clock (whole seconds) on
-// every call. Records are moved, never copied.
+// The question at `position` (below quiz.questions.size()), made from its lines:
+// the record the parser read there, field for field.
+Question questionAt(const LoadedQuiz& quiz, std::size_t position);
+
+// Puts the questions of `quiz` into a random order, seeding rand() from the clock
+// (whole seconds) on every call. Only the places move; the text stays as read.
+void shuffleQuestions(LoadedQuiz& quiz);
+
+// The same for questions held as records: the same draws give the same order.
 void shuffleQuestions(QuestionList& quiz);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "question_bank/quiz_parser.h"
+#include "question_bank/quiz_storage.h"
 
 // An open quiz file: the platform's handle and the size it had when opened.
 struct QuizFile {
@@ -36,12 +37,24 @@ void closeQuizFile(QuizFile& file);
 // Why `filename` cannot be opened as a quiz file, in the system's words.
 std::string openFailureReason(const std::string& filename);
 
-// Reads and parses a file through a fixed-size buffer, into `storage` when given
-// (else heap memory), handing each problem to `sink` as it is met. A path that
-// cannot be opened or is not a regular file gives a single CannotOpen problem. When
-// memory runs out, loading stops with an OutOfMemory problem and keeps what loaded.
-ParseResult parseQuizFile(const std::string& filename, QuizStorage* storage = nullptr,
-                          ParseSink sink = {});
+// How reading a whole file into memory ended.
+enum class WholeRead {
+  Complete,   // every byte up to the end of the file is in
+  ReadError,  // a read failed; the bytes read before it are in
+  NoMemory,   // there was no memory for all of the file's bytes; those that fit are in
+};
+
+// Reads the open `file` to its end into `storage`, from the start of its block:
+// the size the file had when opened, or more if it grew meanwhile, or less if it
+// shrank. `storage.size` says how many bytes came in. A file larger than the memory
+// there is comes in as far as a block that can be had reaches.
+WholeRead readWholeQuizFile(QuizFile& file, QuizStorage& storage);
+
+// Reads and parses a file through a fixed-size buffer, making its questions in heap
+// memory, handing each problem to `sink` as it is met. A path that cannot be opened
+// or is not a regular file gives a single CannotOpen problem. When memory runs out,
+// loading stops with an OutOfMemory problem and keeps what loaded.
+ParseResult parseQuizFile(const std::string& filename, ParseSink sink = {});
 
 // parseQuizFile on an open `file`, which it closes.
-ParseResult parseOpenQuizFile(QuizFile& file, QuizStorage* storage = nullptr, ParseSink sink = {});
+ParseResult parseOpenQuizFile(QuizFile& file, ParseSink sink = {});

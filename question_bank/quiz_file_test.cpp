@@ -26,7 +26,7 @@ bool haveUnreadableFile() {
 TEST(QuizFile, ReadErrorIsReportedNotTakenForAnEmptyFile) {
   if (!haveUnreadableFile()) GTEST_SKIP() << "no " << kUnreadable << " here";
   std::vector<Problem> problems;
-  const ParseResult result = parseQuizFile(kUnreadable, nullptr, collectInto(problems));
+  const ParseResult result = parseQuizFile(kUnreadable, collectInto(problems));
   EXPECT_TRUE(result.questions.empty());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].kind, ProblemKind::OptionsUnreadable);

@@ -21,29 +21,51 @@ void setLine(std::pmr::string& slot, std::string_view line) {
   slot.assign(line);
 }
 
+// Whether `line` is a view into the piece being fed, rather than a line put together
+// from several pieces.
+bool inPiece(const QuizParser& p, std::string_view line) {
+  const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+  const auto start = reinterpret_cast<std::uintptr_t>(p.piece.data());
+  return at >= start && at - start < p.piece.size();
+}
+
 void startRecord(QuizParser& p, std::string_view line) {
-  setLine(p.current.text, line);
-  if (p.current.options.capacity() < 4) p.current.options.reserve(4);
+  if (p.makeQuestions) {
+    setLine(p.current.text, line);
+    if (p.current.options.capacity() < 4) p.current.options.reserve(4);
+  }
+  if (p.sink.kept != nullptr) {
+    p.recordText = inPiece(p, line) ? line : std::string_view();
+    p.recordPiece = p.pieces;
+  }
   p.optionCount = 0;
   p.recordLine = p.line;
   p.expect = QuizParser::Expect::Option;
 }
 
 void takeOption(QuizParser& p, std::string_view line) {
-  if (p.optionCount < p.current.options.size()) {
-    setLine(p.current.options[p.optionCount], line);
-  } else {
-    p.current.options.emplace_back(line);
+  if (p.makeQuestions) {
+    if (p.optionCount < p.current.options.size()) {
+      setLine(p.current.options[p.optionCount], line);
+    } else {
+      p.current.options.emplace_back(line);
+    }
   }
   if (++p.optionCount == 4) p.expect = QuizParser::Expect::Answer;
 }
 
 void acceptRecord(QuizParser& p) {
   ++p.result.questionCount;
-  if (p.sink.question != nullptr) p.sink.question(p.sink.context, p.current, p.recordLine);
-  // Moving keeps each member's allocator, so the list stays in the parser's memory;
-  // the moved-from record starts the next one afresh.
-  if (p.sink.keepQuestions) p.result.questions.push_back(std::move(p.current));
+  if (p.sink.kept != nullptr) {
+    const bool samePiece = p.recordPiece == p.pieces;
+    p.sink.kept(p.sink.context, p.recordLine, samePiece ? p.recordText : std::string_view());
+  }
+  if (p.makeQuestions) {
+    if (p.sink.question != nullptr) p.sink.question(p.sink.context, p.current, p.recordLine);
+    // Moving keeps each member's allocator, so the list stays in the parser's memory;
+    // the moved-from record starts the next one afresh.
+    if (p.sink.keepQuestions) p.result.questions.push_back(std::move(p.current));
+  }
   p.expect = QuizParser::Expect::Separator;
 }
 
@@ -70,7 +92,9 @@ void takeAnswerLine(QuizParser& p, std::string_view line) {
     report(p, ProblemKind::NoValidAnswers, p.line, p.recordLine);
     return;
   }
-  p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
+  if (p.makeQuestions) {
+    p.current.correctAnswers.assign(answers.begin(), answers.end());  // one exact allocation
+  }
   acceptRecord(p);
 }
 
@@ -133,6 +157,8 @@ bool feedText(QuizParser& p, std::string_view bytes) {
 // in separate pieces; bytes that only began like one are text after all. Returns
 // what is left of `bytes`.
 std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
+  const std::string_view whole = bytes;
+  const std::size_t markedBefore = p.markBytes;
   while (p.markBytes < kByteOrderMark.size() && !bytes.empty() &&
          bytes.front() == kByteOrderMark[p.markBytes]) {
     ++p.markBytes;
@@ -144,6 +170,8 @@ std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
     if (p.sink.fact != nullptr) p.sink.fact(p.sink.context, TextFact::ByteOrderMark, 1);
   } else if (!bytes.empty()) {
     p.atStart = false;
+    // Bytes of this piece are text where they stand, so its lines stay views into it.
+    if (markedBefore == 0) return whole;
     feedText(p, kByteOrderMark.substr(0, p.markBytes));
   }
   return bytes;
@@ -173,11 +201,14 @@ QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink) {
       .sink = sink,
       .result = {QuestionList(memory)},
       .current = {std::pmr::string(memory), std::pmr::vector<std::pmr::string>(memory),
-                  std::pmr::vector<int>(memory)}};
+                  std::pmr::vector<int>(memory)},
+      .makeQuestions = sink.keepQuestions || sink.question != nullptr};
   return parser;
 }
 
 bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
+  p.piece = bytes;
+  ++p.pieces;
   if (p.stopped) return passAfterEnd(p, bytes);
   if (p.atStart) {
     bytes = takeByteOrderMark(p, bytes);

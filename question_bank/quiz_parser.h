@@ -76,7 +76,14 @@ struct ParseSink {
   // The bytes after a 0x1A byte, which ends the text (`line`: where that byte is),
   // piece by piece while it returns true. Without it, reading stops at that byte.
   bool (*afterEnd)(void* context, std::int64_t line, std::string_view bytes) = nullptr;
-  bool keepQuestions = true;  // false: questions are only counted and shown to `question`
+  // Every record kept, with its first line's number and, when that line lay whole in
+  // the bytes last given to feedQuizBytes, its text as a view into them (else empty).
+  // No question is made for it: a loader that holds the whole file in one piece
+  // learns here where each question stands without copying a byte.
+  void (*kept)(void* context, std::int64_t line, std::string_view firstLine) = nullptr;
+  // false: questions are only counted and shown to `question` and `kept`; with
+  // neither `question` nor keepQuestions, no question is made at all.
+  bool keepQuestions = true;
 };
 
 // A sink that appends every problem to `problems`, for text already in memory.
@@ -104,9 +111,17 @@ struct QuizParser {
       std::pmr::get_default_resource();  // where questions and their strings are made
   ParseSink sink;
   ParseResult result;
-  // The record being read. After a dropped record its strings are written over, so
-  // a file of bad records costs no more memory than one record.
+  // The record being read, when questions are made (see keepQuestions). After a
+  // dropped record its strings are written over, so a file of bad records costs no
+  // more memory than one record.
   Question current;
+  bool makeQuestions = true;
+  // The bytes being fed, counted, and the first line of the record being read if
+  // it lies whole in them: what `kept` is told.
+  std::string_view piece{};
+  std::int64_t pieces = 0;
+  std::string_view recordText{};
+  std::int64_t recordPiece = 0;
   std::size_t optionCount = 0;  // options of `current` read so far
   Expect expect = Expect::Text;
   std::int64_t line = 0;        // lines taken so far

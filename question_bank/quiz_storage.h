@@ -1,35 +1,30 @@
-// The memory a loaded quiz lives in. Each platform provides its own in
-// quiz_storage_posix.cpp or quiz_storage_windows.cpp; the loader only asks for a
-// memory resource sized for the file.
+// The memory a loaded quiz's text lives in: one block for the whole file. Each
+// platform provides its own in quiz_storage_posix.cpp or quiz_storage_windows.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 
-// Memory for one loaded list: where the platform allows, a single mapping holding
-// the list and every string in it, given back in one piece when the owner drops
-// it; otherwise an arena on the heap. Moving it keeps every address in it. It is
-// never assigned: a list made in the memory it held would be left without any
-// (LoadedQuiz holds the two together).
+// One block of bytes, given back in one piece when its owner drops it. Moving it
+// keeps every address in it, so views into it stay good in its new owner.
 struct QuizStorage {
   struct Release {
     std::size_t bytes = 0;
-    void operator()(void* mapping) const;  // gives a mapping back to the system
+    bool mapped = false;                 // from the system's mapping call, not the heap
+    void operator()(char* block) const;  // gives the block back
   };
-  std::unique_ptr<void, Release> mapping{nullptr, Release{}};
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena;
+  std::unique_ptr<char, Release> block{nullptr, Release{}};
+  std::size_t capacity = 0;  // bytes the block holds
+  std::size_t size = 0;      // bytes of it in use, from the start
 
   QuizStorage() = default;
   QuizStorage(QuizStorage&&) = default;
-  QuizStorage& operator=(QuizStorage&&) = delete;
+  QuizStorage& operator=(QuizStorage&&) = default;
 };
 
-// The most questions a file of `fileBytes` bytes can hold.
-std::size_t questionBound(std::uint64_t fileBytes);
-
-// Sets up `storage` for a file of `fileBytes` bytes, dropping whatever it held,
-// and returns the memory to load into. Falls back to heap memory if no mapping
-// can be had.
-std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_t fileBytes);
+// Gives `storage` a block of at least `bytes` bytes, keeping the `size` bytes in use
+// (a larger block has them copied). False, with `storage` as it was, when the memory
+// cannot be had. Large blocks are laid out for fast first touch where the platform
+// allows (huge pages on Linux).
+bool growQuizStorage(QuizStorage& storage, std::size_t bytes);

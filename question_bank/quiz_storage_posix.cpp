@@ -1,49 +1,57 @@
-// On Linux a million questions would otherwise fault in well over 100 000 small
-// pages one by one: the list lives in one mapping advised for transparent huge pages.
-#include "question_bank/quiz_storage.h"
-
+// On Linux a file of hundreds of megabytes would be read into well over 100 000
+// fresh small pages, each faulted in and cleared one by one: a large block is its
+// own mapping, advised for transparent huge pages.
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
-#include "question_bank/question_bank.h"
+#include "question_bank/quiz_storage.h"
 
 namespace {
 
 // Transparent huge pages are 2 MiB and only fill 2 MiB-aligned ranges.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-}  // namespace
+// Small files take a block from the heap: a mapping of its own costs more than it saves.
+constexpr std::size_t kMapAbove = std::size_t{4} << 20;
 
-void QuizStorage::Release::operator()(void* mapping) const {
-  munmap(mapping, bytes);
+char* mapBlock(std::size_t bytes) {
+  void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  madvise(mapping, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are just smaller
+  return static_cast<char*>(mapping);
 }
 
-std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_t fileBytes) {
-  storage.arena.reset();
-  storage.mapping.reset();
-  // Room for a list reserved at its largest possible length, plus the strings of a
-  // typical bank (about 1.8 times the file). Untouched pages cost nothing, as the
-  // mapping is made without reserving swap; a stranger file that needs more just
-  // continues in ordinary heap memory.
-  const std::uint64_t wanted =
-      questionBound(fileBytes) * sizeof(Question) + fileBytes * 2 + (std::uint64_t{1} << 20);
-  const std::size_t bytes = static_cast<std::size_t>(wanted) + kHugePage;
-  void* mapping = wanted < SIZE_MAX / 2 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                                        : MAP_FAILED;
-  if (mapping == MAP_FAILED) {
-    storage.arena =
-        std::make_unique<std::pmr::monotonic_buffer_resource>(std::pmr::new_delete_resource());
-    return storage.arena.get();
+}  // namespace
+
+void QuizStorage::Release::operator()(char* block) const {
+  if (mapped) {
+    munmap(block, bytes);
+  } else {
+    std::free(block);
   }
-  storage.mapping = {mapping, QuizStorage::Release{bytes}};
-  const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-  const std::uintptr_t aligned = (address + kHugePage - 1) & ~(kHugePage - 1);
-  void* start = reinterpret_cast<void*>(aligned);
-  const std::size_t usable = bytes - (aligned - address);
-  madvise(start, usable, MADV_HUGEPAGE);  // a hint: without it the pages are just smaller
-  storage.arena = std::make_unique<std::pmr::monotonic_buffer_resource>(
-      start, usable, std::pmr::new_delete_resource());
-  return storage.arena.get();
+}
+
+bool growQuizStorage(QuizStorage& storage, std::size_t bytes) {
+  if (bytes <= storage.capacity) return true;
+  QuizStorage::Release release{bytes, false};
+  char* block = nullptr;
+  if (bytes > kMapAbove && bytes < SIZE_MAX - kHugePage) {
+    // Whole huge pages, so that the last one is a huge page too.
+    release.bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    release.mapped = true;
+    block = mapBlock(release.bytes);
+  }
+  if (block == nullptr) {
+    release = {bytes, false};
+    block = static_cast<char*>(std::malloc(bytes));
+  }
+  if (block == nullptr) return false;
+  if (storage.size > 0) std::memcpy(block, storage.block.get(), storage.size);
+  storage.block = std::unique_ptr<char, QuizStorage::Release>(block, release);
+  storage.capacity = release.bytes;
+  return true;
 }

@@ -1,15 +1,20 @@
-// On Windows a loaded quiz lives in an arena on the ordinary heap: the huge-page
-// mapping is a Linux measure, and the heap serves banks of any size well enough.
+// On Windows a loaded quiz's text lives on the ordinary heap: the huge-page mapping
+// is a Linux measure, and the heap serves files of any size well enough.
+#include <cstdlib>
+#include <cstring>
+
 #include "question_bank/quiz_storage.h"
 
-void QuizStorage::Release::operator()(void*) const {
-  // Nothing to give back: this platform never makes a mapping.
+void QuizStorage::Release::operator()(char* block) const {
+  std::free(block);
 }
 
-std::pmr::memory_resource* prepareQuizStorage(QuizStorage& storage, std::uint64_t) {
-  storage.arena.reset();
-  storage.mapping.reset();
-  storage.arena =
-      std::make_unique<std::pmr::monotonic_buffer_resource>(std::pmr::new_delete_resource());
-  return storage.arena.get();
+bool growQuizStorage(QuizStorage& storage, std::size_t bytes) {
+  if (bytes <= storage.capacity) return true;
+  char* block = static_cast<char*>(std::malloc(bytes));
+  if (block == nullptr) return false;
+  if (storage.size > 0) std::memcpy(block, storage.block.get(), storage.size);
+  storage.block = std::unique_ptr<char, QuizStorage::Release>(block, QuizStorage::Release{bytes});
+  storage.capacity = bytes;
+  return true;
 }

@@ -4,6 +4,25 @@
 #include <ctime>
 #include <utility>
 
+namespace {
+
+// One shuffle for records and places alike: the draws depend on the length alone,
+// so a game shuffles its places exactly as it once shuffled whole records.
+template <typename List>
+void fisherYates(List& list, const RandomSource& source) {
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const std::size_t j = uniformIndex(i + 1, source);
+    if (j != i) std::swap(list[i], list[j]);
+  }
+}
+
+RandomSource clockSeededRand() {
+  std::srand(static_cast<unsigned>(static_cast<std::uint32_t>(std::time(nullptr))));
+  return {[] { return static_cast<std::uint64_t>(std::rand()); }, RAND_MAX};
+}
+
+}  // namespace
+
 std::size_t uniformIndex(std::size_t bound, const RandomSource& source) {
   if (bound <= 1) return 0;
   const std::uint64_t top = source.maxValue;
@@ -31,13 +50,17 @@ std::size_t uniformIndex(std::size_t bound, const RandomSource& source) {
 }
 
 void shuffleWith(QuestionList& quiz, const RandomSource& source) {
-  for (std::size_t i = 1; i < quiz.size(); ++i) {
-    const std::size_t j = uniformIndex(i + 1, source);
-    if (j != i) std::swap(quiz[i], quiz[j]);
-  }
+  fisherYates(quiz, source);
+}
+
+void shuffleIndexWith(QuizIndex& places, const RandomSource& source) {
+  fisherYates(places, source);
+}
+
+void shuffleQuestions(LoadedQuiz& quiz) {
+  shuffleIndexWith(quiz.questions, clockSeededRand());
 }
 
 void shuffleQuestions(QuestionList& quiz) {
-  std::srand(static_cast<unsigned>(static_cast<std::uint32_t>(std::time(nullptr))));
-  shuffleWith(quiz, {[] { return static_cast<std::uint64_t>(std::rand()); }, RAND_MAX});
+  shuffleWith(quiz, clockSeededRand());
 }

@@ -22,3 +22,7 @@ std::size_t uniformIndex(std::size_t bound, const RandomSource& source);
 
 // Forward Fisher-Yates shuffle of `quiz` with draws from `source`.
 void shuffleWith(QuestionList& quiz, const RandomSource& source);
+
+// The same shuffle of a loaded quiz's places: for the same draws, the places end up
+// in the order that shuffleWith leaves the records of the same questions in.
+void shuffleIndexWith(QuizIndex& places, const RandomSource& source);

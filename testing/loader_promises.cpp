@@ -262,3 +262,9 @@ std::string checkLoaderPromises(std::string_view bytes) {
   if (std::string broken = checkEncoding(bytes, once); !broken.empty()) return broken;
   return checkWellFormedRecords(bytes);
 }
+
+QuestionList everyQuestion(const LoadedQuiz& quiz) {
+  QuestionList questions;
+  for (std::size_t i = 0; i < quiz.questions.size(); ++i) questions.push_back(questionAt(quiz, i));
+  return questions;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "question_bank/question_bank.h"
+
 // Empty when every promise holds for `bytes`, else what broke:
 // - each question has four options and at least one answer, each in 0..3;
 // - problems are reported in line order;
@@ -19,3 +21,6 @@
 // - N well-formed records made from the bytes' own lines load as N questions with
 //   no problem and their texts intact.
 std::string checkLoaderPromises(std::string_view bytes);
+
+// Every question of `quiz`, made from its places in their order.
+QuestionList everyQuestion(const LoadedQuiz& quiz);

@@ -1,13 +1,26 @@
 #include "text/text.h"
 
+namespace {
+
+// Written out rather than find_first_not_of(" \t"), which looks each byte up in the
+// set with a library call: the loader asks this of millions of lines.
+bool isBlankByte(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
 bool isBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
+  for (const char c : text) {
+    if (!isBlankByte(c)) return false;
+  }
+  return true;
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::string plural(std::int64_t count, std::string_view word) {

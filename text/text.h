@@ -3,6 +3,7 @@
 // here so that the game, the checker and the converter read and say things alike.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,20 +45,49 @@ inline std::string_view withoutLineEnd(std::string_view line) {
   return line;
 }
 
+// One bit for each byte of `word` that is an LF, the first byte's lowest; exact for
+// every byte (no carry runs from one byte into the next).
+inline std::uint64_t lineFeedBits(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;             // 0 where the byte is an LF
+  const std::uint64_t high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each LF byte
+  // The multiplication gathers byte i's bit into bit 56 + i, and no two products meet.
+  return ((high >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
 // Hands `onLine` every line of `text` that an LF ends, without its line end, as
 // views into `text`; returns what follows the last LF: the start of a line whose
 // end has not been seen.
 template <typename OnLine>
 std::string_view takeEndedLines(std::string_view text, OnLine&& onLine) {
+  std::size_t lineStart = 0;
   std::size_t pos = 0;
+  // A bank's lines are a few dozen bytes: looking for each LF with memchr costs more
+  // per call than a scan that marks every LF of 64 bytes in one mask, with no
+  // branch per byte or per word.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; pos + 64 <= text.size(); pos += 64) {
+      std::uint64_t found = 0;
+      for (int w = 0; w < 8; ++w) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + pos + 8 * w, 8);
+        found |= lineFeedBits(word) << (8 * w);
+      }
+      for (; found != 0; found &= found - 1) {
+        const std::size_t end = pos + static_cast<std::size_t>(std::countr_zero(found));
+        onLine(withoutLineEnd(text.substr(lineStart, end - lineStart)));
+        lineStart = end + 1;
+      }
+    }
+  }
   while (pos < text.size()) {
     const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
     if (found == nullptr) break;
     const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    onLine(withoutLineEnd(text.substr(pos, end - pos)));
-    pos = end + 1;
+    onLine(withoutLineEnd(text.substr(lineStart, end - lineStart)));
+    lineStart = pos = end + 1;
   }
-  return text.substr(pos);
+  return text.substr(lineStart);
 }
 
 // Hands `onLine` every line of the whole `text`, as views into it. A last line with

@@ -1,0 +1,196 @@
+// A loaded quiz keeps the file's text and where each question stands in it: the
+// questions made from it, their order after a shuffle and what the loader says must
+// be what the parser makes of the same bytes, and the file may change meanwhile.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "question_bank/question_bank.h"
+#include "question_bank/quiz_parser.h"
+#include "question_bank/shuffle.h"
+#include "testing/loader_promises.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFile {
+  fs::path path = fs::temp_directory_path() / ("loaded_quiz_test_" + std::to_string(getpid()));
+  explicit TempFile(const std::string& content) { write(content); }
+  ~TempFile() { fs::remove(path); }
+  void write(const std::string& content) const {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  }
+};
+
+struct Loaded {
+  LoadedQuiz quiz;
+  std::string errors;
+};
+
+Loaded load(const TempFile& file) {
+  std::ostringstream captured;
+  std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
+  Loaded loaded{loadQuiz(file.path.string()), {}};
+  std::cerr.rdbuf(saved);
+  loaded.errors = captured.str();
+  return loaded;
+}
+
+// What the loader must say and keep for `bytes`: the parser's questions, made as
+// records, and its problems' messages in order.
+void expectLoadedAsParsed(const std::string& bytes, const std::string& name) {
+  const ParseResult parsed = parseQuizText(bytes);
+  std::string messages;
+  for (const Problem& problem : parsed.problems) messages += problemMessage(problem.kind);
+  const TempFile file(bytes);
+  const Loaded loaded = load(file);
+  EXPECT_EQ(everyQuestion(loaded.quiz), parsed.questions) << name;
+  EXPECT_EQ(loaded.errors, messages) << name;
+  EXPECT_EQ(loaded.quiz.textIsUtf8, parsed.validUtf8) << name;
+}
+
+std::string record(const std::string& text, const std::string& answerLine,
+                   const std::string& lineEnd = "\n") {
+  std::string made = text + lineEnd;
+  for (const char* letter : {" A", " B", " C", " D"}) made += text + letter + lineEnd;
+  return made + answerLine + lineEnd;
+}
+
+TEST(LoadedQuestions, AreTheRecordsTheParserMakes) {
+  const std::string one = record("One", "Correct: A");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"well formed", one + "\n" + record("Two", "Correct: b, D") + "\n"},
+      {"CR LF line ends",
+       record("One", "Correct: A", "\r\n") + "\r\n" + record("Two", "Correct: C", "\r\n")},
+      {"last answer line without a line end",
+       one + "\n" + record("Two", "Correct: B").substr(0, 47)},
+      {"CR at the very end stays in the line", one + "\n" + "Two\nA\nB\nC\nD\r\nCorrect: A,\r"},
+      {"CR inside a line", "One\rstill one\nA\r\r\nB\nC\nD\nCorrect: A\n"},
+      {"Ctrl-Z right after an answer line", one + "\nTwo\nA\nB\nC\nD\nCorrect: C\x1a" + one},
+      {"Ctrl-Z after a CR", "One\nA\nB\nC\nD\nCorrect: D\r\x1a\n"},
+      {"answers after an invalid field are not taken",
+       record("One", "Correct: A,\tc ,x, B") + record("Two", "Correct: d,d,A,,B")},
+      {"dropped records between kept ones", one + "\n" + record("Bad", "Correct: E") + "\n" +
+                                                record("Worse", "Correct:A") + "\n\n\n" +
+                                                record("Three", "Correct: B")},
+      {"separator that holds text", one + "not blank\n" + record("Two", "Correct: A")},
+      {"byte order mark", "\xEF\xBB\xBF" + one + "\n" + record("Two", "Correct: B")},
+      {"bytes that only begin a byte order mark", "\xEF\xBBOne\nA\nB\nC\nD\nCorrect: A\n"},
+      {"one byte of a byte order mark", "\xEF" + one},
+      {"NUL bytes and bytes above 0x7F",
+       std::string("N\0L\n", 4) + "\xE9t\xE9\nB\nC\nD\nCorrect: a\n"},
+      {"answer line as an option", "Q\nCorrect: A\nB\nC\nD\nCorrect: B\n"},
+      {"ends inside a record", one + "\nTwo\nA\n"},
+  };
+  for (const auto& c : cases) expectLoadedAsParsed(c.bytes, c.name);
+}
+
+TEST(LoadedQuestions, AreTheRecordsTheParserMakesOfTheFuzzCorpus) {
+  int files = 0;
+  for (const char* folder : {EXAMORA_FUZZ_CORPUS, EXAMORA_FUZZ_REGRESSIONS}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      expectLoadedAsParsed(bytes, entry.path().filename().string());
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 10);
+}
+
+// The file is read once: cutting it short or writing over it while a game runs
+// changes nothing in the questions of that game.
+TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {
+  const std::string text = record("One", "Correct: A") + "\n" + record("Two", "Correct: B, C");
+  const TempFile file(text);
+  const Loaded loaded = load(file);
+  const QuestionList before = everyQuestion(loaded.quiz);
+  ASSERT_EQ(before.size(), 2u);
+  fs::resize_file(file.path, 0);
+  EXPECT_EQ(everyQuestion(loaded.quiz), before);
+  file.write(std::string(text.size() * 3, 'x'));
+  EXPECT_EQ(everyQuestion(loaded.quiz), before);
+  EXPECT_EQ(everyQuestion(load(file).quiz), QuestionList()) << "the next load reads the new text";
+}
+
+// A bank of `count` records numbered in file order, loaded.
+LoadedQuiz numberedBank(int count, const TempFile& file) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += record(std::to_string(i), i % 3 == 0 ? "Correct: A, C" : "Correct: D") + "\n";
+  }
+  file.write(text);
+  return loadQuiz(file.path.string());
+}
+
+// Draws from a fixed-seed engine in 0..maxValue, as rand() gives them.
+RandomSource seeded(std::mt19937_64& engine, std::uint64_t maxValue) {
+  return {[&engine, maxValue] {
+            return std::uniform_int_distribution<std::uint64_t>(0, maxValue)(engine);
+          },
+          maxValue};
+}
+
+TEST(ShuffledPlaces, PutTheQuestionsInTheOrderShuffledRecordsTake) {
+  const TempFile file("");
+  for (const int count : {0, 1, 2, 3, 10, 1000, 40000}) {
+    ASSERT_EQ(numberedBank(count, file).questions.size(), static_cast<std::size_t>(count));
+    // 15 bits as on Windows (a bank above 32 768 questions needs two values a
+    // draw), a tiny range, and 31 bits as with glibc.
+    for (const std::uint64_t maxValue :
+         {std::uint64_t{32767}, std::uint64_t{4}, std::uint64_t{2147483647}}) {
+      for (const std::uint64_t seed : {1u, 42u, 20261216u}) {
+        std::mt19937_64 forRecords(seed);
+        std::mt19937_64 forPlaces(seed);
+        LoadedQuiz quiz = loadQuiz(file.path.string());
+        QuestionList records = everyQuestion(quiz);
+        shuffleWith(records, seeded(forRecords, maxValue));
+        shuffleIndexWith(quiz.questions, seeded(forPlaces, maxValue));
+        EXPECT_EQ(everyQuestion(quiz), records)
+            << count << " questions, values 0.." << maxValue << ", seed " << seed;
+      }
+    }
+  }
+}
+
+TEST(ShuffledPlaces, TheRuntimeRandSeededAlikeGivesTheSameOrder) {
+  const TempFile file("");
+  LoadedQuiz quiz = numberedBank(50000, file);
+  QuestionList records = everyQuestion(quiz);
+  const RandomSource runtime{[] { return static_cast<std::uint64_t>(std::rand()); }, RAND_MAX};
+  std::srand(12345);
+  shuffleWith(records, runtime);
+  std::srand(12345);
+  shuffleIndexWith(quiz.questions, runtime);
+  EXPECT_EQ(everyQuestion(quiz), records);
+}
+
+TEST(ShuffledPlaces, ShuffleQuestionsInTheSameSecondMatchesTheRecordsShuffle) {
+  const TempFile file("");
+  // The clock seed has one-second resolution; retry if the second turned between.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    LoadedQuiz quiz = numberedBank(200, file);
+    QuestionList records = everyQuestion(quiz);
+    const std::time_t before = std::time(nullptr);
+    shuffleQuestions(records);
+    shuffleQuestions(quiz);
+    if (std::time(nullptr) != before) continue;
+    EXPECT_EQ(everyQuestion(quiz), records);
+    return;
+  }
+  FAIL() << "the clock kept turning between two shuffles";
+}
+
+}  // namespace
