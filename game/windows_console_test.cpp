@@ -243,14 +243,20 @@ std::vector<AloneCase> aloneCases() {
   return cases;
 }
 
+// The game's case is the one without a usable quiz; the checker's and converter's
+// cases run beside a good one.
+void placeQuizFor(const AloneCase& c, ScratchDir& dir) {
+  if (c.program != quizProgram()) {
+    dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+  } else {
+    std::filesystem::remove(dir.path + "/quiz.txt");
+  }
+}
+
 TEST_F(WindowsConsole, AloneInItsWindowAProgramWaitsForAKeyBeforeItCloses) {
   for (const AloneCase& c : aloneCases()) {
     SCOPED_TRACE(c.name);
-    if (c.program != quizProgram()) {
-      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-    } else {
-      std::filesystem::remove(dir.path + "/quiz.txt");
-    }
+    placeQuizFor(c, dir);
     Session s = startOnTerminal(c.program, dir.path, {}, c.args);
     ASSERT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
     usleep(500 * 1000);
@@ -265,11 +271,7 @@ TEST_F(WindowsConsole, AloneInItsWindowAProgramWaitsForAKeyBeforeItCloses) {
 TEST_F(WindowsConsole, FromACommandPromptOrRedirectedNothingWaits) {
   for (const AloneCase& c : aloneCases()) {
     SCOPED_TRACE(c.name);
-    if (c.program != quizProgram()) {
-      dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
-    } else {
-      std::filesystem::remove(dir.path + "/quiz.txt");
-    }
+    placeQuizFor(c, dir);
     std::string command = windowsPath(c.program);
     for (const std::string& arg : c.args) command += " " + arg;
     Session s = startThroughCmd(dir.path, command);

@@ -9,23 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/windows_names.h"
 #include "question_bank/quiz_file.h"
 
 namespace {
 
-// The name in UTF-16 for the wide calls, so that any name opens whatever the ANSI
-// code page is.
-std::wstring wideName(const std::string& filename) {
-  const int size = static_cast<int>(std::min<std::size_t>(filename.size(), INT_MAX));
-  const int count = MultiByteToWideChar(CP_UTF8, 0, filename.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(std::max(count, 0)), L'\0');
-  if (count > 0) MultiByteToWideChar(CP_UTF8, 0, filename.data(), size, wide.data(), count);
-  return wide;
-}
-
 HANDLE openForReading(const std::string& filename) {
   // Others may keep the file open in an editor, and may even save over it meanwhile.
-  return CreateFileW(wideName(filename).c_str(), GENERIC_READ,
+  return CreateFileW(wideOf(filename).c_str(), GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
@@ -33,19 +24,8 @@ HANDLE openForReading(const std::string& filename) {
 // The C runtime's wording for the usual failures, so the checker says the same
 // on every platform.
 std::string reasonFor(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return std::strerror(ENOENT);
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return std::strerror(EACCES);
-    default:
-      return "cannot be opened (Windows error " + std::to_string(error) + ")";
-  }
+  const std::string usual = usualReasonFor(error);
+  return usual.empty() ? "cannot be opened (Windows error " + std::to_string(error) + ")" : usual;
 }
 
 }  // namespace
@@ -100,7 +80,7 @@ void closeQuizFile(QuizFile& file) {
 }
 
 std::string openFailureReason(const std::string& filename) {
-  const DWORD attributes = GetFileAttributesW(wideName(filename).c_str());
+  const DWORD attributes = GetFileAttributesW(wideOf(filename).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return reasonFor(GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::strerror(EISDIR);
   const HANDLE handle = openForReading(filename);
