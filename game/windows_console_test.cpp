@@ -47,7 +47,9 @@ class WindowsConsole : public testing::Test {
   static void expectExit(Session& s, int status) {
     ASSERT_FALSE(s.killed) << "did not end by itself";
     ASSERT_TRUE(WIFEXITED(s.status)) << "wait status " << s.status;
-    EXPECT_EQ(WEXITSTATUS(s.status), status);
+    EXPECT_EQ(WEXITSTATUS(s.status), status) << "on screen:\n"
+                                              << coloursOnScreen(s.out) << "\nerrors:\n"
+                                              << s.err;
   }
 };
 
