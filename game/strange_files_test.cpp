@@ -104,6 +104,35 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
   EXPECT_EQ(errors.gcount(), 0) << "more written than the messages";
 }
 
+// What no question holds is let go as the file is read, so a bank of 60 MB of bad
+// records loads in a few MB, and the one good question after them still plays.
+TEST_F(StrangeFiles, BankOfBadRecordsLoadsInAFewMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory would hide the program's";
+#endif
+  constexpr int kBadRecords = 12000;
+  {
+    std::ofstream file(quizPath(), std::ios::binary);
+    const std::string line(1000, 'x');
+    for (int i = 0; i < kBadRecords; ++i) {
+      file << line << "\n"
+           << line << "\n"
+           << line << "\n"
+           << line << "\n"
+           << line << "\n"
+           << "Correct: E\n\n";
+    }
+    file << quizRecord("Kept", "Correct: A");
+  }
+  const Session s = runWithInput(quizProgram(), dir.path, all(1) + "a\nn\n", 60);
+  expectStatus(s, 0);
+  EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
+  EXPECT_EQ(s.err.size(), kBadRecords * std::string("Error: Invalid answer format. Expecting A-D.\n"
+                                                    "Error: No valid correct answers found.\n")
+                                            .size());
+  EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
+}
+
 // Standard input can be as hostile as the file: a word of 48 MB without a blank
 // must be judged without being held whole.
 TEST_F(StrangeFiles, EndlessWordAtAPromptIsNotHeldInMemory) {

@@ -48,8 +48,8 @@ class WindowsConsole : public testing::Test {
     ASSERT_FALSE(s.killed) << "did not end by itself";
     ASSERT_TRUE(WIFEXITED(s.status)) << "wait status " << s.status;
     EXPECT_EQ(WEXITSTATUS(s.status), status) << "on screen:\n"
-                                              << coloursOnScreen(s.out) << "\nerrors:\n"
-                                              << s.err;
+                                             << coloursOnScreen(s.out) << "\nerrors:\n"
+                                             << s.err;
   }
 };
 

@@ -110,6 +110,57 @@ TEST(LoadedQuestions, AreTheRecordsTheParserMakesOfTheFuzzCorpus) {
   EXPECT_GT(files, 10);
 }
 
+// Bad records, and runs of blank lines, of `bytes` bytes or a little more.
+std::string badRecords(std::size_t bytes) {
+  static const std::string block = [] {
+    std::string made;
+    for (int n = 0; n < 100; ++n) {
+      made += record("Bad " + std::to_string(n), n % 2 ? "Correct: E" : "Answer: A") + "\n";
+    }
+    return made + std::string(200, '\n');
+  }();
+  std::string made;
+  made.reserve(bytes + block.size());
+  while (made.size() < bytes) made += block;
+  return made;
+}
+
+// What no question holds is let go while the file is read, so the questions must
+// still be found where they stand, whatever lay between them and wherever the
+// reads cut the file (a megabyte at a time).
+TEST(LoadedQuestions, AreFoundWhereTheyStandOnceTheBadRecordsAreLetGo) {
+  const std::string one = record("One", "Correct: A");
+  const std::string two = record("Two", "Correct: b, D", "\r\n");
+  const std::string longQuestion = record(std::string(1536 * 1024, 'q'), "Correct: C");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"bad records first", badRecords(300000) + one},
+      {"bad records between each two questions", one + "\n" + badRecords(5000) + two + "\n" +
+                                                     badRecords(70000) + one + badRecords(9000) +
+                                                     two},
+      {"bad records across the end of a read",
+       badRecords(1040000) + one + "\n" + badRecords(1100000) + two + "\n" + badRecords(2000000)},
+      {"a question longer than a read among bad records",
+       badRecords(900000) + longQuestion + "\n" + badRecords(1500000) + one},
+      {"a record cut short after bad records", badRecords(1200000) + one + "\nThree\nA\n"},
+      {"just under what is let go", one + "\n" + badRecords(4000) + two},
+      {"byte order mark, then bad records", "\xEF\xBB\xBF" + badRecords(20000) + one},
+  };
+  for (const auto& c : cases) expectLoadedAsParsed(c.bytes, c.name);
+}
+
+// A file of bad records costs the loaded quiz little more than its questions.
+TEST(LoadedQuestions, HoldLittleMoreThanTheirOwnTextOfAFileOfBadRecords) {
+  const std::string one = record("One", "Correct: A");
+  const TempFile file(badRecords(8 << 20) + one + "\n" + badRecords(8 << 20) + one);
+  const Loaded loaded = load(file);
+  ASSERT_EQ(loaded.quiz.questions.size(), 2u);
+  EXPECT_LT(loaded.quiz.text.size, std::size_t{2} << 20);
+  EXPECT_EQ(questionAt(loaded.quiz, 1), questionAt(loaded.quiz, 0));
+}
+
 // The file is read once: cutting it short or writing over it while a game runs
 // changes nothing in the questions of that game.
 TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <new>
+#include <vector>
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_file.h"
@@ -33,47 +36,176 @@ void writeMessage(Messages& messages, ProblemKind kind) {
 // The shortest record that loads: five line ends and "Correct: A\n".
 constexpr std::size_t kShortestRecord = 16;
 
+// The file is read and parsed a piece at a time, each piece parsed while the read
+// has just brought it into the cache.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// Bytes that no question holds (bad records, blank lines) are let go once this
+// many lie together; fewer are not worth moving the text for. So a file of bad
+// records costs about a piece of memory, and one of good records moves no byte.
+constexpr std::size_t kLetGoFrom = 4096;
+
+// Bytes of the text to let go: [from, to), and the first question after them.
+struct Gap {
+  std::size_t from;
+  std::size_t to;
+  std::size_t nextQuestion;
+};
+
 struct Loading {
   Messages messages;
   LoadedQuiz quiz;
+  // Bytes fed to the parser and let go since; every byte still to come lies after
+  // them, so an offset the parser gives less this is a place in the text.
+  std::uint64_t dropped = 0;
+  std::vector<Gap> gaps;  // found while the piece being parsed was
 };
+
+std::string_view textOf(const LoadedQuiz& quiz) {
+  return {quiz.text.block.get(), quiz.text.size};
+}
+
+// Where the record at `place` ends: after its sixth line end, or `limit` if that
+// comes first (a record can end at the end of the text).
+std::size_t recordEnd(const LoadedQuiz& quiz, std::size_t place, std::size_t limit) {
+  const std::string_view text = textOf(quiz).substr(0, limit);
+  std::size_t pos = place;
+  for (int line = 0; line < 6 && pos < limit; ++line) {
+    const std::size_t lineFeed = text.find('\n', pos);
+    pos = lineFeed == std::string_view::npos ? limit : lineFeed + 1;
+  }
+  return pos;
+}
+
+// The bytes after the last question kept (or from the start) up to `to`, if there
+// are enough to let go.
+void noteGap(Loading& loading, std::size_t to) {
+  const LoadedQuiz& quiz = loading.quiz;
+  std::size_t from = 0;
+  if (!quiz.questions.empty()) {
+    const auto last = static_cast<std::size_t>(quiz.questions.back());
+    if (to - last < kLetGoFrom) return;  // no record is that short with that many to spare
+    from = recordEnd(quiz, last, to);
+  }
+  if (to - from >= kLetGoFrom) loading.gaps.push_back({from, to, quiz.questions.size()});
+}
+
+// Closes the gaps noted, moving what follows each one down, the places of the
+// questions there with it.
+void letGo(Loading& loading) {
+  if (loading.gaps.empty()) return;
+  LoadedQuiz& quiz = loading.quiz;
+  char* text = quiz.text.block.get();
+  std::size_t shift = 0;
+  for (std::size_t i = 0; i < loading.gaps.size(); ++i) {
+    const Gap& gap = loading.gaps[i];
+    const bool last = i + 1 == loading.gaps.size();
+    const std::size_t until = last ? quiz.text.size : loading.gaps[i + 1].from;
+    const std::size_t questionsUntil =
+        last ? quiz.questions.size() : loading.gaps[i + 1].nextQuestion;
+    shift += gap.to - gap.from;
+    std::memmove(text + gap.to - shift, text + gap.to, until - gap.to);
+    for (std::size_t q = gap.nextQuestion; q < questionsUntil; ++q) quiz.questions[q] -= shift;
+  }
+  quiz.text.size -= shift;
+  loading.dropped += shift;
+  loading.gaps.clear();
+}
 
 void reportProblem(void* context, const Problem& problem, std::string_view) {
   writeMessage(static_cast<Loading*>(context)->messages, problem.kind);
 }
 
-// The parser gets the whole file in one piece, so the first line of every record it
-// keeps is a view into the text: its offset there is the question's place.
-void keepPlace(void* context, std::int64_t, std::string_view firstLine) {
-  LoadedQuiz& quiz = static_cast<Loading*>(context)->quiz;
-  if (firstLine.data() == nullptr) return;  // not in the text: there is no place to keep
-  quiz.questions.push_back(static_cast<QuestionPlace>(firstLine.data() - quiz.text.block.get()));
+// The parser was fed the text's own bytes, so a kept record's offset, less what was
+// let go before it, is where the question stands.
+void keepPlace(void* context, std::int64_t, std::uint64_t offset) {
+  Loading& loading = *static_cast<Loading*>(context);
+  const auto place = static_cast<std::size_t>(offset - loading.dropped);
+  noteGap(loading, place);
+  loading.quiz.questions.push_back(place);
 }
 
-// Parses the bytes read into `loading.quiz`, noting where each question stands.
+// How reading the file ended.
+enum class Read { Complete, Stopped, ReadError, NoMemory };
+
+// Room for the next bytes of the file in `storage`: the file's size and one byte
+// more at first (the read that finds the end then needs no more), twice as much
+// when it grows while being read. A file larger than the memory there is gets the
+// largest block that can be had, so the questions before the part that does not
+// fit can still be played. False when no more room can be had.
+bool makeRoom(QuizStorage& storage, const QuizFile& file) {
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
+  if (storage.size < storage.capacity) return true;
+  if (storage.capacity == 0) {
+    const std::uint64_t expected = file.sizeKnown ? file.size : 0;
+    if (expected < kLargest && growQuizStorage(storage, static_cast<std::size_t>(expected) + 1)) {
+      return true;
+    }
+    constexpr std::size_t kSmallest = 64 * 1024;
+    std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(expected, kLargest));
+    while (bytes > kSmallest && !growQuizStorage(storage, bytes)) bytes /= 2;
+    return storage.capacity > 0 || growQuizStorage(storage, kSmallest);
+  }
+  return storage.capacity < kLargest && growQuizStorage(storage, storage.capacity * 2);
+}
+
+// Reads `file` into the loaded quiz's text piece by piece, feeding the parser whole
+// lines (so that it never copies one) and letting go of what no question holds.
+Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
+  QuizStorage& text = loading.quiz.text;
+  std::size_t fedUntil = 0;  // bytes of the text fed to the parser
+  for (;;) {
+    if (!makeRoom(text, file)) return Read::NoMemory;
+    const std::size_t room = std::min(kPiece, text.capacity - text.size);
+    const std::int64_t got = readQuizFile(file, text.block.get() + text.size, room);
+    if (got < 0) return Read::ReadError;
+    if (got == 0) break;
+    const std::string_view piece(text.block.get() + text.size, static_cast<std::size_t>(got));
+    text.size += piece.size();
+    const std::size_t lineFeed = piece.rfind('\n');
+    if (lineFeed == std::string_view::npos) continue;  // the line goes on
+    const std::size_t ended =
+        static_cast<std::size_t>(piece.data() - text.block.get()) + lineFeed + 1;
+    const bool more =
+        feedQuizBytes(parser, textOf(loading.quiz).substr(fedUntil, ended - fedUntil));
+    fedUntil = ended;
+    noteGap(loading, static_cast<std::size_t>(neededFrom(parser) - loading.dropped));
+    const std::size_t before = text.size;
+    letGo(loading);
+    fedUntil -= before - text.size;
+    if (!more) return Read::Stopped;
+  }
+  // The last line, if no line feed ended it.
+  feedQuizBytes(parser, textOf(loading.quiz).substr(fedUntil));
+  return Read::Complete;
+}
+
+// Reads and parses `file` into `loading.quiz`, noting where each question stands.
 // After a read that did not get the whole file in, the questions read so far are
 // kept and the reason for the rest is told last, as when memory runs out mid-way.
-void indexQuestions(Loading& loading, WholeRead read) {
+void loadOpenFile(Loading& loading, QuizFile& file) {
   ParseSink sink{.context = &loading, .problem = reportProblem};
   sink.kept = keepPlace;
   sink.keepQuestions = false;
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   LoadedQuiz& quiz = loading.quiz;
   try {
-    // Room for as many questions as the text could hold: only the pages that
-    // places are written to are ever touched, and the list never moves.
-    quiz.questions.reserve(quiz.text.size / kShortestRecord + 1);
+    // Room for as many questions as the file could hold: only the pages that places
+    // are written to are ever touched, and the list never moves.
+    quiz.questions.reserve(static_cast<std::size_t>(file.size / kShortestRecord + 1));
   } catch (const std::bad_alloc&) {
     // It grows as it goes instead.
   }
   try {
-    feedQuizBytes(parser, {quiz.text.block.get(), quiz.text.size});
-    quiz.textIsUtf8 = read == WholeRead::NoMemory
+    const Read read = readAndIndex(loading, file, parser);
+    quiz.textIsUtf8 = read == Read::NoMemory
                           ? abandonQuiz(parser).validUtf8
-                          : finishQuiz(parser, read == WholeRead::ReadError).validUtf8;
+                          : finishQuiz(parser, read == Read::ReadError).validUtf8;
+    letGo(loading);
   } catch (const std::bad_alloc&) {
     // More questions than memory holds: keep what loaded and say why the rest did
     // not, rather than die.
+    loading.gaps.clear();
     quiz.textIsUtf8 = abandonQuiz(parser).validUtf8;
   }
 }
@@ -86,9 +218,8 @@ LoadedQuiz loadQuiz(const std::string& filename) {
   if (!openQuizFile(filename, file)) {
     writeMessage(loading.messages, ProblemKind::CannotOpen);
   } else {
-    const WholeRead read = readWholeQuizFile(file, loading.quiz.text);
+    loadOpenFile(loading, file);
     closeQuizFile(file);
-    indexQuestions(loading, read);
   }
   flush(loading.messages);
   return std::move(loading.quiz);

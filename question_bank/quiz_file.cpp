@@ -27,33 +27,6 @@ ParseResult readAndParse(QuizFile& file, QuizParser& parser) {
 
 }  // namespace
 
-WholeRead readWholeQuizFile(QuizFile& file, QuizStorage& storage) {
-  // One byte more than the file's size: the read that finds the end then needs no
-  // larger block, and a file that grew since it was opened shows it by filling it.
-  constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
-  storage.size = 0;
-  const std::uint64_t expected = file.sizeKnown ? file.size : 0;
-  bool fits = expected < kLargest && growQuizStorage(storage, expected + 1);
-  if (!fits) {
-    // The questions before the part that does not fit can still be played: take
-    // the largest block there is, halving down to a small one.
-    constexpr std::size_t kSmallest = 64 * 1024;
-    std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(expected, kLargest));
-    while (bytes > kSmallest && !growQuizStorage(storage, bytes)) bytes /= 2;
-  }
-  for (;;) {
-    if (storage.size == storage.capacity && (!fits || storage.capacity >= kLargest ||
-                                             !growQuizStorage(storage, storage.capacity * 2))) {
-      return WholeRead::NoMemory;
-    }
-    const std::int64_t got =
-        readQuizFile(file, storage.block.get() + storage.size, storage.capacity - storage.size);
-    if (got < 0) return WholeRead::ReadError;
-    if (got == 0) return WholeRead::Complete;
-    storage.size += static_cast<std::size_t>(got);
-  }
-}
-
 ParseResult parseQuizFile(const std::string& filename, ParseSink sink) {
   QuizFile file;
   if (!openQuizFile(filename, file)) {

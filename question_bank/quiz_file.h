@@ -9,7 +9,6 @@
 #include <string>
 
 #include "question_bank/quiz_parser.h"
-#include "question_bank/quiz_storage.h"
 
 // An open quiz file: the platform's handle and the size it had when opened.
 struct QuizFile {
@@ -36,19 +35,6 @@ void closeQuizFile(QuizFile& file);
 
 // Why `filename` cannot be opened as a quiz file, in the system's words.
 std::string openFailureReason(const std::string& filename);
-
-// How reading a whole file into memory ended.
-enum class WholeRead {
-  Complete,   // every byte up to the end of the file is in
-  ReadError,  // a read failed; the bytes read before it are in
-  NoMemory,   // there was no memory for all of the file's bytes; those that fit are in
-};
-
-// Reads the open `file` to its end into `storage`, from the start of its block:
-// the size the file had when opened, or more if it grew meanwhile, or less if it
-// shrank. `storage.size` says how many bytes came in. A file larger than the memory
-// there is comes in as far as a block that can be had reaches.
-WholeRead readWholeQuizFile(QuizFile& file, QuizStorage& storage);
 
 // Reads and parses a file through a fixed-size buffer, making its questions in heap
 // memory, handing each problem to `sink` as it is met. A path that cannot be opened

@@ -21,12 +21,13 @@ void setLine(std::pmr::string& slot, std::string_view line) {
   slot.assign(line);
 }
 
-// Whether `line` is a view into the piece being fed, rather than a line put together
-// from several pieces.
-bool inPiece(const QuizParser& p, std::string_view line) {
+// Where `line` begins among the bytes fed: a view into the text being split, or
+// else the line the splitter put together from earlier pieces.
+std::uint64_t lineOffset(const QuizParser& p, std::string_view line) {
   const auto at = reinterpret_cast<std::uintptr_t>(line.data());
-  const auto start = reinterpret_cast<std::uintptr_t>(p.piece.data());
-  return at >= start && at - start < p.piece.size();
+  const auto start = reinterpret_cast<std::uintptr_t>(p.text.data());
+  if (at >= start && at - start < p.text.size()) return p.textOffset + (at - start);
+  return p.partialStart;
 }
 
 void startRecord(QuizParser& p, std::string_view line) {
@@ -34,10 +35,7 @@ void startRecord(QuizParser& p, std::string_view line) {
     setLine(p.current.text, line);
     if (p.current.options.capacity() < 4) p.current.options.reserve(4);
   }
-  if (p.sink.kept != nullptr) {
-    p.recordText = inPiece(p, line) ? line : std::string_view();
-    p.recordPiece = p.pieces;
-  }
+  p.recordOffset = lineOffset(p, line);
   p.optionCount = 0;
   p.recordLine = p.line;
   p.expect = QuizParser::Expect::Option;
@@ -56,10 +54,7 @@ void takeOption(QuizParser& p, std::string_view line) {
 
 void acceptRecord(QuizParser& p) {
   ++p.result.questionCount;
-  if (p.sink.kept != nullptr) {
-    const bool samePiece = p.recordPiece == p.pieces;
-    p.sink.kept(p.sink.context, p.recordLine, samePiece ? p.recordText : std::string_view());
-  }
+  if (p.sink.kept != nullptr) p.sink.kept(p.sink.context, p.recordLine, p.recordOffset);
   if (p.makeQuestions) {
     if (p.sink.question != nullptr) p.sink.question(p.sink.context, p.current, p.recordLine);
     // Moving keeps each member's allocator, so the list stays in the parser's memory;
@@ -140,8 +135,9 @@ bool passAfterEnd(QuizParser& p, std::string_view bytes) {
   return p.sink.afterEnd != nullptr && p.sink.afterEnd(p.sink.context, p.line + 1, bytes);
 }
 
-// The text of the file, line by line, up to a 0x1A byte.
-bool feedText(QuizParser& p, std::string_view bytes) {
+// The text of the file, line by line, up to a 0x1A byte; `offset`: where `bytes`
+// begin among the bytes fed.
+bool feedText(QuizParser& p, std::string_view bytes, std::uint64_t offset) {
   std::string_view afterEnd;
   if (const std::size_t end = bytes.find(kEndOfText); end != std::string_view::npos) {
     afterEnd = bytes.substr(end + 1);
@@ -149,13 +145,18 @@ bool feedText(QuizParser& p, std::string_view bytes) {
     p.stopped = true;
   }
   checkUtf8(p.utf8, bytes, p.line + 1);  // before its lines are counted
+  p.text = bytes;
+  p.textOffset = offset;
   splitLines(p.lines, bytes, [&p](std::string_view line) { takeLine(p, line); });
+  // What the splitter holds now is the whole start of the line that has not ended.
+  p.partialStart = offset + bytes.size() - p.lines.partial.size();
+  p.text = {};
   return !p.stopped || passAfterEnd(p, afterEnd);
 }
 
 // At the very start, a byte order mark is taken off, also when its three bytes come
-// in separate pieces; bytes that only began like one are text after all. Returns
-// what is left of `bytes`.
+// in separate pieces; bytes that only began like one are text after all, and they
+// began the file. Returns what is left of `bytes`.
 std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
   const std::string_view whole = bytes;
   const std::size_t markedBefore = p.markBytes;
@@ -172,7 +173,7 @@ std::string_view takeByteOrderMark(QuizParser& p, std::string_view bytes) {
     p.atStart = false;
     // Bytes of this piece are text where they stand, so its lines stay views into it.
     if (markedBefore == 0) return whole;
-    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+    feedText(p, kByteOrderMark.substr(0, p.markBytes), 0);
   }
   return bytes;
 }
@@ -207,14 +208,23 @@ QuizParser newQuizParser(std::pmr::memory_resource* memory, ParseSink sink) {
 }
 
 bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
-  p.piece = bytes;
-  ++p.pieces;
+  const std::string_view piece = bytes;
+  const std::uint64_t offset = p.fed;
+  p.fed += bytes.size();
   if (p.stopped) return passAfterEnd(p, bytes);
   if (p.atStart) {
     bytes = takeByteOrderMark(p, bytes);
     if (p.atStart) return true;  // all so far may still be a byte order mark
   }
-  return feedText(p, bytes);
+  return feedText(p, bytes, offset + static_cast<std::uint64_t>(bytes.data() - piece.data()));
+}
+
+std::uint64_t neededFrom(const QuizParser& p) {
+  using Expect = QuizParser::Expect;
+  if (p.expect == Expect::Option || p.expect == Expect::Answer) return p.recordOffset;
+  if (!p.lines.partial.empty()) return p.partialStart;
+  // At the start, the bytes of what may be a byte order mark are not text yet.
+  return p.atStart ? 0 : p.fed;
 }
 
 ParseResult finishQuiz(QuizParser& p, bool readFailed) {
@@ -222,7 +232,7 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   if (p.atStart) {
     // The file is shorter than a byte order mark: what there is of one is text.
     p.atStart = false;
-    feedText(p, kByteOrderMark.substr(0, p.markBytes));
+    feedText(p, kByteOrderMark.substr(0, p.markBytes), 0);
   }
   endUtf8Check(p);
   finishLines(p.lines, [&p](std::string_view line) { takeLine(p, line); });

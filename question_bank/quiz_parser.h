@@ -76,11 +76,11 @@ struct ParseSink {
   // The bytes after a 0x1A byte, which ends the text (`line`: where that byte is),
   // piece by piece while it returns true. Without it, reading stops at that byte.
   bool (*afterEnd)(void* context, std::int64_t line, std::string_view bytes) = nullptr;
-  // Every record kept, with its first line's number and, when that line lay whole in
-  // the bytes last given to feedQuizBytes, its text as a view into them (else empty).
-  // No question is made for it: a loader that holds the whole file in one piece
-  // learns here where each question stands without copying a byte.
-  void (*kept)(void* context, std::int64_t line, std::string_view firstLine) = nullptr;
+  // Every record kept, with its first line's number and where that line begins: the
+  // count of bytes given to feedQuizBytes before it (a byte order mark included).
+  // No question is made for it: a loader that keeps the bytes it fed learns here
+  // where each question stands without copying a byte.
+  void (*kept)(void* context, std::int64_t line, std::uint64_t offset) = nullptr;
   // false: questions are only counted and shown to `question` and `kept`; with
   // neither `question` nor keepQuestions, no question is made at all.
   bool keepQuestions = true;
@@ -116,12 +116,13 @@ struct QuizParser {
   // more memory than one record.
   Question current;
   bool makeQuestions = true;
-  // The bytes being fed, counted, and the first line of the record being read if
-  // it lies whole in them: what `kept` is told.
-  std::string_view piece{};
-  std::int64_t pieces = 0;
-  std::string_view recordText{};
-  std::int64_t recordPiece = 0;
+  // Where lines begin, counted in bytes fed: the text being split and its offset,
+  // the line that has not ended yet, the first line of the record being read.
+  std::string_view text{};
+  std::uint64_t textOffset = 0;
+  std::uint64_t fed = 0;           // bytes given to feedQuizBytes so far
+  std::uint64_t partialStart = 0;  // where the line held in `lines` begins
+  std::uint64_t recordOffset = 0;
   std::size_t optionCount = 0;  // options of `current` read so far
   Expect expect = Expect::Text;
   std::int64_t line = 0;        // lines taken so far
@@ -143,6 +144,12 @@ QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_defau
 // not text; lines end at LF; the CR of a CR LF pair is dropped; a 0x1A byte ends
 // the text. Returns false once nothing more is wanted.
 bool feedQuizBytes(QuizParser& parser, std::string_view bytes);
+
+// Where the bytes fed so far may still be needed from: the first line of a record
+// being read, else the line that has not ended yet, else the end of what was fed.
+// The bytes before it that no kept record holds will never be asked for again, so a
+// loader that keeps what it fed can let them go.
+std::uint64_t neededFrom(const QuizParser& parser);
 
 // Ends the data (readFailed: it ended on a read error) and returns the result.
 ParseResult finishQuiz(QuizParser& parser, bool readFailed = false);

@@ -228,6 +228,39 @@ std::string checkEncoding(std::string_view bytes, const ParseResult& once) {
   return {};
 }
 
+// Where the kept records begin, as a loader keeping the bytes learns it: each
+// offset is where its question's text stands in the bytes, whatever piece its line
+// came in, and no record kept after a piece begins before what the parser said it
+// still needed at the end of that piece.
+std::string checkKeptOffsets(std::string_view bytes, const ParseResult& once, std::size_t cut) {
+  struct Offsets {
+    std::vector<std::uint64_t> all;
+  } kept;
+  ParseSink sink{&kept};
+  sink.kept = [](void* context, std::int64_t, std::uint64_t offset) {
+    static_cast<Offsets*>(context)->all.push_back(offset);
+  };
+  sink.keepQuestions = false;
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
+  feedQuizBytes(parser, bytes.substr(0, cut));
+  const std::uint64_t needed = neededFrom(parser);
+  const std::size_t keptBefore = kept.all.size();
+  if (needed > cut) return "more needed than was fed";
+  feedQuizBytes(parser, bytes.substr(cut));
+  finishQuiz(parser);
+  if (kept.all.size() != once.questions.size()) return "a kept record not told";
+  for (std::size_t i = 0; i < kept.all.size(); ++i) {
+    const std::string_view text = once.questions[i].text;
+    if (kept.all[i] > bytes.size() || bytes.substr(kept.all[i], text.size()) != text) {
+      return "a kept record's offset is not where its question stands";
+    }
+    if (i >= keptBefore && kept.all[i] < needed) {
+      return "a record kept from bytes the parser said it no longer needed";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string checkLoaderPromises(std::string_view bytes) {
@@ -243,6 +276,7 @@ std::string checkLoaderPromises(std::string_view bytes) {
   ParseResult inPieces = finishQuiz(pieces);
   inPieces.problems = std::move(piecesProblems);
   if (!sameResult(once, inPieces)) return "parsing in two pieces differed from one";
+  if (std::string broken = checkKeptOffsets(bytes, once, cut); !broken.empty()) return broken;
   // The checker listens to every event and keeps no questions; it must see exactly
   // what the game sees.
   const Listened heard = listen(bytes);

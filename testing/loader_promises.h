@@ -10,6 +10,8 @@
 // Empty when every promise holds for `bytes`, else what broke:
 // - each question has four options and at least one answer, each in 0..3;
 // - problems are reported in line order;
+// - a kept record's offset is where its question stands in the bytes, in two
+//   pieces as in one, and never before what the parser said it still needed;
 // - the same bytes parse the same way twice, in two pieces as in one, and with a
 //   sink listening to every event (reading on past a 0x1A byte) as without, which
 //   is told each line once, in order, and each kept question's first line; a sink
