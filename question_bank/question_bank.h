@@ -26,7 +26,7 @@ using QuestionList = std::pmr::vector<Question>;
 using QuestionPlace = std::uint64_t;
 
 // The questions of one game, in file order until shuffled.
-using QuizIndex = std::vector<QuestionPlace>;
+using QuizIndex = std::vector<QuestionPlace, QuizPageAllocator<QuestionPlace>>;
 
 // One loaded quiz: the file's bytes, read once, and where each well-formed question
 // stands in them. A game asks a few dozen questions of a bank that may hold a

@@ -1,7 +1,5 @@
 #include "question_bank/quiz_parser.h"
 
-#include <cctype>
-
 namespace {
 
 void report(QuizParser& p, ProblemKind kind, std::int64_t line, std::int64_t recordLine,
@@ -295,17 +293,19 @@ std::string_view problemMessage(ProblemKind kind) {
 
 bool nextAnswerField(std::string_view list, std::size_t& pos, std::string_view& field) {
   if (pos >= list.size()) return false;
-  const std::size_t comma = list.find(',', pos);
-  const std::size_t end = comma == std::string_view::npos ? list.size() : comma;
+  // A field is a letter or two: a plain loop finds its end sooner than a call would.
+  std::size_t end = pos;
+  while (end < list.size() && list[end] != ',') ++end;
   field = trimBlanks(list.substr(pos, end - pos));
   pos = end + 1;
   return true;
 }
 
-// The byte goes to toupper as an unsigned char: bytes from 0x80 up are negative as
-// char, which toupper must not see.
+// Only the eight ASCII letters count, whatever the locale would make of other bytes.
 int answerIndex(std::string_view field) {
   if (field.size() != 1) return -1;
-  const int letter = std::toupper(static_cast<unsigned char>(field[0]));
-  return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1;
+  const char letter = field[0];
+  if (letter >= 'A' && letter <= 'D') return letter - 'A';
+  if (letter >= 'a' && letter <= 'd') return letter - 'a';
+  return -1;
 }
