@@ -1,5 +1,10 @@
 # The Windows programs: their resources, and running them under Wine here.
 
+# The Windows API without the parts no program here calls (sockets, OLE, the
+# common dialogs...): windows.h alone was most of a Windows file's compile time.
+# What else a file needs (shellapi.h) it includes itself.
+add_compile_definitions(WIN32_LEAN_AND_MEAN)
+
 # --- Resources: the icon, the manifest and the version -------------------------
 # windres writes no dependency file, so each resource script names what it reads
 # through OBJECT_DEPENDS: editing a picture or the manifest rebuilds it. The

@@ -126,7 +126,7 @@ void keepPlace(void* context, std::int64_t, std::uint64_t offset) {
 }
 
 // How reading the file ended.
-enum class Read { Complete, Stopped, ReadError, NoMemory };
+enum class Read { Complete, ReadError, NoMemory };
 
 // Room for the next bytes of the file in `storage`: the file's size and one byte
 // more at first (the read that finds the end then needs no more), twice as much
@@ -151,15 +151,22 @@ bool makeRoom(QuizStorage& storage, const QuizFile& file) {
 
 // Reads `file` into the loaded quiz's text piece by piece, feeding the parser whole
 // lines (so that it never copies one) and letting go of what no question holds.
+// However reading ends, the parser is fed every byte read.
 Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
   QuizStorage& text = loading.quiz.text;
   std::size_t fedUntil = 0;  // bytes of the text fed to the parser
+  Read read = Read::Complete;
   for (;;) {
-    if (!makeRoom(text, file)) return Read::NoMemory;
+    if (!makeRoom(text, file)) {
+      read = Read::NoMemory;
+      break;
+    }
     const std::size_t room = std::min(kPiece, text.capacity - text.size);
     const std::int64_t got = readQuizFile(file, text.block.get() + text.size, room);
-    if (got < 0) return Read::ReadError;
-    if (got == 0) break;
+    if (got <= 0) {
+      if (got < 0) read = Read::ReadError;
+      break;
+    }
     const std::string_view piece(text.block.get() + text.size, static_cast<std::size_t>(got));
     text.size += piece.size();
     const std::size_t lineFeed = piece.rfind('\n');
@@ -173,11 +180,11 @@ Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
     const std::size_t before = text.size;
     letGo(loading);
     fedUntil -= before - text.size;
-    if (!more) return Read::Stopped;
+    if (!more) return Read::Complete;  // nothing after a 0x1A byte is text
   }
-  // The last line, if no line feed ended it.
+  // The last line, which no line feed ended (or which the read stopped inside).
   feedQuizBytes(parser, textOf(loading.quiz).substr(fedUntil));
-  return Read::Complete;
+  return read;
 }
 
 // Reads and parses `file` into `loading.quiz`, noting where each question stands.
