@@ -92,8 +92,9 @@ std::map<std::string, long> orderCounts(const Shuffler& shuffle, int size, long 
   const QuestionList original = numbered(size);
   const RandomSource source = generator.source();
   std::map<std::string, long> counts;
+  QuestionList quiz = original;
   for (long run = 0; run < runs; ++run) {
-    QuestionList quiz = original;
+    quiz = original;  // into the same memory: a sanitizer build pays dearly for allocations
     shuffle(quiz, source);
     std::string order;
     for (const Question& question : quiz) order += question.text;
