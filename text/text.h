@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A UTF-8 byte order mark: at the very start of a file it says how the file is
 // encoded and is not part of its text.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -55,6 +59,31 @@ inline std::uint64_t lineFeedBits(std::uint64_t word) {
   return ((high >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+// One bit for each LF among the 64 bytes at `bytes`, the first byte's lowest (on a
+// little-endian machine). x86-64 always has SSE2, which compares 16 bytes at once;
+// elsewhere the bytes are tested eight at a time in a word.
+inline std::uint64_t lineFeedMask64(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  std::uint64_t found = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto bits =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+    found |= static_cast<std::uint64_t>(bits) << (16 * part);
+  }
+  return found;
+#else
+  std::uint64_t found = 0;
+  for (int w = 0; w < 8; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + 8 * w, 8);
+    found |= lineFeedBits(word) << (8 * w);
+  }
+  return found;
+#endif
+}
+
 // Hands `onLine` every line of `text` that an LF ends, without its line end, as
 // views into `text`; returns what follows the last LF: the start of a line whose
 // end has not been seen.
@@ -67,12 +96,7 @@ std::string_view takeEndedLines(std::string_view text, OnLine&& onLine) {
   // branch per byte or per word.
   if constexpr (std::endian::native == std::endian::little) {
     for (; pos + 64 <= text.size(); pos += 64) {
-      std::uint64_t found = 0;
-      for (int w = 0; w < 8; ++w) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + pos + 8 * w, 8);
-        found |= lineFeedBits(word) << (8 * w);
-      }
+      std::uint64_t found = lineFeedMask64(text.data() + pos);
       for (; found != 0; found &= found - 1) {
         const std::size_t end = pos + static_cast<std::size_t>(std::countr_zero(found));
         onLine(withoutLineEnd(std::string_view(text.data() + lineStart, end - lineStart)));
