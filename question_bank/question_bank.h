@@ -28,12 +28,14 @@ using QuestionPlace = std::uint64_t;
 // The questions of one game, in file order until shuffled.
 using QuizIndex = std::vector<QuestionPlace, QuizPageAllocator<QuestionPlace>>;
 
-// One loaded quiz: the file's bytes, read once, and where each well-formed question
-// stands in them. A game asks a few dozen questions of a bank that may hold a
+// One loaded quiz: the file's text, read once, and where each well-formed question
+// stands in it. A game asks a few dozen questions of a bank that may hold a
 // million, so a Question is made only when one is asked (questionAt). Moved, never
 // copied; moving keeps the text where it is.
 struct LoadedQuiz {
-  QuizStorage text;     // the file's bytes as read (a byte order mark included)
+  // The file's bytes as read, in file order, less what no question holds where
+  // enough of it lay together (bad records, runs of blank lines).
+  QuizStorage text;
   QuizIndex questions;  // one place per well-formed question, in file order until shuffled
   // Whether the file's text is valid UTF-8 (plain ASCII is; so is a file that cannot
   // be read), for showing it in the right code page.
