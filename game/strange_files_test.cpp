@@ -20,6 +20,9 @@ namespace {
 const std::string kEmpty = "Quiz file is empty or not loaded properly!\n";
 const std::string kCannotOpen = "Error opening file!\n";
 const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
+// What the game says of a record whose answer line names no letter A to D.
+const std::string kNoLetterMessages =
+    "Error: Invalid answer format. Expecting A-D.\nError: No valid correct answers found.\n";
 
 std::string all(int loaded) {
   return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
@@ -29,6 +32,16 @@ class StrangeFiles : public testing::Test {
  protected:
   ScratchDir dir;
   std::string quizPath() const { return dir.path + "/quiz.txt"; }
+
+  // quiz.txt: `count` copies of `badRecord`, then one good question ("Kept"), last
+  // so that it loads only if all else was read. Written record by record: a child
+  // inherits its parent's peak memory figure, so this process must stay small for
+  // the game's own peak to show.
+  void writeBadRecordsThenOne(const std::string& badRecord, int count) const {
+    std::ofstream file(quizPath(), std::ios::binary);
+    for (int i = 0; i < count; ++i) file << badRecord;
+    file << quizRecord("Kept", "Correct: A");
+  }
 
   static void expectStatus(const Session& s, int status) {
     ASSERT_FALSE(s.killed) << "did not end by itself";
@@ -80,13 +93,7 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
   GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
   constexpr int kBadRecords = 400000;
-  {
-    // Written record by record: a child inherits its parent's peak memory figure, so
-    // this process must stay small for the game's own peak to show.
-    std::ofstream file(quizPath(), std::ios::binary);
-    for (int i = 0; i < kBadRecords; ++i) file << "Q\nA\nB\nC\nD\nCorrect: E\n\n";
-    file << quizRecord("Kept", "Correct: A");  // last: it loads only if all else was read
-  }
+  writeBadRecordsThenOne("Q\nA\nB\nC\nD\nCorrect: E\n\n", kBadRecords);
   const Session s = runWithInput("/bin/sh", dir.path,
                                  "ulimit -v 64000 && exec '" + quizProgram() +
                                      "' 2>errors.txt <<'EOF'\n" + all(1) + "a\nn\nEOF\n",
@@ -94,8 +101,7 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
   expectStatus(s, 0);
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
   EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
-  const std::string pair =
-      "Error: Invalid answer format. Expecting A-D.\nError: No valid correct answers found.\n";
+  const std::string& pair = kNoLetterMessages;
   std::ifstream errors(dir.path + "/errors.txt", std::ios::binary);
   std::string got(pair.size(), '\0');
   int pairs = 0;
@@ -111,25 +117,13 @@ TEST_F(StrangeFiles, BankOfBadRecordsLoadsInAFewMegabytes) {
   GTEST_SKIP() << "AddressSanitizer's own memory would hide the program's";
 #endif
   constexpr int kBadRecords = 12000;
-  {
-    std::ofstream file(quizPath(), std::ios::binary);
-    const std::string line(1000, 'x');
-    for (int i = 0; i < kBadRecords; ++i) {
-      file << line << "\n"
-           << line << "\n"
-           << line << "\n"
-           << line << "\n"
-           << line << "\n"
-           << "Correct: E\n\n";
-    }
-    file << quizRecord("Kept", "Correct: A");
-  }
+  std::string badRecord;
+  for (int line = 0; line < 5; ++line) badRecord += std::string(1000, 'x') + "\n";
+  writeBadRecordsThenOne(badRecord + "Correct: E\n\n", kBadRecords);
   const Session s = runWithInput(quizProgram(), dir.path, all(1) + "a\nn\n", 60);
   expectStatus(s, 0);
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
-  EXPECT_EQ(s.err.size(), kBadRecords * std::string("Error: Invalid answer format. Expecting A-D.\n"
-                                                    "Error: No valid correct answers found.\n")
-                                            .size());
+  EXPECT_EQ(s.err.size(), kBadRecords * kNoLetterMessages.size());
   EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
 }
 

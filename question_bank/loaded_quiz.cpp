@@ -34,7 +34,7 @@ std::string_view nextLine(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 Question questionAt(const LoadedQuiz& quiz, std::size_t position) {
-  const std::string_view text(quiz.text.block.get(), quiz.text.size);
+  const std::string_view text = bytesOf(quiz.text);
   std::size_t pos = static_cast<std::size_t>(quiz.questions[position]);
   Question question;
   question.text = nextLine(text, pos);

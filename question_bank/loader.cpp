@@ -61,14 +61,10 @@ struct Loading {
   std::vector<Gap> gaps;  // found while the piece being parsed was
 };
 
-std::string_view textOf(const LoadedQuiz& quiz) {
-  return {quiz.text.block.get(), quiz.text.size};
-}
-
 // Where the record at `place` ends: after its sixth line end, or `limit` if that
 // comes first (a record can end at the end of the text).
 std::size_t recordEnd(const LoadedQuiz& quiz, std::size_t place, std::size_t limit) {
-  const std::string_view text = textOf(quiz).substr(0, limit);
+  const std::string_view text = bytesOf(quiz.text).substr(0, limit);
   std::size_t pos = place;
   for (int line = 0; line < 6 && pos < limit; ++line) {
     const std::size_t lineFeed = text.find('\n', pos);
@@ -173,8 +169,7 @@ Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
     if (lineFeed == std::string_view::npos) continue;  // the line goes on
     const std::size_t ended =
         static_cast<std::size_t>(piece.data() - text.block.get()) + lineFeed + 1;
-    const bool more =
-        feedQuizBytes(parser, textOf(loading.quiz).substr(fedUntil, ended - fedUntil));
+    const bool more = feedQuizBytes(parser, bytesOf(text).substr(fedUntil, ended - fedUntil));
     fedUntil = ended;
     noteGap(loading, static_cast<std::size_t>(neededFrom(parser) - loading.dropped));
     const std::size_t before = text.size;
@@ -183,7 +178,7 @@ Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
     if (!more) return Read::Complete;  // nothing after a 0x1A byte is text
   }
   // The last line, which no line feed ended (or which the read stopped inside).
-  feedQuizBytes(parser, textOf(loading.quiz).substr(fedUntil));
+  feedQuizBytes(parser, bytesOf(text).substr(fedUntil));
   return read;
 }
 

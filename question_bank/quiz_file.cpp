@@ -1,7 +1,6 @@
 #include "question_bank/quiz_file.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <new>
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string_view>
 
 // A block of at least `bytes` bytes for a loaded quiz: large ones laid out for fast
 // first touch where the platform allows (huge pages on Linux), small ones from the
@@ -32,6 +33,11 @@ struct QuizStorage {
   QuizStorage(QuizStorage&&) = default;
   QuizStorage& operator=(QuizStorage&&) = default;
 };
+
+// The bytes of `storage` in use.
+inline std::string_view bytesOf(const QuizStorage& storage) {
+  return {storage.block.get(), storage.size};
+}
 
 // Gives `storage` a block of at least `bytes` bytes, keeping the `size` bytes in use
 // (a larger block has them copied). False, with `storage` as it was, when the memory
