@@ -159,7 +159,7 @@ void onProblem(void* context, const Problem& problem, std::string_view field) {
   if (problem.kind == ProblemKind::OutOfMemory) t.outOfMemory = true;
 }
 
-void onQuestion(void* context, const Question& question, std::int64_t line) {
+void passQuestionOn(void* context, const Question& question, std::int64_t line) {
   NoteTaker& t = *static_cast<NoteTaker*>(context);
   if (t.out.question != nullptr) t.out.question(t.out.context, question, line);
 }
@@ -189,7 +189,7 @@ bool onAfterEnd(void* context, std::int64_t line, std::string_view bytes) {
 }  // namespace
 
 ParseSink noteTakerSink(NoteTaker& taker) {
-  ParseSink sink{&taker, onProblem, onQuestion, onLine, onFact, onAfterEnd};
+  ParseSink sink{&taker, onProblem, passQuestionOn, onLine, onFact, onAfterEnd};
   sink.keepQuestions = false;
   return sink;
 }

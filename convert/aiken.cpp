@@ -33,16 +33,6 @@ bool isGap(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool startsCaseless(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c =
-        text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 // What a line is, looked at past its leading blanks: Aiken files from other tools
 // sometimes indent their choices.
 Classified classify(std::string_view line) {

@@ -67,8 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0}),
     caseName);
 
-const std::string kSkipped = "; the question starting at line 1 is skipped\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Skipped, AikenToQuiz,
     testing::Values(

@@ -36,6 +36,15 @@ inline void expectConversion(const ConvertCase& c, const ConvertResult& result) 
   EXPECT_EQ(conversionStatus(result), c.status);
 }
 
+// One question, as a quiz.txt record and as GIFT writes it.
+inline const std::string kMarsQuiz =
+    "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";
+inline const std::string kMarsGift =
+    "Which planet is red? {\n=Mars\n~Venus\n~Jupiter\n~Saturn\n}\n";
+
+// What the report adds when the question at line 1 is not converted.
+inline const std::string kSkipped = "; the question starting at line 1 is skipped\n";
+
 // A quiz.txt record with one-word options.
 inline std::string quizRecord(const std::string& text, const std::string& letters) {
   return text + "\nAlpha\nBravo\nCharlie\nDelta\nCorrect: " + letters + "\n";

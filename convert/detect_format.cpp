@@ -1,18 +1,11 @@
 #include "convert/detect_format.h"
 
+#include "text/text.h"
+
 namespace {
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool startsCaseless(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != prefix[i]) return false;
-  }
-  return true;
 }
 
 // What each format's own marks say about `bytes`.

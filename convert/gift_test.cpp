@@ -9,9 +9,6 @@
 namespace {
 
 const std::string kMars = "Which planet is red? {=Mars ~Venus ~Jupiter ~Saturn}\n";
-const std::string kMarsQuiz = "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";
-
-const std::string kSkipped = "; the question starting at line 1 is skipped\n";
 
 std::string skippedOnly(int line, const std::string& message) {
   return "in:" + std::to_string(line) + ": error: " + message + kSkipped + tally(1, 1, 0);
@@ -269,8 +266,6 @@ class QuizToGift : public testing::TestWithParam<ConvertCase> {};
 TEST_P(QuizToGift, ConvertsOrReports) {
   expectConversion(GetParam(), convertFromQuizTxt(QuizFormat::Gift, GetParam().input));
 }
-
-const std::string kMarsGift = "Which planet is red? {\n=Mars\n~Venus\n~Jupiter\n~Saturn\n}\n";
 
 INSTANTIATE_TEST_SUITE_P(
     All, QuizToGift,

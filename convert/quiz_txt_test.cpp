@@ -13,9 +13,6 @@
 
 namespace {
 
-const std::string kMarsQuiz = "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";
-const std::string kMarsGift = "Which planet is red? {\n=Mars\n~Venus\n~Jupiter\n~Saturn\n}\n";
-
 class QuizTxtProblems : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(QuizTxtProblems, AreReportedWithTheirLines) {

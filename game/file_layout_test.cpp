@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string all(int loaded) {
-  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
-}
-
 // How many times the game put the question with this text on the screen.
 int timesShown(const std::string& out, const std::string& text) {
   int shown = 0;

@@ -36,9 +36,6 @@ std::string quizFile(const std::vector<Item>& items) {
 }
 
 // The texts the program prints, built piece by piece.
-std::string welcome() {
-  return programIsDebugBuild() ? "" : "Welcome to the Examora Practice Quiz!!";
-}
 
 std::string invalidSelection(int loaded) {
   if (programIsDebugBuild()) return "Invalid selection! Please choose 10, 20, or 30 questions.\n";
@@ -47,9 +44,6 @@ std::string invalidSelection(int loaded) {
 }
 
 // What to type to play all `loaded` questions (the debug menu's 30 is cut down).
-std::string all(int loaded) {
-  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
-}
 
 std::string block(int number, const Item& item) {
   return "\nQuestion " + std::to_string(number) + ": " + item.text + "\n\nA) " + item.text +
@@ -60,7 +54,6 @@ std::string block(int number, const Item& item) {
 const std::string kAnswerPrompt = "\nYour answer (press 'q' to quit): ";
 const std::string kInvalidAnswer = "Invalid answer. Please enter A, B, C, or D.\n";
 const std::string kInvalidInput = "Invalid input! Please only select a single option (A - D)\n";
-const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
 const std::string kInvalidReplay = "Invalid input! Please enter 'y' for yes or 'n' for no: ";
 const std::string kGoodbye = "\nThank you for playing! Goodbye!\n";
 

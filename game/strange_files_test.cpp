@@ -19,14 +19,9 @@ namespace {
 
 const std::string kEmpty = "Quiz file is empty or not loaded properly!\n";
 const std::string kCannotOpen = "Error opening file!\n";
-const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
 // What the game says of a record whose answer line names no letter A to D.
 const std::string kNoLetterMessages =
     "Error: Invalid answer format. Expecting A-D.\nError: No valid correct answers found.\n";
-
-std::string all(int loaded) {
-  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
-}
 
 class StrangeFiles : public testing::Test {
  protected:

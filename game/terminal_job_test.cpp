@@ -22,10 +22,6 @@
 
 namespace {
 
-const std::string kPressAnyKey = "\nPress any key to exit...";
-const std::string kMagenta = "\x1b[0;95m";
-const std::string kNormal = "\x1b[0m";
-
 // The game started the way a job-control shell starts a foreground job: a small
 // parent stands in for the shell and owns the session, and the game runs in a
 // process group of its own that owns the terminal. Without that parent the game's

@@ -13,20 +13,6 @@
 
 namespace {
 
-const std::string kYellow = "\x1b[0;33m";
-const std::string kCyan = "\x1b[0;96m";
-const std::string kNormal = "\x1b[0m";
-const std::string kMagenta = "\x1b[0;95m";
-const std::string kGreen = "\x1b[0;92m";
-const std::string kBrightRed = "\x1b[0;91m";
-const std::string kRed = "\x1b[0;31m";
-
-const std::string kPressAnyKey = "\nPress any key to exit...";
-
-std::string welcome() {
-  return programIsDebugBuild() ? "" : kYellow + "Welcome to the Examora Practice Quiz!!";
-}
-
 class Terminal : public testing::Test {
  protected:
   ScratchDir dir;
@@ -68,7 +54,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
   ASSERT_TRUE(finish(s));
   const std::string prompt = "\nYour answer (press 'q' to quit): ";
   const std::string expected =
-      welcome() + kCyan + countPrompt(2) + kNormal + kNormal +                           //
+      welcome(kYellow) + kCyan + countPrompt(2) + kNormal + kNormal +                    //
       kMagenta + "\nQuestion 1: " + same + "\n\n" + kNormal + quizRecordOptions(same) +  //
       prompt + kRed + "Invalid answer. Please enter A, B, C, or D.\n" + kNormal +        //
       prompt + kGreen + "Correct!\n" + kNormal +                                         //
@@ -77,7 +63,7 @@ TEST_F(Terminal, EveryPieceOfTextInItsColour) {
       kYellow + "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + kNormal +
       kCyan + "\nWould you like to take another quiz? (y/n): " + kNormal +  //
       kYellow + expectedBanner() + kNormal +                                //
-      welcome() + kCyan + countPrompt(2) + kNormal + kNormal +              //
+      welcome(kYellow) + kCyan + countPrompt(2) + kNormal + kNormal +       //
       kRed +
       (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
                              : "Invalid selection! Please choose a number between 1 and 2.\n") +

@@ -1,6 +1,6 @@
 // Texts the game tests expect, written out once as the player sees them: the NEW
-// QUIZ banner and the count prompt of each program, and a well-formed record to put in
-// a quiz file with the options the game then shows.
+// QUIZ banner, the count prompt and the welcome line of each program, its colours, and a
+// well-formed record to put in a quiz file with the options the game then shows.
 #pragma once
 
 #include <string>
@@ -30,6 +30,30 @@ inline std::string expectedBanner() {
          "|                                                            |\n"
          " ------------------------------------------------------------ \n";
 }
+
+// The welcome line, in `color` (the escape or console attribute it is shown in);
+// the debug program has none.
+inline std::string welcome(const std::string& color = "") {
+  return programIsDebugBuild() ? "" : color + "Welcome to the Examora Practice Quiz!!";
+}
+
+// The answer for "play every question": the count loaded, or in the debug program
+// its largest menu entry.
+inline std::string all(int loaded) {
+  return programIsDebugBuild() ? "30\n" : std::to_string(loaded) + "\n";
+}
+
+inline const std::string kReplay = "\nWould you like to take another quiz? (y/n): ";
+inline const std::string kPressAnyKey = "\nPress any key to exit...";
+
+// The colours the game sets on a terminal, and back to normal.
+inline const std::string kYellow = "\x1b[0;33m";
+inline const std::string kCyan = "\x1b[0;96m";
+inline const std::string kNormal = "\x1b[0m";
+inline const std::string kMagenta = "\x1b[0;95m";
+inline const std::string kGreen = "\x1b[0;92m";
+inline const std::string kBrightRed = "\x1b[0;91m";
+inline const std::string kRed = "\x1b[0;31m";
 
 // A record whose options are the text followed by " A" to " D".
 inline std::string quizRecord(const std::string& text, const std::string& answerLine) {

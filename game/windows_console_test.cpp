@@ -20,7 +20,6 @@
 
 namespace {
 
-const std::string kPressAnyKey = "\nPress any key to exit...";
 const std::string kCloseWindow = "\nPress any key to close this window.";
 
 // The console reads what is typed itself: Enter is CR, and it echoes each line
@@ -30,10 +29,6 @@ const std::string kEnter = "\r";
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string welcome() {
-  return programIsDebugBuild() ? "" : ansiColor(6) + "Welcome to the Examora Practice Quiz!!";
 }
 
 class WindowsConsole : public testing::Test {
@@ -69,7 +64,7 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
   const std::string prompt = "\nYour answer (press 'q' to quit): ";
   // What the user typed shows where it was read, in the colour then in force.
   const std::string expected =
-      welcome() + ansiColor(11) + countPrompt(2) + normal + count + "\n" +                   //
+      welcome(ansiColor(6)) + ansiColor(11) + countPrompt(2) + normal + count + "\n" +       //
       ansiColor(13) + "\nQuestion 1: " + same + "\n\n" + normal + quizRecordOptions(same) +  //
       prompt + "x\n" + ansiColor(4) + "Invalid answer. Please enter A, B, C, or D.\n" + normal +
       prompt + "a\n" + ansiColor(10) + "Correct!\n" + normal +                               //
@@ -79,7 +74,7 @@ TEST_F(WindowsConsole, EveryPieceOfTextInItsColour) {
       "\nYou answered 1 out of 2 questions correctly.\nYour score is: 50%\n" + normal +
       ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "y\n" +  //
       ansiColor(6) + expectedBanner() + normal +                                           //
-      welcome() + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
+      welcome(ansiColor(6)) + ansiColor(11) + countPrompt(2) + normal + "0\n" + ansiColor(4) +
       (programIsDebugBuild() ? "Invalid selection! Please choose 10, 20, or 30 questions.\n"
                              : "Invalid selection! Please choose a number between 1 and 2.\n") +
       ansiColor(11) + countPrompt(2) + normal + "q\n" +  //

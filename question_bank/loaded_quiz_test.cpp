@@ -31,15 +31,15 @@ struct TempFile {
   }
 };
 
-struct Loaded {
+struct LoadedWithErrors {
   LoadedQuiz quiz;
   std::string errors;
 };
 
-Loaded load(const TempFile& file) {
+LoadedWithErrors load(const TempFile& file) {
   std::ostringstream captured;
   std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
-  Loaded loaded{loadQuiz(file.path.string()), {}};
+  LoadedWithErrors loaded{loadQuiz(file.path.string()), {}};
   std::cerr.rdbuf(saved);
   loaded.errors = captured.str();
   return loaded;
@@ -52,41 +52,42 @@ void expectLoadedAsParsed(const std::string& bytes, const std::string& name) {
   std::string messages;
   for (const Problem& problem : parsed.problems) messages += problemMessage(problem.kind);
   const TempFile file(bytes);
-  const Loaded loaded = load(file);
+  const LoadedWithErrors loaded = load(file);
   EXPECT_EQ(everyQuestion(loaded.quiz), parsed.questions) << name;
   EXPECT_EQ(loaded.errors, messages) << name;
   EXPECT_EQ(loaded.quiz.textIsUtf8, parsed.validUtf8) << name;
 }
 
-std::string record(const std::string& text, const std::string& answerLine,
-                   const std::string& lineEnd = "\n") {
+std::string wellFormedRecord(const std::string& text, const std::string& answerLine,
+                             const std::string& lineEnd = "\n") {
   std::string made = text + lineEnd;
   for (const char* letter : {" A", " B", " C", " D"}) made += text + letter + lineEnd;
   return made + answerLine + lineEnd;
 }
 
 TEST(LoadedQuestions, AreTheRecordsTheParserMakes) {
-  const std::string one = record("One", "Correct: A");
+  const std::string one = wellFormedRecord("One", "Correct: A");
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"well formed", one + "\n" + record("Two", "Correct: b, D") + "\n"},
-      {"CR LF line ends",
-       record("One", "Correct: A", "\r\n") + "\r\n" + record("Two", "Correct: C", "\r\n")},
+      {"well formed", one + "\n" + wellFormedRecord("Two", "Correct: b, D") + "\n"},
+      {"CR LF line ends", wellFormedRecord("One", "Correct: A", "\r\n") + "\r\n" +
+                              wellFormedRecord("Two", "Correct: C", "\r\n")},
       {"last answer line without a line end",
-       one + "\n" + record("Two", "Correct: B").substr(0, 47)},
+       one + "\n" + wellFormedRecord("Two", "Correct: B").substr(0, 47)},
       {"CR at the very end stays in the line", one + "\n" + "Two\nA\nB\nC\nD\r\nCorrect: A,\r"},
       {"CR inside a line", "One\rstill one\nA\r\r\nB\nC\nD\nCorrect: A\n"},
       {"Ctrl-Z right after an answer line", one + "\nTwo\nA\nB\nC\nD\nCorrect: C\x1a" + one},
       {"Ctrl-Z after a CR", "One\nA\nB\nC\nD\nCorrect: D\r\x1a\n"},
       {"answers after an invalid field are not taken",
-       record("One", "Correct: A,\tc ,x, B") + record("Two", "Correct: d,d,A,,B")},
-      {"dropped records between kept ones", one + "\n" + record("Bad", "Correct: E") + "\n" +
-                                                record("Worse", "Correct:A") + "\n\n\n" +
-                                                record("Three", "Correct: B")},
-      {"separator that holds text", one + "not blank\n" + record("Two", "Correct: A")},
-      {"byte order mark", "\xEF\xBB\xBF" + one + "\n" + record("Two", "Correct: B")},
+       wellFormedRecord("One", "Correct: A,\tc ,x, B") +
+           wellFormedRecord("Two", "Correct: d,d,A,,B")},
+      {"dropped records between kept ones", one + "\n" + wellFormedRecord("Bad", "Correct: E") +
+                                                "\n" + wellFormedRecord("Worse", "Correct:A") +
+                                                "\n\n\n" + wellFormedRecord("Three", "Correct: B")},
+      {"separator that holds text", one + "not blank\n" + wellFormedRecord("Two", "Correct: A")},
+      {"byte order mark", "\xEF\xBB\xBF" + one + "\n" + wellFormedRecord("Two", "Correct: B")},
       {"bytes that only begin a byte order mark", "\xEF\xBBOne\nA\nB\nC\nD\nCorrect: A\n"},
       {"one byte of a byte order mark", "\xEF" + one},
       {"NUL bytes and bytes above 0x7F",
@@ -115,7 +116,8 @@ std::string badRecords(std::size_t bytes) {
   static const std::string block = [] {
     std::string made;
     for (int n = 0; n < 100; ++n) {
-      made += record("Bad " + std::to_string(n), n % 2 ? "Correct: E" : "Answer: A") + "\n";
+      made +=
+          wellFormedRecord("Bad " + std::to_string(n), n % 2 ? "Correct: E" : "Answer: A") + "\n";
     }
     return made + std::string(200, '\n');
   }();
@@ -129,9 +131,9 @@ std::string badRecords(std::size_t bytes) {
 // still be found where they stand, whatever lay between them and wherever the
 // reads cut the file (a megabyte at a time).
 TEST(LoadedQuestions, AreFoundWhereTheyStandOnceTheBadRecordsAreLetGo) {
-  const std::string one = record("One", "Correct: A");
-  const std::string two = record("Two", "Correct: b, D", "\r\n");
-  const std::string longQuestion = record(std::string(1536 * 1024, 'q'), "Correct: C");
+  const std::string one = wellFormedRecord("One", "Correct: A");
+  const std::string two = wellFormedRecord("Two", "Correct: b, D", "\r\n");
+  const std::string longQuestion = wellFormedRecord(std::string(1536 * 1024, 'q'), "Correct: C");
   const struct {
     const char* name;
     std::string bytes;
@@ -153,9 +155,9 @@ TEST(LoadedQuestions, AreFoundWhereTheyStandOnceTheBadRecordsAreLetGo) {
 
 // A file of bad records costs the loaded quiz little more than its questions.
 TEST(LoadedQuestions, HoldLittleMoreThanTheirOwnTextOfAFileOfBadRecords) {
-  const std::string one = record("One", "Correct: A");
+  const std::string one = wellFormedRecord("One", "Correct: A");
   const TempFile file(badRecords(8 << 20) + one + "\n" + badRecords(8 << 20) + one);
-  const Loaded loaded = load(file);
+  const LoadedWithErrors loaded = load(file);
   ASSERT_EQ(loaded.quiz.questions.size(), 2u);
   EXPECT_LT(loaded.quiz.text.size, std::size_t{2} << 20);
   EXPECT_EQ(questionAt(loaded.quiz, 1), questionAt(loaded.quiz, 0));
@@ -164,9 +166,10 @@ TEST(LoadedQuestions, HoldLittleMoreThanTheirOwnTextOfAFileOfBadRecords) {
 // The file is read once: cutting it short or writing over it while a game runs
 // changes nothing in the questions of that game.
 TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {
-  const std::string text = record("One", "Correct: A") + "\n" + record("Two", "Correct: B, C");
+  const std::string text =
+      wellFormedRecord("One", "Correct: A") + "\n" + wellFormedRecord("Two", "Correct: B, C");
   const TempFile file(text);
-  const Loaded loaded = load(file);
+  const LoadedWithErrors loaded = load(file);
   const QuestionList before = everyQuestion(loaded.quiz);
   ASSERT_EQ(before.size(), 2u);
   fs::resize_file(file.path, 0);
@@ -180,7 +183,7 @@ TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {
 LoadedQuiz numberedBank(int count, const TempFile& file) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += record(std::to_string(i), i % 3 == 0 ? "Correct: A, C" : "Correct: D") + "\n";
+    text += wellFormedRecord(std::to_string(i), i % 3 == 0 ? "Correct: A, C" : "Correct: D") + "\n";
   }
   file.write(text);
   return loadQuiz(file.path.string());

@@ -23,6 +23,15 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
+bool startsCaseless(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
 std::string plural(std::int64_t count, std::string_view word) {
   std::string out = std::to_string(count) + " ";
   out.append(word);

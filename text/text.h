@@ -27,6 +27,10 @@ bool isBlank(std::string_view text);
 // `text` without the spaces and tabs at its ends.
 std::string_view trimBlanks(std::string_view text);
 
+// Whether `text` begins with `prefix`, which is given in capitals; ASCII letters
+// in `text` count in either case ("answer:" begins with "ANSWER:").
+bool startsCaseless(std::string_view text, std::string_view prefix);
+
 // `count` and `word`, with an s unless the count is 1: "1 error", "0 warnings".
 std::string plural(std::int64_t count, std::string_view word);
 
