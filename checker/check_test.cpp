@@ -12,14 +12,10 @@
 
 #include "checker/check.h"
 #include "question_bank/question_bank.h"
+#include "testing/quiz_records.h"
 #include "testing/test_support.h"
 
 namespace {
-
-std::string record(const std::string& text, const std::string& answerLine) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
-         "\n";
-}
 
 struct CheckCase {
   const char* name;
@@ -45,8 +41,8 @@ TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
   EXPECT_EQ(WEXITSTATUS(s.status), c.status);
 }
 
-const std::string kOne = record("One", "Correct: A");
-const std::string kTwo = record("Two", "Correct: B, d");
+const std::string kOne = quizRecord("One", "Correct: A");
+const std::string kTwo = quizRecord("Two", "Correct: B, d");
 
 std::string summary(int questions, int errors, int warnings) {
   auto plural = [](int n, const std::string& word) {
@@ -56,8 +52,8 @@ std::string summary(int questions, int errors, int warnings) {
          plural(errors, "error") + ", " + plural(warnings, "warning") + "\n";
 }
 
-const std::string kThree = record("Three", "Correct: C");
-const std::string kFour = record("Four", "Correct: D");
+const std::string kThree = quizRecord("Three", "Correct: C");
+const std::string kFour = quizRecord("Four", "Correct: D");
 
 std::string at(int line, const std::string& level, const std::string& message) {
   return "quiz.txt:" + std::to_string(line) + ": " + level + ": " + message + "\n";
@@ -67,32 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, CheckerTable,
     testing::Values(
         CheckCase{"CleanFile", kOne + "\n" + kTwo, summary(2, 0, 0), 0},
-        CheckCase{"BadPrefix", kOne + "\n" + record("Bad", "Answer: A") + "\n" + kTwo,
+        CheckCase{"BadPrefix", kOne + "\n" + quizRecord("Bad", "Answer: A") + "\n" + kTwo,
                   at(13, "error",
                      "answer line must begin with \"Correct: \"; the record starting at line 8 is "
                      "dropped") +
                       summary(2, 1, 0),
                   1},
         // One error for one mistake: the letter that is wrong and what it costs.
-        CheckCase{"NoValidLetter", record("Bad", "Correct: E") + "\n" + kOne,
+        CheckCase{"NoValidLetter", quizRecord("Bad", "Correct: E") + "\n" + kOne,
                   at(6, "error",
                      "no valid answer: \"E\" is not a single letter A to D; the record starting at "
                      "line 1 is dropped") +
                       summary(1, 1, 0),
                   1},
-        CheckCase{"TwoLettersInOneField", kOne + "\n" + record("Bad", "Correct: AB, CD"),
+        CheckCase{"TwoLettersInOneField", kOne + "\n" + quizRecord("Bad", "Correct: AB, CD"),
                   at(13, "error",
                      "no valid answer: \"AB\" is not a single letter A to D; the record starting "
                      "at line 8 is dropped") +
                       summary(1, 1, 0),
                   1},
-        CheckCase{"NoLetterAtAll", kOne + "\n" + record("Bad", "Correct: "),
+        CheckCase{"NoLetterAtAll", kOne + "\n" + quizRecord("Bad", "Correct: "),
                   at(13, "error",
                      "the answer line lists no letter A to D; the record starting at line 8 is "
                      "dropped") +
                       summary(1, 1, 0),
                   1},
-        CheckCase{"BadFieldAfterGoodOneStillLoads", record("Half", "Correct: A, X, B"),
+        CheckCase{"BadFieldAfterGoodOneStillLoads", quizRecord("Half", "Correct: A, X, B"),
                   at(6, "error", "answer field \"X\" is not a single letter A to D") +
                       at(6, "warning", "answer field \"B\" after an invalid one is ignored") +
                       summary(1, 1, 1),
@@ -217,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CheckerTable,
     testing::Values(
-        CheckCase{"RepeatedLetter", record("Twice", "Correct: b, B, b"),
+        CheckCase{"RepeatedLetter", quizRecord("Twice", "Correct: b, B, b"),
                   at(6, "warning", "answer letter B is given more than once") + summary(1, 0, 1),
                   0},
         CheckCase{
@@ -228,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SameQuestionTwice", kOne + "\n" + kOne,
                   at(8, "warning", "the same question text is at line 1") + summary(2, 0, 1), 0},
         // However many fields an answer line has, a few are shown and the rest counted.
-        CheckCase{"ManyIgnoredFieldsAreCounted", record("Q", "Correct: A,,,,,,,,,,"),
+        CheckCase{"ManyIgnoredFieldsAreCounted", quizRecord("Q", "Correct: A,,,,,,,,,,"),
                   at(6, "error", "answer field \"\" is not a single letter A to D") +
                       at(6, "warning", "answer field \"\" after an invalid one is ignored") +
                       at(6, "warning", "answer field \"\" after an invalid one is ignored") +
@@ -238,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       at(6, "warning", "and 3 more like this in the record starting at line 1") +
                       summary(1, 1, 6),
                   0},
-        CheckCase{"ControlBytesShownHarmlessly", record("Q", "Correct: \x1b[2J"),
+        CheckCase{"ControlBytesShownHarmlessly", quizRecord("Q", "Correct: \x1b[2J"),
                   at(6, "error",
                      "no valid answer: \"\x1b[2J\" is not a single letter A to D; the record "
                      "starting at line 1 is dropped") +
@@ -258,19 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CheckCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOne,
                   at(1, "note", kMarkNote) + summary(1, 0, 0), 0},
-        CheckCase{"Utf8IsFine", kOne + "\n" + record("Caf\xC3\xA9 \xE6\x97\xA5", "Correct: A"),
+        CheckCase{"Utf8IsFine", kOne + "\n" + quizRecord("Caf\xC3\xA9 \xE6\x97\xA5", "Correct: A"),
                   summary(2, 0, 0), 0},
-        CheckCase{
-            "Windows1252",
-            kOne + "\n" + record("Caf\xE9", "Correct: A") + "\n" + record("Na\xEFve", "Correct: B"),
-            at(8, "warning", kNotUtf8) + summary(3, 0, 1), 0},
-        CheckCase{"MarkThenWindows1252", "\xEF\xBB\xBF" + record("Caf\xE9", "Correct: A"),
+        CheckCase{"Windows1252",
+                  kOne + "\n" + quizRecord("Caf\xE9", "Correct: A") + "\n" +
+                      quizRecord("Na\xEFve", "Correct: B"),
+                  at(8, "warning", kNotUtf8) + summary(3, 0, 1), 0},
+        CheckCase{"MarkThenWindows1252", "\xEF\xBB\xBF" + quizRecord("Caf\xE9", "Correct: A"),
                   at(1, "note", kMarkNote) + at(1, "warning", kNotUtf8) + summary(1, 0, 1), 0},
         // In line order among the other diagnostics, even inside a stretch read out of step.
         CheckCase{"AmongOtherDiagnostics",
                   kOne + "\nTwo\nTwo A\nTwo B\nCorrect: B\n\n" +
                       "Three\nThree A\nThree B\nCaf\xE9\nThree D\nCorrect: C\n\n" +
-                      record("Bad", "Correct: E"),
+                      quizRecord("Bad", "Correct: E"),
                   at(11, "error",
                      "answer line after 2 options: the record starting at line 8 needs four "
                      "options; it is dropped") +
@@ -288,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;
   dir.write("good.txt", kOne);
-  dir.write("bad.txt", record("Bad", "correct: A"));
+  dir.write("bad.txt", quizRecord("Bad", "correct: A"));
   Session s =
       runWithInput(checkProgram(), dir.path, "", 10, -1, {"good.txt", "bad.txt", "missing.txt"});
   EXPECT_EQ(
@@ -328,7 +324,7 @@ TEST(CheckerCommandLine, HelpVersionAndBadOptions) {
 TEST(CheckerCommandLine, DashReadsStandardInputAsStdin) {
   ScratchDir dir;
   dir.write("good.txt", kOne);
-  const std::string bad = record("Bad", "correct: A");
+  const std::string bad = quizRecord("Bad", "correct: A");
   Session s = runWithInput(checkProgram(), dir.path, bad, 10, -1, {"good.txt", "-"});
   EXPECT_EQ(s.out,
             "good.txt: the game will load 1 question; 0 errors, 0 warnings\n"
@@ -344,7 +340,7 @@ TEST(CheckerCommandLine, DashReadsStandardInputAsStdin) {
   for (int i = 0; i < 5000; ++i) {
     std::string text = "Q";
     text += std::to_string(i);
-    many += record(text, "Correct: B") + "\r\n";
+    many += quizRecord(text, "Correct: B") + "\r\n";
   }
   s = runWithInput(checkProgram(), dir.path, many, 20, -1, {"-"});
   EXPECT_EQ(s.out, "<stdin>: the game will load 5000 questions; 0 errors, 0 warnings\n");
@@ -378,7 +374,7 @@ TEST(CheckerCommandLine, ReportThatCannotBeWrittenExitsWithTwo) {
 TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
   if (programIsWindows()) GTEST_SKIP() << "a console's colours: game/windows_console_test.cpp";
   ScratchDir dir;
-  dir.write("quiz.txt", std::string("\n") + record("Twice", "Correct: A, a, E"));
+  dir.write("quiz.txt", std::string("\n") + quizRecord("Twice", "Correct: A, a, E"));
   Session s = startOnTerminal(checkProgram(), dir.path);
   ASSERT_TRUE(finish(s));
   EXPECT_EQ(s.out,

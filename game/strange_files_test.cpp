@@ -96,11 +96,12 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
   expectStatus(s, 0);
   EXPECT_NE(s.out.find("Question 1: Kept\n"), std::string::npos) << s.out.substr(0, 2000);
   EXPECT_LT(s.maxRssKb, 16 * 1024) << "peak " << s.maxRssKb << " KiB";
-  const std::string& pair = kNoLetterMessages;
   std::ifstream errors(dir.path + "/errors.txt", std::ios::binary);
-  std::string got(pair.size(), '\0');
+  std::string got(kNoLetterMessages.size(), '\0');
   int pairs = 0;
-  while (errors.read(got.data(), static_cast<std::streamsize>(got.size())) && got == pair) ++pairs;
+  while (errors.read(got.data(), static_cast<std::streamsize>(got.size())) &&
+         got == kNoLetterMessages)
+    ++pairs;
   EXPECT_EQ(pairs, kBadRecords);
   EXPECT_EQ(errors.gcount(), 0) << "more written than the messages";
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "testing/quiz_records.h"
 #include "testing/test_support.h"
 
 // Every expected text below is spelled out for each program: the debug program has
@@ -54,12 +55,6 @@ inline const std::string kMagenta = "\x1b[0;95m";
 inline const std::string kGreen = "\x1b[0;92m";
 inline const std::string kBrightRed = "\x1b[0;91m";
 inline const std::string kRed = "\x1b[0;31m";
-
-// A record whose options are the text followed by " A" to " D".
-inline std::string quizRecord(const std::string& text, const std::string& answerLine) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
-         "\n";
-}
 
 // The options askQuestion shows for a record made by quizRecord.
 inline std::string quizRecordOptions(const std::string& text) {

@@ -17,6 +17,7 @@
 #include "question_bank/quiz_parser.h"
 #include "question_bank/shuffle.h"
 #include "testing/loader_promises.h"
+#include "testing/quiz_records.h"
 
 namespace {
 
@@ -58,36 +59,28 @@ void expectLoadedAsParsed(const std::string& bytes, const std::string& name) {
   EXPECT_EQ(loaded.quiz.textIsUtf8, parsed.validUtf8) << name;
 }
 
-std::string wellFormedRecord(const std::string& text, const std::string& answerLine,
-                             const std::string& lineEnd = "\n") {
-  std::string made = text + lineEnd;
-  for (const char* letter : {" A", " B", " C", " D"}) made += text + letter + lineEnd;
-  return made + answerLine + lineEnd;
-}
-
 TEST(LoadedQuestions, AreTheRecordsTheParserMakes) {
-  const std::string one = wellFormedRecord("One", "Correct: A");
+  const std::string one = quizRecord("One", "Correct: A");
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"well formed", one + "\n" + wellFormedRecord("Two", "Correct: b, D") + "\n"},
-      {"CR LF line ends", wellFormedRecord("One", "Correct: A", "\r\n") + "\r\n" +
-                              wellFormedRecord("Two", "Correct: C", "\r\n")},
+      {"well formed", one + "\n" + quizRecord("Two", "Correct: b, D") + "\n"},
+      {"CR LF line ends",
+       quizRecord("One", "Correct: A", "\r\n") + "\r\n" + quizRecord("Two", "Correct: C", "\r\n")},
       {"last answer line without a line end",
-       one + "\n" + wellFormedRecord("Two", "Correct: B").substr(0, 47)},
+       one + "\n" + quizRecord("Two", "Correct: B").substr(0, 47)},
       {"CR at the very end stays in the line", one + "\n" + "Two\nA\nB\nC\nD\r\nCorrect: A,\r"},
       {"CR inside a line", "One\rstill one\nA\r\r\nB\nC\nD\nCorrect: A\n"},
       {"Ctrl-Z right after an answer line", one + "\nTwo\nA\nB\nC\nD\nCorrect: C\x1a" + one},
       {"Ctrl-Z after a CR", "One\nA\nB\nC\nD\nCorrect: D\r\x1a\n"},
       {"answers after an invalid field are not taken",
-       wellFormedRecord("One", "Correct: A,\tc ,x, B") +
-           wellFormedRecord("Two", "Correct: d,d,A,,B")},
-      {"dropped records between kept ones", one + "\n" + wellFormedRecord("Bad", "Correct: E") +
-                                                "\n" + wellFormedRecord("Worse", "Correct:A") +
-                                                "\n\n\n" + wellFormedRecord("Three", "Correct: B")},
-      {"separator that holds text", one + "not blank\n" + wellFormedRecord("Two", "Correct: A")},
-      {"byte order mark", "\xEF\xBB\xBF" + one + "\n" + wellFormedRecord("Two", "Correct: B")},
+       quizRecord("One", "Correct: A,\tc ,x, B") + quizRecord("Two", "Correct: d,d,A,,B")},
+      {"dropped records between kept ones", one + "\n" + quizRecord("Bad", "Correct: E") + "\n" +
+                                                quizRecord("Worse", "Correct:A") + "\n\n\n" +
+                                                quizRecord("Three", "Correct: B")},
+      {"separator that holds text", one + "not blank\n" + quizRecord("Two", "Correct: A")},
+      {"byte order mark", "\xEF\xBB\xBF" + one + "\n" + quizRecord("Two", "Correct: B")},
       {"bytes that only begin a byte order mark", "\xEF\xBBOne\nA\nB\nC\nD\nCorrect: A\n"},
       {"one byte of a byte order mark", "\xEF" + one},
       {"NUL bytes and bytes above 0x7F",
@@ -116,8 +109,7 @@ std::string badRecords(std::size_t bytes) {
   static const std::string block = [] {
     std::string made;
     for (int n = 0; n < 100; ++n) {
-      made +=
-          wellFormedRecord("Bad " + std::to_string(n), n % 2 ? "Correct: E" : "Answer: A") + "\n";
+      made += quizRecord("Bad " + std::to_string(n), n % 2 ? "Correct: E" : "Answer: A") + "\n";
     }
     return made + std::string(200, '\n');
   }();
@@ -131,9 +123,9 @@ std::string badRecords(std::size_t bytes) {
 // still be found where they stand, whatever lay between them and wherever the
 // reads cut the file (a megabyte at a time).
 TEST(LoadedQuestions, AreFoundWhereTheyStandOnceTheBadRecordsAreLetGo) {
-  const std::string one = wellFormedRecord("One", "Correct: A");
-  const std::string two = wellFormedRecord("Two", "Correct: b, D", "\r\n");
-  const std::string longQuestion = wellFormedRecord(std::string(1536 * 1024, 'q'), "Correct: C");
+  const std::string one = quizRecord("One", "Correct: A");
+  const std::string two = quizRecord("Two", "Correct: b, D", "\r\n");
+  const std::string longQuestion = quizRecord(std::string(1536 * 1024, 'q'), "Correct: C");
   const struct {
     const char* name;
     std::string bytes;
@@ -155,7 +147,7 @@ TEST(LoadedQuestions, AreFoundWhereTheyStandOnceTheBadRecordsAreLetGo) {
 
 // A file of bad records costs the loaded quiz little more than its questions.
 TEST(LoadedQuestions, HoldLittleMoreThanTheirOwnTextOfAFileOfBadRecords) {
-  const std::string one = wellFormedRecord("One", "Correct: A");
+  const std::string one = quizRecord("One", "Correct: A");
   const TempFile file(badRecords(8 << 20) + one + "\n" + badRecords(8 << 20) + one);
   const LoadedWithErrors loaded = load(file);
   ASSERT_EQ(loaded.quiz.questions.size(), 2u);
@@ -167,7 +159,7 @@ TEST(LoadedQuestions, HoldLittleMoreThanTheirOwnTextOfAFileOfBadRecords) {
 // changes nothing in the questions of that game.
 TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {
   const std::string text =
-      wellFormedRecord("One", "Correct: A") + "\n" + wellFormedRecord("Two", "Correct: B, C");
+      quizRecord("One", "Correct: A") + "\n" + quizRecord("Two", "Correct: B, C");
   const TempFile file(text);
   const LoadedWithErrors loaded = load(file);
   const QuestionList before = everyQuestion(loaded.quiz);
@@ -183,7 +175,7 @@ TEST(LoadedQuestions, StayAsReadWhenTheFileIsCutOrRewritten) {
 LoadedQuiz numberedBank(int count, const TempFile& file) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += wellFormedRecord(std::to_string(i), i % 3 == 0 ? "Correct: A, C" : "Correct: D") + "\n";
+    text += quizRecord(std::to_string(i), i % 3 == 0 ? "Correct: A, C" : "Correct: D") + "\n";
   }
   file.write(text);
   return loadQuiz(file.path.string());

@@ -11,6 +11,7 @@
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/quiz_records.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 
 const std::string kMark = "\xEF\xBB\xBF";
 
+// A record whose question is `text` and whose answer is A.
 std::string record(const std::string& text) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\nCorrect: A\n";
+  return quizRecord(text, "Correct: A");
 }
 
 std::vector<std::string> texts(const ParseResult& parsed) {

@@ -14,6 +14,7 @@
 #include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
 #include "testing/loader_promises.h"
+#include "testing/quiz_records.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ Question q(const std::string& text, std::initializer_list<int> answers) {
   return question(text, {text + " A", text + " B", text + " C", text + " D"}, answers);
 }
 
-// A well-formed record for q(text, ...), answer line given.
-std::string record(const std::string& text, const std::string& answerLine) {
-  return text + "\n" + text + " A\n" + text + " B\n" + text + " C\n" + text + " D\n" + answerLine +
-         "\n";
-}
-
 const std::string kOpts = "Error reading options from file.\n";
 const std::string kAnswerRead = "Error reading correct answer line from file.\n";
 const std::string kFormat = "Error: Incorrect format for the correct answer line.\n";
@@ -86,9 +81,9 @@ TEST_P(LoaderTable, LoadsQuestionsAndReportsProblems) {
   EXPECT_EQ(loaded.questions, c.expected);
 }
 
-const std::string kOne = record("One", "Correct: A");
-const std::string kTwo = record("Two", "Correct: B");
-const std::string kThree = record("Three", "Correct: C");
+const std::string kOne = quizRecord("One", "Correct: A");
+const std::string kTwo = quizRecord("Two", "Correct: B");
+const std::string kThree = quizRecord("Three", "Correct: C");
 
 INSTANTIATE_TEST_SUITE_P(
     FileLayout, LoaderTable,
@@ -96,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{
             "TwoRecordsNoTrailingLine", kOne + "\n" + kTwo, {q("One", {0}), q("Two", {1})}, ""},
         LoaderCase{"LastLineWithoutLineEnd",
-                   kOne + "\n" + record("Two", "Correct: B").substr(0, kTwo.size() - 1),
+                   kOne + "\n" + quizRecord("Two", "Correct: B").substr(0, kTwo.size() - 1),
                    {q("One", {0}), q("Two", {1})},
                    ""},
         LoaderCase{"TrailingEmptyLineIsQuiet",
@@ -130,29 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AnswerLine, LoaderTable,
     testing::Values(
-        LoaderCase{"TwoLetters", record("X", "Correct: A, C"), {q("X", {0, 2})}, ""},
-        LoaderCase{"LowerCaseNoBlank", record("X", "Correct: a,d"), {q("X", {0, 3})}, ""},
-        LoaderCase{"ExtraBlanksStripped", record("X", "Correct:  b \t"), {q("X", {1})}, ""},
-        LoaderCase{"RepeatedLetterKeptTwice", record("X", "Correct: B, b"), {q("X", {1, 1})}, ""},
-        LoaderCase{"TrailingCommaOpensNoField", record("X", "Correct: A,"), {q("X", {0})}, ""},
+        LoaderCase{"TwoLetters", quizRecord("X", "Correct: A, C"), {q("X", {0, 2})}, ""},
+        LoaderCase{"LowerCaseNoBlank", quizRecord("X", "Correct: a,d"), {q("X", {0, 3})}, ""},
+        LoaderCase{"ExtraBlanksStripped", quizRecord("X", "Correct:  b \t"), {q("X", {1})}, ""},
         LoaderCase{
-            "EmptyFieldStopsAfterValid", record("X", "Correct: A,,C"), {q("X", {0})}, kInvalid},
-        LoaderCase{"TwoLettersInOneField", record("X", "Correct: AB"), {}, kInvalid + kNoValid},
-        LoaderCase{"LetterOutOfRange", record("X", "Correct: E"), {}, kInvalid + kNoValid},
-        LoaderCase{"NothingAfterPrefix", record("X", "Correct: "), {}, kNoValid},
-        LoaderCase{"LeadingComma", record("X", "Correct: ,A"), {}, kInvalid + kNoValid},
-        LoaderCase{"OnlyBlanksAfterPrefix", record("X", "Correct:  \t "), {}, kInvalid + kNoValid},
-        LoaderCase{"LowerCasePrefix", record("X", "correct: A"), {}, kFormat},
-        LoaderCase{"NoBlankAfterColon", record("X", "Correct:A"), {}, kFormat},
-        LoaderCase{"ShortAnswerLine", record("X", "Corr"), {}, kFormat},
+            "RepeatedLetterKeptTwice", quizRecord("X", "Correct: B, b"), {q("X", {1, 1})}, ""},
+        LoaderCase{"TrailingCommaOpensNoField", quizRecord("X", "Correct: A,"), {q("X", {0})}, ""},
+        LoaderCase{
+            "EmptyFieldStopsAfterValid", quizRecord("X", "Correct: A,,C"), {q("X", {0})}, kInvalid},
+        LoaderCase{"TwoLettersInOneField", quizRecord("X", "Correct: AB"), {}, kInvalid + kNoValid},
+        LoaderCase{"LetterOutOfRange", quizRecord("X", "Correct: E"), {}, kInvalid + kNoValid},
+        LoaderCase{"NothingAfterPrefix", quizRecord("X", "Correct: "), {}, kNoValid},
+        LoaderCase{"LeadingComma", quizRecord("X", "Correct: ,A"), {}, kInvalid + kNoValid},
+        LoaderCase{
+            "OnlyBlanksAfterPrefix", quizRecord("X", "Correct:  \t "), {}, kInvalid + kNoValid},
+        LoaderCase{"LowerCasePrefix", quizRecord("X", "correct: A"), {}, kFormat},
+        LoaderCase{"NoBlankAfterColon", quizRecord("X", "Correct:A"), {}, kFormat},
+        LoaderCase{"ShortAnswerLine", quizRecord("X", "Corr"), {}, kFormat},
         // Bytes from 0x80 up are not letters, whatever their sign as a char.
-        LoaderCase{"HighByteIsNoLetter", record("X", "Correct: \xe1"), {}, kInvalid + kNoValid},
-        LoaderCase{
-            "HighBytesAfterValid", record("X", "Correct: A, \xc3\xa9"), {q("X", {0})}, kInvalid},
+        LoaderCase{"HighByteIsNoLetter", quizRecord("X", "Correct: \xe1"), {}, kInvalid + kNoValid},
+        LoaderCase{"HighBytesAfterValid",
+                   quizRecord("X", "Correct: A, \xc3\xa9"),
+                   {q("X", {0})},
+                   kInvalid},
         LoaderCase{"HighByteBeforeLetter",
-                   record("X",
-                          "Correct: \xff"
-                          "A"),
+                   quizRecord("X",
+                              "Correct: \xff"
+                              "A"),
                    {},
                    kInvalid + kNoValid}),
     [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
@@ -169,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {q("One", {0}), q("Two", {1})},
                                ""},
                     LoaderCase{"SeveralAfterADroppedRecord",
-                               kOne + "\n" + record("Bad", "Correct: E") + "\n\n\n" + kTwo,
+                               kOne + "\n" + quizRecord("Bad", "Correct: E") + "\n\n\n" + kTwo,
                                {q("One", {0}), q("Two", {1})},
                                kInvalid + kNoValid},
                     // The one file that loads differently: its blank question line is skipped, so
@@ -191,11 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
     DroppedRecords, LoaderTable,
     testing::Values(
         LoaderCase{"BadPrefixAmongGood",
-                   kOne + "\n" + record("Bad", "Answer: A") + "\n" + kTwo + "\n" + kThree,
+                   kOne + "\n" + quizRecord("Bad", "Answer: A") + "\n" + kTwo + "\n" + kThree,
                    {q("One", {0}), q("Two", {1}), q("Three", {2})},
                    kFormat},
         LoaderCase{"NoValidLetterAmongGood",
-                   kOne + "\n" + record("Bad", "Correct: Z") + "\n" + kTwo + "\n" + kThree,
+                   kOne + "\n" + quizRecord("Bad", "Correct: Z") + "\n" + kTwo + "\n" + kThree,
                    {q("One", {0}), q("Two", {1}), q("Three", {2})},
                    kInvalid + kNoValid},
         LoaderCase{"RecordShortOfALine",
@@ -203,11 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {q("One", {0}), q("Two", {1})},
                    kFormat},
         LoaderCase{"NonBlankLineAfterDropStartsNextRecord",
-                   kOne + "\n" + record("Bad", "Correct: ") + kTwo,
+                   kOne + "\n" + quizRecord("Bad", "Correct: ") + kTwo,
                    {q("One", {0}), q("Two", {1})},
                    kNoValid},
         LoaderCase{"DroppedLastRecordIsQuietAtTheEnd",
-                   kOne + "\n" + record("Bad", "correct: A") + "\n",
+                   kOne + "\n" + quizRecord("Bad", "correct: A") + "\n",
                    {q("One", {0})},
                    kFormat},
         LoaderCase{"DroppedLastRecordWithoutLineEnd",
@@ -298,7 +297,7 @@ TEST(LoaderLongLines, MegabyteLineIsKeptWhole) {
 // come out as if read in one go.
 TEST(LoaderPieces, SplitsAtEveryOffsetGiveTheSameResult) {
   const std::string text = "One\r\nOne A\r\nOne B\r\nOne C\r\nOne D\r\nCorrect: A, b\r\n\r\n" +
-                           record("Two", "Correct: Q") + "\n" + kThree;
+                           quizRecord("Two", "Correct: Q") + "\n" + kThree;
   const ParseResult whole = parseQuizText(text);
   ASSERT_EQ(whole.questions.size(), 2u);
   ASSERT_EQ(whole.problems.size(), 2u);
@@ -314,7 +313,7 @@ TEST(LoaderPieces, SplitsAtEveryOffsetGiveTheSameResult) {
 }
 
 TEST(LoaderProblems, CarryTheirLineAndRecordLine) {
-  const std::string text = kOne + "\n" + record("Bad", "Correct: x") + "\n" + kTwo + "\nEnd\n";
+  const std::string text = kOne + "\n" + quizRecord("Bad", "Correct: x") + "\n" + kTwo + "\nEnd\n";
   const ParseResult parsed = parseQuizText(text);
   ASSERT_EQ(parsed.problems.size(), 3u);
   EXPECT_EQ(parsed.problems[0].kind, ProblemKind::InvalidAnswerField);

@@ -233,28 +233,26 @@ std::string checkEncoding(std::string_view bytes, const ParseResult& once) {
 // came in, and no record kept after a piece begins before what the parser said it
 // still needed at the end of that piece.
 std::string checkKeptOffsets(std::string_view bytes, const ParseResult& once, std::size_t cut) {
-  struct Offsets {
-    std::vector<std::uint64_t> all;
-  } kept;
+  std::vector<std::uint64_t> kept;
   ParseSink sink{&kept};
   sink.kept = [](void* context, std::int64_t, std::uint64_t offset) {
-    static_cast<Offsets*>(context)->all.push_back(offset);
+    static_cast<std::vector<std::uint64_t>*>(context)->push_back(offset);
   };
   sink.keepQuestions = false;
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   feedQuizBytes(parser, bytes.substr(0, cut));
   const std::uint64_t needed = neededFrom(parser);
-  const std::size_t keptBefore = kept.all.size();
+  const std::size_t keptBefore = kept.size();
   if (needed > cut) return "more needed than was fed";
   feedQuizBytes(parser, bytes.substr(cut));
   finishQuiz(parser);
-  if (kept.all.size() != once.questions.size()) return "a kept record not told";
-  for (std::size_t i = 0; i < kept.all.size(); ++i) {
+  if (kept.size() != once.questions.size()) return "a kept record not told";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
     const std::string_view text = once.questions[i].text;
-    if (kept.all[i] > bytes.size() || bytes.substr(kept.all[i], text.size()) != text) {
+    if (kept[i] > bytes.size() || bytes.substr(kept[i], text.size()) != text) {
       return "a kept record's offset is not where its question stands";
     }
-    if (i >= keptBefore && kept.all[i] < needed) {
+    if (i >= keptBefore && kept[i] < needed) {
       return "a record kept from bytes the parser said it no longer needed";
     }
   }
