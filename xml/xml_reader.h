@@ -1,0 +1,53 @@
+// Reading an XML document as a stream of events, behind one seam: expat on POSIX
+// (xml_reader_posix.cpp), the system's XmlLite on Windows (xml_reader_windows.cpp).
+// Only the converter links it. Both sides refuse what a question bank never needs
+// and an attacker does (a document type declaration, very deep nesting), so the
+// reader's memory and time follow the size of the document.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct XmlAttribute {
+  std::string_view name;
+  std::string_view value;  // escapes undone
+};
+
+// Where the reader sends what it meets, in document order. Every view is valid only
+// during the call. Any member may be left empty.
+struct XmlEvents {
+  void* context = nullptr;
+  // An element starts, on `line` (from 1: the line of its "<").
+  void (*elementStart)(void* context, std::string_view name, const XmlAttribute* attributes,
+                       std::size_t attributeCount, std::int64_t line) = nullptr;
+  // Character data inside the current element, escapes and CDATA undone, in UTF-8.
+  // One run of text may come in several pieces.
+  void (*text)(void* context, std::string_view text) = nullptr;
+  void (*elementEnd)(void* context, std::string_view name) = nullptr;
+};
+
+// Why a document could not be read to its end. The converter words the message.
+enum class XmlFailure {
+  None,
+  Malformed,        // not well-formed: a tag, a reference or a character where it cannot be
+  Truncated,        // the document ends before its root element is closed (or has none)
+  DocumentType,     // a <!DOCTYPE declaration, refused before anything past it is read
+  TooDeep,          // elements nested deeper than kMaxXmlDepth
+  Encoding,         // an encoding the parser cannot read, or bytes that are not in it
+  OutOfMemory,
+  ParserMissing,    // Windows: xmllite.dll could not be loaded from the system folder
+};
+
+struct XmlResult {
+  XmlFailure failure = XmlFailure::None;
+  std::int64_t line = 0;  // where reading stopped, for a failure (0: before any line)
+};
+
+// Deeper nesting than this is refused; a Moodle export nests about six deep.
+inline constexpr int kMaxXmlDepth = 256;
+
+// Reads `bytes` as one XML document (UTF-8, or UTF-16 with a byte order mark, or
+// what its declaration names where the parser can read it), sending `events` what
+// it meets up to the first failure. Never throws.
+XmlResult readXml(std::string_view bytes, const XmlEvents& events);
