@@ -52,6 +52,9 @@ if(UNIX)
        /prefix/${CMAKE_INSTALL_BINDIR}/examora-quiz)
   file(RELATIVE_PATH SAMPLE_FROM_LAUNCHER /prefix/${launcher_dir}
        /prefix/${CMAKE_INSTALL_DATADIR}/examora-quiz/quiz.txt)
+  # The launcher tells the sample as shipped from a player's edited copy by its hash.
+  file(SHA256 ${PROJECT_SOURCE_DIR}/examples/quiz.txt SAMPLE_SHA256)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS examples/quiz.txt)
   configure_file(resources/desktop-start.in desktop-start @ONLY)
   install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-start DESTINATION ${launcher_dir})
   file(CONFIGURE OUTPUT install-desktop-entry.cmake @ONLY CONTENT [[
@@ -84,8 +87,7 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)
   set(compressed)
-  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
-                         packaging/changelog)
+  foreach(source IN ITEMS man/examora-quiz-check.1 man/examora-quiz-convert.1 packaging/changelog)
     get_filename_component(name ${source} NAME)
     set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -95,7 +97,21 @@ if(GZIP_PROGRAM)
     list(APPEND compressed ${output})
   endforeach()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
-  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The game's page names the installed sample and launcher, so it is written for
+  # the prefix installed to (/usr in the Debian package), and compressed then.
+  file(CONFIGURE OUTPUT install-game-page.cmake @ONLY CONTENT [[
+include("@PROJECT_SOURCE_DIR@/man/game_page.cmake")
+set(page "@PROJECT_BINARY_DIR@/installed/examora-quiz.6")
+examora_write_game_page("${page}" "${CMAKE_INSTALL_PREFIX}" "@CMAKE_INSTALL_DATADIR@"
+                        "@CMAKE_INSTALL_LIBEXECDIR@")
+execute_process(COMMAND "@GZIP_PROGRAM@" -9nc "${page}" OUTPUT_FILE "${page}.gz"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress ${page}: ${status}")
+endif()
+file(INSTALL "${page}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_MANDIR@/man6")
+]])
+  install(SCRIPT ${PROJECT_BINARY_DIR}/install-game-page.cmake)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
