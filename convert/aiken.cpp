@@ -121,30 +121,32 @@ struct Reader {
     state = State::Choices;
   }
 
-  void take(const SourceLine& line) {
-    const Classified c = classify(line.text);
-    switch (state) {
-      case State::SkipRest:
-        if (c.kind == Kind::Answer || c.kind == Kind::AnswerWord) state = State::Idle;
-        if (c.kind != Kind::Text) return;
-        [[fallthrough]];
-      case State::Idle:
-        if (c.kind == Kind::Blank) return;
-        if (c.kind == Kind::Choice) {
-          error(line.number, std::string("choice ") + c.letter +
-                                 " has no question line before it; it is skipped with the "
-                                 "lines up to the next ANSWER line");
-          state = State::SkipRest;
-          return;
-        }
-        if (c.kind == Kind::Answer) {
-          return error(line.number, "an ANSWER line with no question before it is skipped");
-        }
-        return start(line);
-      case State::AfterText:
-      case State::Choices:
-        break;
+  // A line of a question being skipped, up to its ANSWER line: true when it is
+  // one, false for a text line, which may start the next question.
+  bool passOver(const Classified& c) {
+    if (c.kind == Kind::Answer || c.kind == Kind::AnswerWord) state = State::Idle;
+    return c.kind != Kind::Text;
+  }
+
+  // A line outside any question: a new question line, or a stray choice or
+  // ANSWER line.
+  void takeBetween(const SourceLine& line, const Classified& c) {
+    if (c.kind == Kind::Blank) return;
+    if (c.kind == Kind::Choice) {
+      error(line.number, std::string("choice ") + c.letter +
+                             " has no question line before it; it is skipped with the "
+                             "lines up to the next ANSWER line");
+      state = State::SkipRest;
+      return;
     }
+    if (c.kind == Kind::Answer) {
+      return error(line.number, "an ANSWER line with no question before it is skipped");
+    }
+    start(line);
+  }
+
+  // A line of the question being read.
+  void takeInQuestion(const SourceLine& line, const Classified& c) {
     const bool noChoicesYet = state == State::AfterText;
     switch (c.kind) {
       case Kind::Blank:
@@ -169,10 +171,16 @@ struct Reader {
         }
         return finish(line, c.rest);
       case Kind::Text:
-        break;
+        return takeText(line);
     }
+  }
+
+  // A text line inside a question: more of a question line that a tool wrapped
+  // (Moodle wants one line, quiz.txt too), else the next question, which shows
+  // that this one stopped short.
+  void takeText(const SourceLine& line) {
+    const bool noChoicesYet = state == State::AfterText;
     if (noChoicesYet && !blankAfterText) {
-      // A question line that a tool wrapped: Moodle wants one line, quiz.txt too.
       std::string_view more = trimBlanks(line.text);
       while (!question.text.empty() && isGap(question.text.back())) question.text.pop_back();
       question.text += ' ';
@@ -184,6 +192,13 @@ struct Reader {
     skip(lastLine,
          noChoicesYet ? "no choices after the question line" : "no ANSWER line after the choices");
     start(line);
+  }
+
+  void take(const SourceLine& line) {
+    const Classified c = classify(line.text);
+    if (state == State::SkipRest && passOver(c)) return;
+    if (state == State::SkipRest || state == State::Idle) return takeBetween(line, c);
+    takeInQuestion(line, c);
   }
 
   void end() {
