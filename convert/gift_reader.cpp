@@ -104,6 +104,18 @@ struct Answer {
   std::int64_t line;
 };
 
+// An answer with no text: Moodle drops it, and so does this reader.
+struct EmptyAnswer {
+  std::int64_t line;
+  bool tildeEquals;  // the "~" of a "~=", written for "=" alone
+};
+
+// A question's answers, the empty ones apart.
+struct Answers {
+  std::vector<Answer> kept;
+  std::vector<EmptyAnswer> dropped;
+};
+
 // Where a question's pieces stand among its glyphs.
 struct Layout {
   std::size_t text = 0;  // where its text begins, past the title and format marker
@@ -178,11 +190,25 @@ struct QuestionReader {
     return true;
   }
 
+  // Whether the question is a "}" alone: what is left of one whose answers a
+  // blank line cut in two.
+  bool isLoneBrace() const {
+    std::size_t pos = 0;
+    while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
+    return pos < g.size() && isSyntax(g[pos], '}') && textAfter(g, pos) == g.size();
+  }
+
   // Finds the braces around the answers.
   bool findBraces(Layout& at) {
     const std::size_t n = g.size();
     at.open = find(g, '{', at.text, n);
     if (at.open == n) {
+      if (isLoneBrace()) {
+        out.diagnostics.push_back({first, true,
+                                   "a stray closing brace \"}\" closes no \"{\" and is skipped (a "
+                                   "blank line ends a question, even inside its answers)"});
+        return false;
+      }
       return skip(first, "no answers in braces: a description, not a question");
     }
     at.close = find(g, '}', at.open + 1, n);
@@ -252,38 +278,66 @@ struct QuestionReader {
     return true;
   }
 
-  // Reads the answers, one from each "=" or "~" to the next.
-  bool readAnswers(const Layout& at, std::vector<Answer>& answers) {
+  // Reads the answers, one from each "=" or "~" to the next. An empty one that
+  // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
+  bool readAnswers(const Layout& at, Answers& answers) {
     for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
       while (next < at.end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
       Answer a{isSyntax(g[i], '='), false, 0, {}, {}, at.format, g[i].line};
       if (!readAnswer(i + 1, next, at.format, a)) return false;
-      answers.push_back(std::move(a));
+      if (!a.right && !(a.weighted && a.weight > 0) && a.text.text.empty()) {
+        const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g[next], '=');
+        answers.dropped.push_back({a.line, tildeEquals});
+      } else {
+        answers.kept.push_back(std::move(a));
+      }
       i = next;
     }
     return true;
   }
 
   // Only a question of four answers has a place in quiz.txt.
-  bool checkCount(const Layout& at, const std::vector<Answer>& answers) {
-    if (answers.size() == 4) return true;
-    return skip(g[at.open].line, "a multiple-choice question with " +
-                                     std::to_string(answers.size()) +
-                                     " answers: only questions with four answers can be converted");
+  bool checkCount(const Layout& at, const Answers& answers) {
+    if (answers.kept.size() == 4) return true;
+    const std::size_t empty = answers.dropped.size();
+    std::string count = std::to_string(answers.kept.size()) + " answers";
+    if (empty > 0) {
+      count += empty == 1 ? " once its empty answer is dropped"
+                          : " once its " + std::to_string(empty) + " empty answers are dropped";
+    }
+    const bool tildeEquals = std::any_of(answers.dropped.begin(), answers.dropped.end(),
+                                         [](const EmptyAnswer& e) { return e.tildeEquals; });
+    return skip(g[at.open].line,
+                "a multiple-choice question with " + count +
+                    ": only questions with four answers can be converted" +
+                    (tildeEquals ? " (\"~=\" reads as an empty answer and a right one; \"=\" "
+                                   "alone marks a right answer)"
+                                 : ""));
+  }
+
+  // Says which empty answers were dropped.
+  void noteDropped(const Answers& answers) {
+    for (const EmptyAnswer& e : answers.dropped) {
+      warn(e.line, e.tildeEquals ? "the empty answer in \"~=\" is dropped, as Moodle drops it "
+                                   "(\"=\" alone marks a right answer)"
+                                 : "an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                                   "drops it");
+    }
   }
 
   bool read() {
     Layout at;
-    std::vector<Answer> answers;
+    Answers answers;
     if (!takeHead(at) || !findBraces(at) || !checkTextAfter(at)) return false;
     findAnswers(at);
     QuizRecord record{{}, {}, {}, first};
     if (!checkMultipleChoice(at) || !readAnswers(at, answers) || !checkCount(at, answers) ||
-        !markRight(at, answers, record)) {
+        !markRight(at, answers.kept, record)) {
       return false;
     }
-    keep(at, answers, std::move(record));
+    noteDropped(answers);
+    keep(at, answers.kept, std::move(record));
     return true;
   }
 
