@@ -104,20 +104,21 @@ struct Answer {
   std::int64_t line;
 };
 
-// An answer with no text: Moodle drops it, and so does this reader.
-struct EmptyAnswer {
+// An answer with no text that would not be right: Moodle drops it when it saves
+// the question, and so does this reader.
+struct EmptyGiftAnswer {
   std::int64_t line;
   bool tildeEquals;  // the "~" of a "~=", written for "=" alone
 };
 
 // A question's answers, the empty ones apart.
-struct Answers {
+struct GiftAnswers {
   std::vector<Answer> kept;
-  std::vector<EmptyAnswer> dropped;
+  std::vector<EmptyGiftAnswer> dropped;
 };
 
 // Where a question's pieces stand among its glyphs.
-struct Layout {
+struct GiftLayout {
   std::size_t text = 0;  // where its text begins, past the title and format marker
   Format format = Format::Moodle;
   std::size_t open = 0;   // its "{"
@@ -175,7 +176,7 @@ struct QuestionReader {
   // reported why the question is skipped.
 
   // Passes over the title ("::Title::") and takes the format marker after it.
-  bool takeHead(Layout& at) {
+  bool takeHead(GiftLayout& at) {
     const std::size_t n = g.size();
     std::size_t pos = skipSpaces(g, 0, n);
     if (pos + 1 < n && isSyntax(g[pos], ':') && isSyntax(g[pos + 1], ':')) {
@@ -199,7 +200,7 @@ struct QuestionReader {
   }
 
   // Finds the braces around the answers.
-  bool findBraces(Layout& at) {
+  bool findBraces(GiftLayout& at) {
     const std::size_t n = g.size();
     at.open = find(g, '{', at.text, n);
     if (at.open == n) {
@@ -225,7 +226,7 @@ struct QuestionReader {
 
   // Text after the answers makes a missing-word question, unless it holds the
   // next question's answers: then a blank line is what is missing.
-  bool checkTextAfter(const Layout& at) {
+  bool checkTextAfter(const GiftLayout& at) {
     const std::size_t n = g.size();
     const std::size_t after = textAfter(g, at.close);
     if (find(g, '{', after, n) < n) {
@@ -241,7 +242,7 @@ struct QuestionReader {
   }
 
   // Finds where the answers end ("####" starts the general feedback) and begin.
-  void findAnswers(Layout& at) {
+  void findAnswers(GiftLayout& at) {
     at.end = at.close;
     for (std::size_t i = at.open + 1; i + 3 < at.close; ++i) {
       if (isSyntax(g[i], '#') && isSyntax(g[i + 1], '#') && isSyntax(g[i + 2], '#') &&
@@ -254,7 +255,7 @@ struct QuestionReader {
   }
 
   // Tells the kinds of question that are not multiple choice by their answers.
-  bool checkMultipleChoice(const Layout& at) {
+  bool checkMultipleChoice(const GiftLayout& at) {
     const std::size_t body = at.body;
     const std::size_t end = at.end;
     if (body == end) return skip(g[at.open].line, "an essay question cannot be converted");
@@ -280,7 +281,7 @@ struct QuestionReader {
 
   // Reads the answers, one from each "=" or "~" to the next. An empty one that
   // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
-  bool readAnswers(const Layout& at, Answers& answers) {
+  bool readAnswers(const GiftLayout& at, GiftAnswers& answers) {
     for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
       while (next < at.end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
@@ -298,7 +299,7 @@ struct QuestionReader {
   }
 
   // Only a question of four answers has a place in quiz.txt.
-  bool checkCount(const Layout& at, const Answers& answers) {
+  bool checkCount(const GiftLayout& at, const GiftAnswers& answers) {
     if (answers.kept.size() == 4) return true;
     const std::size_t empty = answers.dropped.size();
     std::string count = std::to_string(answers.kept.size()) + " answers";
@@ -307,7 +308,7 @@ struct QuestionReader {
                           : " once its " + std::to_string(empty) + " empty answers are dropped";
     }
     const bool tildeEquals = std::any_of(answers.dropped.begin(), answers.dropped.end(),
-                                         [](const EmptyAnswer& e) { return e.tildeEquals; });
+                                         [](const EmptyGiftAnswer& e) { return e.tildeEquals; });
     return skip(g[at.open].line,
                 "a multiple-choice question with " + count +
                     ": only questions with four answers can be converted" +
@@ -317,8 +318,8 @@ struct QuestionReader {
   }
 
   // Says which empty answers were dropped.
-  void noteDropped(const Answers& answers) {
-    for (const EmptyAnswer& e : answers.dropped) {
+  void noteDropped(const GiftAnswers& answers) {
+    for (const EmptyGiftAnswer& e : answers.dropped) {
       warn(e.line, e.tildeEquals ? "the empty answer in \"~=\" is dropped, as Moodle drops it "
                                    "(\"=\" alone marks a right answer)"
                                  : "an empty answer (a \"~\" with no text) is dropped, as Moodle "
@@ -327,8 +328,8 @@ struct QuestionReader {
   }
 
   bool read() {
-    Layout at;
-    Answers answers;
+    GiftLayout at;
+    GiftAnswers answers;
     if (!takeHead(at) || !findBraces(at) || !checkTextAfter(at)) return false;
     findAnswers(at);
     QuizRecord record{{}, {}, {}, first};
@@ -343,7 +344,7 @@ struct QuestionReader {
 
   // The question text: everything outside the answers. Where text follows them,
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
-  Text questionText(const Layout& at) {
+  Text questionText(const GiftLayout& at) {
     const std::size_t after = textAfter(g, at.close);
     if (after == g.size()) return buildText(g, at.text, at.open);
     Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(at.text),
@@ -358,7 +359,7 @@ struct QuestionReader {
 
   // Marks the right answers on `record`, with warnings where the weights do not
   // carry over.
-  bool markRight(const Layout& at, const std::vector<Answer>& answers, QuizRecord& record) {
+  bool markRight(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord& record) {
     const std::size_t open = at.open;
     const bool anyEquals =
         std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
@@ -394,7 +395,7 @@ struct QuestionReader {
   }
 
   // Puts the texts on `record`, with warnings for what they lost, and keeps it.
-  void keep(const Layout& at, const std::vector<Answer>& answers, QuizRecord record) {
+  void keep(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord record) {
     const Format format = at.format;
     const Text text = questionText(at);
     noteText(text, format, "the question text", first);
