@@ -30,13 +30,13 @@ struct XmlEvents {
 // Why a document could not be read to its end. The converter words the message.
 enum class XmlFailure {
   None,
-  Malformed,        // not well-formed: a tag, a reference or a character where it cannot be
-  Truncated,        // the document ends before its root element is closed (or has none)
-  DocumentType,     // a <!DOCTYPE declaration, refused before anything past it is read
-  TooDeep,          // elements nested deeper than kMaxXmlDepth
-  Encoding,         // an encoding the parser cannot read, or bytes that are not in it
+  Malformed,     // not well-formed: a tag, a reference or a character where it cannot be
+  Truncated,     // the document ends before its root element is closed (or has none)
+  DocumentType,  // a <!DOCTYPE declaration, refused before anything past it is read
+  TooDeep,       // elements nested deeper than kMaxXmlDepth
+  Encoding,      // an encoding the parser cannot read, or bytes that are not in it
   OutOfMemory,
-  ParserMissing,    // Windows: xmllite.dll could not be loaded from the system folder
+  ParserMissing,  // Windows: xmllite.dll could not be loaded from the system folder
 };
 
 struct XmlResult {
