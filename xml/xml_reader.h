@@ -49,5 +49,7 @@ inline constexpr int kMaxXmlDepth = 256;
 
 // Reads `bytes` as one XML document (UTF-8, or UTF-16 with a byte order mark, or
 // what its declaration names where the parser can read it), sending `events` what
-// it meets up to the first failure. Never throws.
+// it meets up to the first failure. A byte order mark wins over the declaration: an
+// editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it. Never
+// throws.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events);

@@ -104,6 +104,15 @@ bool startsBadUtf8(std::string_view bytes, std::size_t at) {
   return false;
 }
 
+// The encoding a byte order mark names; null without one, for expat to take it from
+// the declaration. The mark wins over the declaration: an editor that saves a UTF-8
+// export as UTF-16 leaves the declaration's encoding="UTF-8" as it was.
+const XML_Char* encodingOfMark(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16";
+  if (bytes.starts_with("\xEF\xBB\xBF")) return "UTF-8";
+  return nullptr;
+}
+
 bool isUtf16(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
          bytes.starts_with(std::string_view("<\0", 2)) ||
@@ -141,8 +150,7 @@ XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
   ExpatReading reading;
   reading.events = &events;
-  // No encoding named: expat takes it from the byte order mark or the declaration.
-  reading.parser = XML_ParserCreate(nullptr);
+  reading.parser = XML_ParserCreate(encodingOfMark(bytes));
   if (reading.parser == nullptr) return {XmlFailure::OutOfMemory, 0};
   XML_SetUserData(reading.parser, &reading);
   XML_SetElementHandler(reading.parser, onElementStart, onElementEnd);
