@@ -507,6 +507,22 @@ std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
   return out;
 }
 
+std::string_view trimWhiteSpace(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && whiteSpaceAt(text, begin) > 0) begin += whiteSpaceAt(text, begin);
+  std::size_t end = text.size();
+  while (end > begin) {
+    if (whiteSpaceAt(text, end - 1) == 1) {
+      --end;
+    } else if (end >= begin + 2 && whiteSpaceAt(text, end - 2) == 2) {
+      end -= 2;
+    } else {
+      break;
+    }
+  }
+  return text.substr(begin, end - begin);
+}
+
 std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());

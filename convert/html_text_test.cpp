@@ -41,10 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"BlocksAndBreaksSeparate",
                  "<p>One</p><P>two</P><div>three</div>four<br>five<br/>six<BR />seven",
                  "One two three four five six seven"},
-        HtmlCase{"ListsTablesHeadingsQuotes",
-                 "<h1>Title</h1><ul><li>a</li><li>b</li></ul><ol><li>c</li></ol><table><tr><th>d"
-                 "</th><td>e</td></tr></table><h6>f</h6><blockquote>g</blockquote><pre>h\n   i</pre>",
-                 "Title a b c d e f g h i"},
+        HtmlCase{
+            "ListsTablesHeadingsQuotes",
+            "<h1>Title</h1><ul><li>a</li><li>b</li></ul><ol><li>c</li></ol><table><tr><th>d"
+            "</th><td>e</td></tr></table><h6>f</h6><blockquote>g</blockquote><pre>h\n   i</pre>",
+            "Title a b c d e f g h i"},
         HtmlCase{"QuotedGreaterThanInsideATag", "<a title=\"a > b\" href='x>y'>link</a> text",
                  "link text"},
         HtmlCase{"CommentsAreDropped", "a<!-- <b>hidden</b> -->b<!-->c<!--->d", "abcd"},
@@ -72,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xC3\x84\xC3\xBF\xC3\x9F \xC6\x92\xCE\xA9\xCF\x82\xCF\x91\xCF\x96 "
                  "\xE2\x80\xA6\xE2\x84\xB5\xE2\x87\x94\xE2\x8B\x85\xE2\x8C\x8B\xE2\x97\x8A\xE2\x99"
                  "\xA6 \xC5\x92\xC5\xB8\xCB\x86\xE2\x80\x94\xE2\x82\xAC\xE2\x80\xBA"},
-        HtmlCase{"AngleBracketsAsBrowsersShowThem", "&lang;x&rang;",
-                 "\xE2\x9F\xA8x\xE2\x9F\xA9"},
+        HtmlCase{"AngleBracketsAsBrowsersShowThem", "&lang;x&rang;", "\xE2\x9F\xA8x\xE2\x9F\xA9"},
         HtmlCase{"NumericReferences", "&#233;&#xE9;&#X3A9;&#0065;&#x1F600;",
-                 "\xC3\xA9\xC3\xA9\xCE\xA9" "A\xF0\x9F\x98\x80"},
+                 "\xC3\xA9\xC3\xA9\xCE\xA9"
+                 "A\xF0\x9F\x98\x80"},
         HtmlCase{"ReferencesToNoCharacterAreTheReplacementCharacter",
                  "&#0;&#xD800;&#x110000;&#99999999999999999999;",
                  "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -87,21 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "&foo; and &bar1; and &foo;", 0, 3, "&foo;"},
         HtmlCase{"AmpersandsThatStartNoReference", "AT&T, R&D, & more; &; &#; &#x; &#12 &amp",
                  "AT&T, R&D, & more; &; &#; &#x; &#12 &amp"},
-        HtmlCase{"AVeryLongUnknownNameIsQuotedByItsStart",
-                 "&" + std::string(100, 'z') + ";", "&" + std::string(100, 'z') + ";", 0, 1,
-                 "&" + std::string(39, 'z')},
+        HtmlCase{"AVeryLongUnknownNameIsQuotedByItsStart", "&" + std::string(100, 'z') + ";",
+                 "&" + std::string(100, 'z') + ";", 0, 1, "&" + std::string(39, 'z')},
         HtmlCase{"ReferencesInsideTagsAreNotText", "<a title=\"&foo;\">x</a>", "x"}),
     [](const testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WhiteSpace, HtmlToText,
-    testing::Values(
-        HtmlCase{"RunsBecomeOneSpaceAndTheEndsGo", "  Which\t\tplanet \r\n is\f red?  ",
-                 "Which planet is red?"},
-        HtmlCase{"NoBreakSpacesAreWhiteSpaceToo",
-                 "&nbsp;10&nbsp;&nbsp;km &#160;or\xC2\xA0\xC2\xA0" "20&#xA0;", "10 km or 20"},
-        HtmlCase{"BlocksBesideBlanksMakeOneSpace", "<p> a </p>\n<p> b </p>", "a b"},
-        HtmlCase{"NothingButBlanksAndTags", " <p>&nbsp;</p> <br> ", ""}),
+    testing::Values(HtmlCase{"RunsBecomeOneSpaceAndTheEndsGo", "  Which\t\tplanet \r\n is\f red?  ",
+                             "Which planet is red?"},
+                    HtmlCase{"NoBreakSpacesAreWhiteSpaceToo",
+                             "&nbsp;10&nbsp;&nbsp;km &#160;or\xC2\xA0\xC2\xA0"
+                             "20&#xA0;",
+                             "10 km or 20"},
+                    HtmlCase{"BlocksBesideBlanksMakeOneSpace", "<p> a </p>\n<p> b </p>", "a b"},
+                    HtmlCase{"NothingButBlanksAndTags", " <p>&nbsp;</p> <br> ", ""}),
     [](const testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
 TEST(PlainTextOnOneLine, JoinsLinesAndCountsThem) {
