@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "convert/convert_test_support.h"
+#include "convert/detect_format.h"
 #include "convert/html_text.h"
 #include "convert/quiz_txt.h"
 #include "convert/source_text.h"
@@ -587,6 +591,21 @@ TEST(MoodleXmlRoundTrip, TheQuizTxtCorpusComesBackAsTheWarningsSay) {
     SCOPED_TRACE(entry.path().string());
     expectRoundTrip(quiz, writeQuizTxt(expected).text);
   }
+}
+
+TEST(MoodleXmlDetection, TheRootElementNamesTheFormat) {
+  const std::vector<std::pair<std::string, std::optional<QuizFormat>>> cases = {
+      {"<quiz/>", QuizFormat::MoodleXml},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- a { b } -->\n<?pi ?>\n  <quiz>",
+       QuizFormat::MoodleXml},
+      {"<!DOCTYPE quiz [<!ENTITY a \"b\">]><quiz>", QuizFormat::MoodleXml},
+      {std::string("\xFE\xFF\0<\0q\0u\0i\0z\0>", 14), QuizFormat::MoodleXml},
+      {"<quizzes><q>Q? {=a ~b ~c ~d}</q></quizzes>", QuizFormat::Gift},
+      {"<html>\nANSWER: B\n</html>", QuizFormat::Aiken},
+      {"<!-- never closed <quiz>", std::nullopt},
+      {"Which tag opens a bank? {=<quiz> ~<bank> ~<q> ~<b>}", QuizFormat::Gift},
+  };
+  for (const auto& [bytes, format] : cases) EXPECT_EQ(detectFormat(bytes), format) << bytes;
 }
 
 }  // namespace
