@@ -38,7 +38,7 @@ else()
 endif()
 ]])
 install(SCRIPT ${PROJECT_BINARY_DIR}/install-sample.cmake)
-install(FILES examples/aiken-sample.txt examples/gift-sample.txt
+install(FILES examples/aiken-sample.txt examples/gift-sample.txt examples/moodle-sample.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 
 # Started from a menu, the game plays in the player's own quiz folder: the desktop
@@ -116,8 +116,8 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. examora-quiz-convert brings questions in from Moodle's Aiken and GIFT
-formats and takes a quiz file out to them. A sample bank of questions is
+number. examora-quiz-convert brings questions in from Moodle's Aiken, GIFT and
+Moodle XML formats and takes a quiz file out to them. A sample bank of questions is
 included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
