@@ -13,7 +13,9 @@ include(GNUInstallDirs)
 install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(EXAMORA_CONVERTER)
+  install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The sample bank. Earlier versions played the desktop menu's game in
 # ~/.local/share/examora-quiz, which is this very folder for an install into
 # ~/.local, so a quiz.txt found here that differs from the sample may be a
@@ -84,8 +86,11 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)
   set(compressed)
-  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
-                         packaging/changelog)
+  set(sources man/examora-quiz.6 man/examora-quiz-check.1 packaging/changelog)
+  if(EXAMORA_CONVERTER)
+    list(APPEND sources man/examora-quiz-convert.1)
+  endif()
+  foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME)
     set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -98,8 +103,10 @@ if(GZIP_PROGRAM)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(EXAMORA_CONVERTER)
+    install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   message(STATUS "gzip not found: man pages and changelog are not installed")

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "xml/xml_bytes.h"
 #include "xml/xml_reader.h"
 
 namespace {
@@ -72,51 +73,20 @@ void XMLCALL onDocumentType(void* data, const XML_Char*, const XML_Char*, const 
   stopReading(*static_cast<ExpatReading*>(data), XmlFailure::DocumentType);
 }
 
-// Whether the bytes at `at` begin a sequence that is not well-formed UTF-8: a stray
-// continuation byte, a lead byte without its continuations, an overlong form, a
-// surrogate, or a code point above U+10FFFF.
-bool startsBadUtf8(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
-  };
-  const unsigned lead = byte(0);
-  if (lead < 0x80) return false;
-  std::size_t length = 0;
-  unsigned low = 0x80;  // the range the second byte must fall in
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return true;
-  }
-  if (byte(1) < low || byte(1) > high) return true;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return true;
-  }
-  return false;
-}
-
 // The encoding a byte order mark names; null without one, for expat to take it from
 // the declaration. The mark wins over the declaration: an editor that saves a UTF-8
 // export as UTF-16 leaves the declaration's encoding="UTF-8" as it was.
 const XML_Char* encodingOfMark(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16";
-  if (bytes.starts_with("\xEF\xBB\xBF")) return "UTF-8";
+  switch (byteOrderMarkOf(bytes)) {
+    case ByteOrderMark::Utf8:
+      return "UTF-8";
+    case ByteOrderMark::Utf16Little:
+    case ByteOrderMark::Utf16Big:
+      return "UTF-16";
+    case ByteOrderMark::None:
+      break;
+  }
   return nullptr;
-}
-
-bool isUtf16(std::string_view bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-         bytes.starts_with(std::string_view("<\0", 2)) ||
-         bytes.starts_with(std::string_view("\0<", 2));
 }
 
 // Expat's error, in the seam's kinds. An invalid token is a fault of encoding when
@@ -135,7 +105,7 @@ XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
       return XmlFailure::Encoding;
     case XML_ERROR_INVALID_TOKEN: {
       const XML_Index at = XML_GetCurrentByteIndex(parser);
-      if (at >= 0 && !isUtf16(bytes) && startsBadUtf8(bytes, static_cast<std::size_t>(at))) {
+      if (at >= 0 && !looksUtf16(bytes) && startsBadUtf8(bytes, static_cast<std::size_t>(at))) {
         return XmlFailure::Encoding;
       }
       return XmlFailure::Malformed;

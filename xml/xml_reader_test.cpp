@@ -149,12 +149,12 @@ const WellFormedCase kWellFormed[] = {
     {"attributes in file order, their escapes undone, either quote",
      "<q a=\"x &amp; &lt;y&gt; &quot;z&quot; &apos;\" b='1 \"2\"' c=\"&#65;&#x3b1;\"/>",
      "<q a=\"x & <y> \"z\" '\" b=\"1 \"2\"\" c=\"A\xCE\xB1\" @1></q>"},
-    {"white space in an attribute becomes spaces; a character reference to it stays",
-     "<q a=\"1\n2\t3\" b=\"1&#10;2\"/>", "<q a=\"1 2 3\" b=\"1\n2\" @1></q>"},
+    {"white space in an attribute becomes spaces", "<q a=\"1\n2\t3\r\n4\"/>",
+     "<q a=\"1 2 3 4\" @1></q>"},
     {"CDATA is text, markup in it as written", "<t><![CDATA[<b>x</b> & &amp; ]]]]></t>",
      "<t @1>\"<b>x</b> & &amp; ]]\"</t>"},
-    {"character references, decimal and hex, in UTF-8", "<t>&#65;&#x42;&#xe9;&#x20AC;&#128512;</t>",
-     "<t @1>\"AB\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"</t>"},
+    {"character references, decimal and hex, in UTF-8", "<t>&#65;&#x42;&#xe9;&#x20AC;&#65279;</t>",
+     "<t @1>\"AB\xC3\xA9\xE2\x82\xAC\xEF\xBB\xBF\"</t>"},
     {"the five predefined entities", "<t>&lt;&gt;&amp;&quot;&apos;</t>", "<t @1>\"<>&\"'\"</t>"},
     {"text around references, CDATA and a comment joins into one run",
      "<t>a&amp;b<![CDATA[c]]>d<!-- e -->f</t>", "<t @1>\"a&bcdf\"</t>"},
@@ -202,9 +202,6 @@ const RefusedCase kRefused[] = {
      XmlFailure::Malformed, 3, "<a @1>\"\n\"<b @2>\"\n\""},
     {"a broken tag megabytes in, at its line", brokenAfterMegabytes(), XmlFailure::Malformed,
      300001, "<a @1><b @1>\"x\"</b>\"\n\"<b @2>"},
-    {"a bare ampersand", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>", XmlFailure::Malformed, 3,
-     "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>"},
-    {"an entity XML does not define", "<a>\n&nbsp;</a>", XmlFailure::Malformed, 2, "<a @1>"},
     {"a control character", "<a>\n\x01</a>", XmlFailure::Malformed, 2, "<a @1>"},
     {"text after the root element", "<a/>\n<b/>", XmlFailure::Malformed, 2, "<a @1></a>"},
     {"cut in the middle of a tag", "<quiz>\n<question type=\"multi", XmlFailure::Truncated, 2,
@@ -242,6 +239,46 @@ TEST(XmlReader, RefusesWithWhyAndWhereAfterSendingWhatCameBefore) {
     EXPECT_EQ(read.events.substr(0, c.eventsBefore.size()), c.eventsBefore) << c.what;
     if (c.failure == XmlFailure::DocumentType) {
       EXPECT_EQ(read.events, "") << c.what;  // nothing past the declaration was read
+    }
+  }
+}
+
+// Where Wine's XmlLite, which the Windows build's tests run on, is laxer than expat
+// and Windows' own XmlLite: what they give, and what Wine's gives.
+struct LaxOnWineCase {
+  const char* what;
+  std::string document;
+  XmlFailure failure;
+  std::int64_t line;
+  std::string events;
+  std::string wineEvents;  // Wine reads the document to its end
+};
+
+const LaxOnWineCase kLaxOnWine[] = {
+    {"a character reference above U+FFFF (Wine keeps its low 16 bits)", "<t>&#128512;</t>",
+     XmlFailure::None, 0, "<t @1>\"\xF0\x9F\x98\x80\"</t>", "<t @1>\"\xEF\x98\x80\"</t>"},
+    {"a reference to a line feed in an attribute (Wine makes it a space)", "<q b=\"1&#10;2\"/>",
+     XmlFailure::None, 0, "<q b=\"1\n2\" @1></q>", "<q b=\"1 2\" @1></q>"},
+    {"a bare ampersand (Wine takes it as text)", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>",
+     XmlFailure::Malformed, 3, "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>",
+     "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>\"a & b\"</q></quiz>"},
+    {"an entity XML does not define (Wine takes it as text)", "<a>\n&nbsp;</a>",
+     XmlFailure::Malformed, 2, "<a @1>", "<a @1>\"\n&nbsp;\"</a>"},
+};
+
+TEST(XmlReader, WhereWinesXmlLiteIsLaxOnlyItMayReadOn) {
+  const bool xmlLite = std::string_view(EXAMORA_XML_PARSER) == "XmlLite";
+  for (const LaxOnWineCase& c : kLaxOnWine) {
+    const Read read = readTraced(c.document);
+    if (xmlLite && read.result.failure == XmlFailure::None && read.events == c.wineEvents) {
+      continue;
+    }
+    EXPECT_EQ(failureName(read.result.failure), failureName(c.failure)) << c.what;
+    EXPECT_EQ(read.result.line, c.line) << c.what;
+    if (c.failure == XmlFailure::None) {
+      EXPECT_EQ(read.events, c.events) << c.what;
+    } else {
+      EXPECT_EQ(read.events.substr(0, c.events.size()), c.events) << c.what;
     }
   }
 }
