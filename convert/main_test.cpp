@@ -137,6 +137,13 @@ const std::string kMoodleXml =
     "  </question>\n"
     "</quiz>\n";
 
+// ASCII `text` as UTF-16 (little-endian) after its byte order mark, as Notepad saves it.
+std::string utf16Of(const std::string& text) {
+  std::string wide = "\xFF\xFE";
+  for (const char c : text) wide += std::string{c, '\0'};
+  return wide;
+}
+
 TEST(ConvertCommandLine, MoodleXmlBothWays) {
   ScratchDir dir;
   Session s = convert(dir, {"--to", "moodle-xml"}, kQuiz);
@@ -151,9 +158,7 @@ TEST(ConvertCommandLine, MoodleXmlBothWays) {
   EXPECT_EQ(statusOf(s), 0);
 
   // Saved as UTF-16 by an editor: read all the same. quiz.txt in UTF-16 is not.
-  std::string wide = "\xFF\xFE";
-  for (const char c : kMoodleXml) wide += std::string{c, '\0'};
-  dir.write("wide.xml", wide);
+  dir.write("wide.xml", utf16Of(kMoodleXml));
   s = convert(dir, {"--from", "moodle-xml", "wide.xml"});
   EXPECT_EQ(s.out, kQuiz);
   EXPECT_EQ(statusOf(s), 0);
@@ -312,9 +317,7 @@ TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
   const std::string declared = kMoodleXml.substr(0, kMoodleXml.find("<quiz>"));
   dir.write("export.xml",
             declared + "<!-- from Moodle { } -->\n<?pi x?>\n" + kMoodleXml.substr(declared.size()));
-  std::string wide = "\xFF\xFE";
-  for (const char c : kMoodleXml) wide += std::string{c, '\0'};
-  dir.write("wide.xml", wide);
+  dir.write("wide.xml", utf16Of(kMoodleXml));
   dir.write("page.xml", "<html><body>No quiz here.</body></html>\n");
   dir.write("wide.txt", std::string("\xFF\xFEQ\0?\0", 6));
   const Session s = convert(dir, {"export.xml", "wide.xml", "page.xml"});
