@@ -330,7 +330,7 @@ void reportFailure(const XmlResult& result, const MoodleReading& r, Conversion& 
   std::string message = failureMessage(result.failure, r.rootSeen);
   const bool nothingAfter =
       result.failure == XmlFailure::Truncated || result.failure == XmlFailure::ParserMissing;
-  if (r.inQuestion) {
+  if (r.inQuestion && !(r.question.typed && r.question.type == "category")) {
     message += skippedAt(r.question.line) + (nothingAfter ? "" : ", and nothing after it is read");
   } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
     message += "; nothing after it is read";

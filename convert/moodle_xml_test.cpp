@@ -397,6 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "the question starting at line 9 is skipped\n" +
                         tally(1, 1, 0),
                     1},
+        ConvertCase{"CutShortInACategory",
+                    "<quiz>\n" + kMarsXml + "<question type=\"category\"><category><text>$course",
+                    kMarsQuiz,
+                    "in:9: error: the file ends in the middle of its XML: it may be cut short\n" +
+                        tally(1, 1, 0),
+                    1},
         ConvertCase{"NotUtf8",
                     document(kMarsXml +
                              "<question type=\"multichoice\">\n<questiontext><text>caf"
@@ -469,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"OneQuestion", kMarsQuiz, written(kMarsWritten), "", 0},
         ConvertCase{
             "HtmlsSpecialCharactersShowAsTheyAre",
-            "Is 1 < 2 && \"x\" > y?\n<b>not bold</b>\n&amp;\nit's\n&#65;\n"
+            "Is 1 < 2 && \"x\" > y?\n<b>not bold</b>\n&amp;\nit's\n&#65; ]]>\n"
             "Correct: B, D\n",
             written("  <question type=\"multichoice\">\n"
                     "    <name><text>Is 1 &lt; 2 &amp;&amp; &quot;x&quot; &gt; y?</text>"
@@ -484,8 +490,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "    <answer fraction=\"100\" format=\"html\"><text><![CDATA[&amp;amp;"
                     "]]></text></answer>\n"
                     "    <answer fraction=\"0\" format=\"html\"><text>it's</text></answer>\n"
-                    "    <answer fraction=\"100\" format=\"html\"><text><![CDATA[&amp;#65;"
-                    "]]></text></answer>\n"
+                    "    <answer fraction=\"100\" format=\"html\"><text><![CDATA[&amp;#65; "
+                    "]]&gt;]]></text></answer>\n"
                     "  </question>\n"),
             "", 0},
         ConvertCase{"ALongTextIsNamedByItsStart",
