@@ -4,7 +4,6 @@
 // POSIX.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "xml/xml_reader.h"
@@ -46,12 +45,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: xml_probe FILE [--trace]\n");
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
+  // Read in one piece of the file's size, so that the memory a measurement sees is
+  // the document's and the reader's, nothing more.
+  std::ifstream file(argv[1], std::ios::binary | std::ios::ate);
   if (!file) {
     std::fprintf(stderr, "xml_probe: cannot open %s\n", argv[1]);
     return 2;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes(static_cast<std::size_t>(file.tellg()), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   Counts counts;
   counts.trace = argc > 2;
   XmlEvents events;

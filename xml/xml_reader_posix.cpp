@@ -16,6 +16,7 @@ namespace {
 // Expat gets the document in pieces, so that a document broken near its start
 // stops there without expat ever copying the rest.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+constexpr std::size_t kMaxPieceSize = std::size_t{1} << 30;  // expat takes an int
 
 struct ExpatReading {
   XML_Parser parser = nullptr;
@@ -115,6 +116,15 @@ XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
   }
 }
 
+// Expat scans a token that a piece ends inside (a long attribute or comment) again
+// from its start with each piece after it: pieces as long as what waits unparsed
+// keep that to a few times the token's length, instead of its square.
+std::size_t nextPieceSize(XML_Parser parser, std::size_t offset) {
+  const XML_Index lastEvent = XML_GetCurrentByteIndex(parser);
+  const std::size_t waiting = lastEvent >= 0 ? offset - static_cast<std::size_t>(lastEvent) : 0;
+  return std::clamp(waiting, kPieceSize, kMaxPieceSize);
+}
+
 }  // namespace
 
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
@@ -130,8 +140,9 @@ XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
 
   XmlResult result;
   std::size_t offset = 0;
+  std::size_t piece = kPieceSize;
   do {
-    const std::size_t size = std::min(kPieceSize, bytes.size() - offset);
+    const std::size_t size = std::min(piece, bytes.size() - offset);
     const bool last = offset + size == bytes.size();
     if (XML_Parse(reading.parser, bytes.data() + offset, static_cast<int>(size), last) !=
         XML_STATUS_OK) {
@@ -143,6 +154,7 @@ XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
       break;
     }
     offset += size;
+    piece = nextPieceSize(reading.parser, offset);
   } while (offset < bytes.size());
   XML_ParserFree(reading.parser);
   return result;
