@@ -174,8 +174,8 @@ TEST(ConvertCommandLine, AMalformedMoodleXmlFileKeepsTheQuestionsBeforeTheBreak)
   const std::string question = kMoodleXml.substr(
       kMoodleXml.find("  <question"), kMoodleXml.find("</quiz>") - kMoodleXml.find("  <question"));
   dir.write("broken.xml", kMoodleXml.substr(0, kMoodleXml.find("</quiz>")) +
-                              "  <question type=\"multichoice\">\n    <questiontext><text>Salt "
-                              "& pepper?</text></questiontext>\n" +
+                              "  <question type=\"multichoice\">\n    <questiontext><text>Is 1 "
+                              "< 2?</text></questiontext>\n" +
                               question + "</quiz>\n");
   const Session s = convert(dir, {"--from", "moodle-xml", "broken.xml"});
   EXPECT_EQ(s.out, kQuiz);

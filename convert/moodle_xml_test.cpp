@@ -375,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ConvertCase{"BrokenAfterAQuestion",
                     document(kMarsXml +
-                             "<question type=\"multichoice\">\n<questiontext><text>Salt "
-                             "& pepper</text></questiontext>\n" +
+                             "<question type=\"multichoice\">\n<questiontext><text>Is 1 "
+                             "< 2?</text></questiontext>\n" +
                              kFourAnswers + "</question>\n"),
                     kMarsQuiz,
                     "in:11: error: the XML is not well-formed here: a tag, a reference or a "
