@@ -59,20 +59,14 @@ std::string shownName(std::string_view name) {
   return std::string(name.substr(0, kNameShown)) + (name.size() > kNameShown ? "..." : "");
 }
 
-const XmlAttribute* attributeNamed(const XmlAttribute* attributes, std::size_t count,
-                                   std::string_view name) {
-  const XmlAttribute* end = attributes + count;
-  const XmlAttribute* found = std::find_if(
-      attributes, end, [&](const XmlAttribute& attribute) { return attribute.name == name; });
-  return found == end ? nullptr : found;
-}
-
 // Copies the attribute `name`, if there is one, to `value`; says whether there was.
 bool takeAttribute(const XmlAttribute* attributes, std::size_t count, std::string_view name,
                    std::string& value) {
-  const XmlAttribute* found = attributeNamed(attributes, count, name);
-  if (found != nullptr) value = found->value;
-  return found != nullptr;
+  const XmlAttribute* end = attributes + count;
+  const XmlAttribute* found = std::find_if(
+      attributes, end, [&](const XmlAttribute& attribute) { return attribute.name == name; });
+  if (found != end) value = found->value;
+  return found != end;
 }
 
 void judgeQuestion(const SeenQuestion& question, Conversion& out);
