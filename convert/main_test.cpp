@@ -321,6 +321,7 @@ TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
   dir.write("page.xml", "<html><body>No quiz here.</body></html>\n");
   dir.write("wide.txt", std::string("\xFF\xFEQ\0?\0", 6));
   const Session s = convert(dir, {"export.xml", "wide.xml", "page.xml"});
+  EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "export.xml: read as Moodle XML; 1 question written to 'export.quiz.txt'\n"
             "wide.xml: read as Moodle XML; 1 question written to 'wide.quiz.txt'\n"
