@@ -1,5 +1,6 @@
 #include "convert/aiken.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -65,10 +66,10 @@ bool looksLikeChoice(std::string_view line) {
 struct Reader {
   enum class State { Idle, AfterText, Choices, SkipRest };
 
-  Conversion out;
+  const RecordSink& sink;
   State state = State::Idle;
-  QuizRecord question;
-  std::vector<std::string_view> choices;
+  QuizRecord question{};
+  std::vector<std::string_view> choices{};
   std::int64_t lastLine = 0;  // the question's last line so far
   int textLines = 0;
   bool blankAfterText = false;
@@ -77,12 +78,12 @@ struct Reader {
   // was a question of its own; before an ANSWER line, when a line among them
   // looks like a choice, they are one question whose choices are not written as
   // choices, which gets one error, not one a line.
-  std::vector<ConvertDiagnostic> withoutChoices;
+  std::vector<ConvertDiagnostic> withoutChoices{};
   std::int64_t firstWithoutChoices = 0;
   bool choiceLike = false;  // a text line after the first looks like a choice
 
   void error(std::int64_t line, std::string message) {
-    out.diagnostics.push_back({line, true, std::move(message)});
+    sendDiagnostic(sink, line, true, std::move(message));
   }
 
   void skip(std::int64_t line, const std::string& why) {
@@ -90,7 +91,10 @@ struct Reader {
   }
 
   void start(const SourceLine& line) {
-    question = QuizRecord{std::string(line.text), {}, {}, line.number};
+    // What was held back about the questions before waits to be said.
+    sendSettled(sink, withoutChoices.empty() ? line.number : withoutChoices.front().line);
+    question.text.assign(line.text);
+    question.line = line.number;
     choices.clear();
     lastLine = line.number;
     textLines = 1;
@@ -116,14 +120,14 @@ struct Reader {
       return skip(line.number, "the ANSWER line names " + std::string(letter) +
                                    ", which is not one of the choices");
     }
-    for (std::size_t i = 0; i < 4; ++i) question.options[i] = std::string(choices[i]);
-    question.answers = {letter[0] - 'A'};
+    for (std::size_t i = 0; i < 4; ++i) question.options[i].assign(choices[i]);
+    question.answers.assign(1, letter[0] - 'A');
     if (textLines > 1) {
-      out.diagnostics.push_back({question.line, false,
-                                 "the question text runs over " + std::to_string(textLines) +
-                                     " lines; they are joined with single spaces"});
+      sendDiagnostic(sink, question.line, false,
+                     "the question text runs over " + std::to_string(textLines) +
+                         " lines; they are joined with single spaces");
     }
-    out.records.push_back(std::move(question));
+    sendRecord(sink, question);
   }
 
   void choice(const SourceLine& line, const Classified& c) {
@@ -229,7 +233,7 @@ struct Reader {
 
   // Reports the question lines held back, each as a question without choices.
   void flushWithoutChoices() {
-    out.diagnostics.insert(out.diagnostics.end(), withoutChoices.begin(), withoutChoices.end());
+    for (ConvertDiagnostic& d : withoutChoices) sendDiagnostic(sink, d.line, d.error, d.message);
     withoutChoices.clear();
   }
 
@@ -273,105 +277,113 @@ std::string whyBlank(const std::string& original, const std::string& kept,
          "end of a line";
 }
 
-// The one Aiken question `record` becomes, or why it cannot be one; `original` is
-// the record before Aiken trimmed its texts, for the reason.
-std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
-                          std::string& whyNot) {
-  const std::vector<int> right = sortedDistinct(record.answers);
-  if (right.size() > 1) {
-    whyNot = "right answers " + letterList(right) + ": Aiken has one right answer per question";
+// Why `answers` are not Aiken's one right letter, or empty when they name one.
+std::string moreThanOneRight(const std::vector<int>& answers) {
+  if (std::all_of(answers.begin(), answers.end(), [&](int a) { return a == answers.front(); })) {
     return {};
   }
-  if (whyNot = whyBlank(original.text, record.text, "the question text"); !whyNot.empty()) {
-    return {};
+  return "right answers " + letterList(sortedDistinct(answers)) +
+         ": Aiken has one right answer per question";
+}
+
+// Writes into `text` the one Aiken question `record` becomes, or says why it
+// cannot be one; `original` is the record before Aiken trimmed its texts, for the
+// reason.
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
+                          std::string& text) {
+  if (std::string why = moreThanOneRight(record.answers); !why.empty()) return why;
+  if (std::string why = whyBlank(original.text, record.text, "the question text"); !why.empty()) {
+    return why;
   }
   if (isAikenSyntax(record.text)) {
-    whyNot = "the question text would read as a choice or ANSWER line in Aiken";
-    return {};
+    return "the question text would read as a choice or ANSWER line in Aiken";
   }
-  std::string text = record.text + "\n";
+  text.assign(record.text) += '\n';
   for (int i = 0; i < 4; ++i) {
-    whyNot = whyBlank(original.options[i], record.options[i], std::string("option ") + letterOf(i));
-    if (!whyNot.empty()) return {};
-    text += letterOf(i);
-    text += ". " + record.options[i] + "\n";
+    const std::string& option = record.options[static_cast<std::size_t>(i)];
+    std::string why = whyBlank(original.options[static_cast<std::size_t>(i)], option,
+                               std::string("option ") + letterOf(i));
+    if (!why.empty()) return why;
+    ((text += letterOf(i)) += ". ") += option;
+    text += '\n';
   }
-  text += "ANSWER: ";
-  text += letterOf(right.front());
-  text += "\n";
-  return text;
+  ((text += "ANSWER: ") += letterOf(*std::min_element(record.answers.begin(),
+                                                      record.answers.end()))) += '\n';
+  return {};
+}
+
+// Aiken's choice text starts after the gap, so blanks in front of it cannot come
+// back, nor a carriage return that ends a line, which is read as part of the line
+// end: `expected` is `record` without them; `trimmed` has a bit for each option
+// that loses blanks (1 for A), and `carriageReturn` names the texts that lose one.
+void keptInAiken(const QuizRecord& record, QuizRecord& expected, unsigned& trimmed,
+                 std::string& carriageReturn) {
+  expected = record;
+  for (int i = 0; i < 4; ++i) {
+    std::string& option = expected.options[static_cast<std::size_t>(i)];
+    const std::size_t first = option.find_first_not_of(" \t");
+    if (first == 0 || first == std::string::npos) continue;
+    option.erase(0, first);
+    trimmed |= 1u << i;
+  }
+  for (int part = 0; part < 5; ++part) {
+    std::string& text = part == 0 ? expected.text : expected.options[part - 1];
+    if (!text.ends_with('\r')) continue;
+    while (text.ends_with('\r')) text.pop_back();
+    listName(carriageReturn, partName(part));
+  }
+}
+
+// The warnings for what Aiken changes in `record` that is written.
+void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned trimmed,
+                   const std::string& carriageReturn) {
+  if (record.answers.size() > 1) {
+    sendDiagnostic(writer.out, record.line, false,
+                   std::string("answer letter ") + letterOf(record.answers.front()) +
+                       " is given more than once; Aiken names it once");
+  }
+  for (int i = 0; i < 4; ++i) {
+    if ((trimmed & (1u << i)) == 0) continue;
+    sendDiagnostic(writer.out, record.line, false,
+                   std::string("option ") + letterOf(i) +
+                       " begins with blanks, which Aiken cannot keep: a choice's text starts "
+                       "after the space that follows its letter");
+  }
+  if (!carriageReturn.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "the carriage return at the end of " + carriageReturn +
+                       " is not kept in Aiken, which reads it as part of the line end");
+  }
 }
 
 }  // namespace
 
-Conversion readAiken(std::string_view bytes) {
-  SourceText source = splitSource(bytes);
-  Reader reader;
-  reader.out.diagnostics = std::move(source.diagnostics);
-  for (const SourceLine& line : source.lines) reader.take(line);
+void readAikenInto(std::string_view bytes, const RecordSink& sink) {
+  Reader reader{sink};
+  forEachSourceLine(bytes, sink, [&reader](const SourceLine& line) { reader.take(line); });
   reader.end();
-  return std::move(reader.out);
 }
 
-Rendered writeAiken(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  for (const QuizRecord& record : records) {
-    // Aiken's choice text starts after the gap, so blanks in front of it cannot
-    // come back; everything else must.
-    QuizRecord expected = record;
-    std::vector<std::string> trimmed;
-    for (int i = 0; i < 4; ++i) {
-      std::string& option = expected.options[i];
-      const std::size_t first = option.find_first_not_of(" \t");
-      if (first == 0 || first == std::string::npos) continue;
-      option.erase(0, first);
-      trimmed.push_back(std::string("option ") + letterOf(i));
+void writeRecord(AikenWriter& writer, const QuizRecord& record) {
+  unsigned trimmed = 0;
+  std::string carriageReturn;
+  QuizRecord& expected = writer.expected;
+  keptInAiken(record, expected, trimmed, carriageReturn);
+  std::string whyNot = aikenQuestion(expected, record, writer.text);
+  if (whyNot.empty()) {
+    expected.answers.assign(1, record.answers.front());
+    // The promise: what is written reads back, and on to quiz.txt, as `expected`.
+    readAikenInto(writer.text, readBackInto(writer.back));
+    if (!cameBackAs(writer.back, expected) ||
+        !comesThroughQuizTxt(writer.back.record, writer.quizTxt)) {
+      whyNot = "the question cannot be written as Aiken without changing it";
     }
-    // A carriage return that ends a line is read as part of the line end.
-    std::string carriageReturn;
-    for (int part = 0; part < 5; ++part) {
-      std::string& text = part == 0 ? expected.text : expected.options[part - 1];
-      if (!text.ends_with('\r')) continue;
-      while (text.ends_with('\r')) text.pop_back();
-      carriageReturn += carriageReturn.empty() ? "" : ", ";
-      carriageReturn += part == 0 ? std::string("the question text")
-                                  : std::string("option ") + letterOf(part - 1);
-    }
-    std::string whyNot;
-    const std::string text = aikenQuestion(expected, record, whyNot);
-    if (!text.empty()) {
-      expected.answers = {record.answers.front()};
-      // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-      const Conversion back = readAiken(text);
-      if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected) ||
-          !comesThroughQuizTxt(back.records[0])) {
-        whyNot = "the question cannot be written as Aiken without changing it";
-      }
-    }
-    if (!whyNot.empty()) {
-      out.diagnostics.push_back({record.line, true, whyNot + skippedAt(record.line)});
-      continue;
-    }
-    if (record.answers.size() > 1) {
-      out.diagnostics.push_back({record.line, false,
-                                 std::string("answer letter ") + letterOf(record.answers.front()) +
-                                     " is given more than once; Aiken names it once"});
-    }
-    for (const std::string& option : trimmed) {
-      out.diagnostics.push_back(
-          {record.line, false,
-           option + " begins with blanks, which Aiken cannot keep: a choice's text starts after "
-                    "the space that follows its letter"});
-    }
-    if (!carriageReturn.empty()) {
-      out.diagnostics.push_back({record.line, false,
-                                 "the carriage return at the end of " + carriageReturn +
-                                     " is not kept in Aiken, which reads it as part of the line "
-                                     "end"});
-    }
-    if (out.written > 0) out.text += "\n";
-    out.text += text;
-    ++out.written;
   }
-  return out;
+  if (!whyNot.empty()) {
+    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
+    return;
+  }
+  warnOfChanges(writer, record, trimmed, carriageReturn);
+  if (writer.written++ > 0) sendText(writer.out, "\n");
+  sendText(writer.out, writer.text);
 }

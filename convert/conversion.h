@@ -1,10 +1,14 @@
 // What every converter step passes on: questions on their way between formats,
 // and the diagnostics an author needs to find what did not come through as it was.
+// Readers and writers hand both on one at a time, as they come, so that no step
+// holds more of a bank than the question it is at.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // One multiple-choice question, whatever format it came from.
@@ -26,12 +30,61 @@ struct ConvertDiagnostic {
   std::string message;
 };
 
-// What a reader got from its input. Each error stands for one question (or
+// Where a reader hands what it reads, the moment it has it, in the order of its input.
+// Any member may be left empty.
+struct RecordSink {
+  void* context = nullptr;
+  // A record read whole; the receiver may take its strings.
+  void (*record)(void* context, QuizRecord& record) = nullptr;
+  // Each error stands for one question (or stray piece of one) left out.
+  void (*diagnostic)(void* context, ConvertDiagnostic& diagnostic) = nullptr;
+  // From here on nothing comes about a line before `line`: neither a record nor a
+  // diagnostic. What was said about earlier lines can go out.
+  void (*settled)(void* context, std::int64_t line) = nullptr;
+};
+
+inline void sendRecord(const RecordSink& sink, QuizRecord& record) {
+  if (sink.record != nullptr) sink.record(sink.context, record);
+}
+
+inline void sendDiagnostic(const RecordSink& sink, std::int64_t line, bool error,
+                           std::string message) {
+  ConvertDiagnostic diagnostic{line, error, std::move(message)};
+  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
+}
+
+inline void sendSettled(const RecordSink& sink, std::int64_t line) {
+  if (sink.settled != nullptr) sink.settled(sink.context, line);
+}
+
+// Where a writer sends what it makes of each record, as it makes it.
+struct TextSink {
+  void* context = nullptr;
+  // The next piece of the document; pieces come only for records written.
+  void (*text)(void* context, std::string_view text) = nullptr;
+  // About the record being written: its diagnostics carry the record's input line.
+  void (*diagnostic)(void* context, ConvertDiagnostic& diagnostic) = nullptr;
+};
+
+inline void sendText(const TextSink& sink, std::string_view text) {
+  if (sink.text != nullptr) sink.text(sink.context, text);
+}
+
+inline void sendDiagnostic(const TextSink& sink, std::int64_t line, bool error,
+                           std::string message) {
+  ConvertDiagnostic diagnostic{line, error, std::move(message)};
+  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
+}
+
+// What a reader got from its whole input. Each error stands for one question (or
 // stray piece of one) left out.
 struct Conversion {
   std::vector<QuizRecord> records;
   std::vector<ConvertDiagnostic> diagnostics;
 };
+
+// A sink that adds all a reader hands it to `conversion`.
+RecordSink collectInto(Conversion& conversion);
 
 // What a writer made of a list of records; its diagnostics carry the records' input lines.
 struct Rendered {
@@ -39,3 +92,21 @@ struct Rendered {
   std::vector<ConvertDiagnostic> diagnostics;
   std::int64_t written = 0;
 };
+
+// A sink that adds all a writer sends it to `rendered` (but for the count written).
+TextSink collectInto(Rendered& rendered);
+
+// What a writer's reader made of one record written: how many records and
+// diagnostics, and the last record. Writers check their promise with it.
+struct ReadBack {
+  QuizRecord record;
+  int records = 0;
+  int diagnostics = 0;
+};
+
+// A sink that counts what a reader hands it into `readBack`, which it empties first
+// (keeping the record's memory for the next).
+RecordSink readBackInto(ReadBack& readBack);
+
+// True when exactly one record came back, equal to `expected`, and not a word was said.
+bool cameBackAs(const ReadBack& readBack, const QuizRecord& expected);

@@ -1,6 +1,9 @@
 #include "convert/convert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "convert/aiken.h"
 #include "convert/gift.h"
@@ -10,16 +13,135 @@
 
 namespace {
 
-ConvertResult combine(Conversion in, Rendered out) {
-  ConvertResult result{std::move(out.text), std::move(in.diagnostics), out.written, 0};
-  std::vector<ConvertDiagnostic>& all = result.diagnostics;
-  all.insert(all.end(), out.diagnostics.begin(), out.diagnostics.end());
-  // Stable: what reading said about a line comes before what writing said.
-  std::stable_sort(
-      all.begin(), all.end(),
-      [](const ConvertDiagnostic& a, const ConvertDiagnostic& b) { return a.line < b.line; });
-  result.errors =
-      std::count_if(all.begin(), all.end(), [](const ConvertDiagnostic& d) { return d.error; });
+using Reader = void (*)(std::string_view bytes, const RecordSink& sink);
+
+void readMoodleXmlAlone(std::string_view bytes, const RecordSink& sink) {
+  readMoodleXmlInto(bytes, sink);
+}
+
+Reader readerOf(QuizFormat format) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return readAikenInto;
+    case QuizFormat::Gift:
+      return readGiftInto;
+    case QuizFormat::MoodleXml:
+      return readMoodleXmlAlone;
+  }
+  return readAikenInto;
+}
+
+// A diagnostic waiting for its turn: in line order, and on one line reading's
+// before writing's, each in the order said.
+struct Waiting {
+  std::int64_t line;
+  bool fromWriter;
+  std::uint64_t order;
+  ConvertDiagnostic diagnostic;
+};
+
+// For a heap whose top is the diagnostic due first.
+bool dueLater(const Waiting& a, const Waiting& b) {
+  if (a.line != b.line) return a.line > b.line;
+  if (a.fromWriter != b.fromWriter) return a.fromWriter;
+  return a.order > b.order;
+}
+
+// Records on their way from a reader through a writer. The diagnostics of both wait
+// until the reader has said that nothing about an earlier line can follow, so that
+// they go out in line order while the records flow.
+template <typename Writer>
+struct Pipeline {
+  const ConvertOutput& output;
+  Writer writer{};
+  std::vector<Waiting> waiting{};  // a heap
+  std::uint64_t said = 0;
+  ConvertTally tally{};
+};
+
+template <typename Writer>
+void hold(Pipeline<Writer>& p, ConvertDiagnostic& diagnostic, bool fromWriter) {
+  ++p.tally.diagnostics;
+  p.tally.errors += diagnostic.error ? 1 : 0;
+  p.waiting.push_back({diagnostic.line, fromWriter, p.said++, std::move(diagnostic)});
+  std::push_heap(p.waiting.begin(), p.waiting.end(), dueLater);
+}
+
+// Sends the diagnostics about lines before `line` on.
+template <typename Writer>
+void release(Pipeline<Writer>& p, std::int64_t line) {
+  while (!p.waiting.empty() && p.waiting.front().line < line) {
+    std::pop_heap(p.waiting.begin(), p.waiting.end(), dueLater);
+    if (p.output.diagnostic != nullptr) {
+      p.output.diagnostic(p.output.context, p.waiting.back().diagnostic);
+    }
+    p.waiting.pop_back();
+  }
+}
+
+template <typename Writer>
+void onRecord(void* context, QuizRecord& record) {
+  writeRecord(static_cast<Pipeline<Writer>*>(context)->writer, record);
+}
+
+template <typename Writer>
+void onReaderDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+  hold(*static_cast<Pipeline<Writer>*>(context), diagnostic, false);
+}
+
+template <typename Writer>
+void onSettled(void* context, std::int64_t line) {
+  release(*static_cast<Pipeline<Writer>*>(context), line);
+}
+
+template <typename Writer>
+void onWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+  hold(*static_cast<Pipeline<Writer>*>(context), diagnostic, true);
+}
+
+template <typename Writer>
+void onText(void* context, std::string_view text) {
+  const ConvertOutput& output = static_cast<Pipeline<Writer>*>(context)->output;
+  if (output.text != nullptr) output.text(output.context, text);
+}
+
+// Reads `bytes` with `read` and writes each record with a Writer as it comes.
+template <typename Writer>
+ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
+  Pipeline<Writer> p{output};
+  p.writer.out = {&p, onText<Writer>, onWriterDiagnostic<Writer>};
+  read(bytes, {&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>});
+  if constexpr (std::is_same_v<Writer, MoodleXmlWriter>) finishWriting(p.writer);
+  release(p, std::numeric_limits<std::int64_t>::max());
+  p.tally.written = p.writer.written;
+  return p.tally;
+}
+
+template <typename Writer>
+Rendered writeAll(const std::vector<QuizRecord>& records) {
+  Rendered out;
+  Writer writer{collectInto(out)};
+  for (const QuizRecord& record : records) writeRecord(writer, record);
+  if constexpr (std::is_same_v<Writer, MoodleXmlWriter>) finishWriting(writer);
+  out.written = writer.written;
+  return out;
+}
+
+void addText(void* context, std::string_view text) {
+  static_cast<ConvertResult*>(context)->text += text;
+}
+
+void addDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
+  static_cast<ConvertResult*>(context)->diagnostics.push_back(diagnostic);
+}
+
+// A whole conversion held: `convert` with an output that keeps it all.
+template <typename Convert>
+ConvertResult held(Convert&& convert) {
+  ConvertResult result;
+  const ConvertTally tally = convert(ConvertOutput{&result, addText, addDiagnostic});
+  result.written = tally.written;
+  result.errors = tally.errors;
   return result;
 }
 
@@ -38,59 +160,82 @@ const char* formatName(QuizFormat format) {
 }
 
 Conversion readAs(QuizFormat format, std::string_view bytes) {
-  switch (format) {
-    case QuizFormat::Aiken:
-      return readAiken(bytes);
-    case QuizFormat::Gift:
-      return readGift(bytes);
-    case QuizFormat::MoodleXml:
-      return readMoodleXml(bytes);
-  }
-  return {};
+  Conversion conversion;
+  readerOf(format)(bytes, collectInto(conversion));
+  return conversion;
 }
 
 Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
   switch (format) {
     case QuizFormat::Aiken:
-      return writeAiken(records);
+      return writeAll<AikenWriter>(records);
     case QuizFormat::Gift:
-      return writeGift(records);
+      return writeAll<GiftWriter>(records);
     case QuizFormat::MoodleXml:
-      return writeMoodleXml(records);
+      return writeAll<MoodleXmlWriter>(records);
+  }
+  return {};
+}
+
+ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
+                              const ConvertOutput& output) {
+  return run<QuizTxtWriter>(readerOf(from), bytes, output);
+}
+
+ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
+                                const ConvertOutput& output) {
+  switch (to) {
+    case QuizFormat::Aiken:
+      return run<AikenWriter>(readQuizTxtInto, bytes, output);
+    case QuizFormat::Gift:
+      return run<GiftWriter>(readQuizTxtInto, bytes, output);
+    case QuizFormat::MoodleXml:
+      return run<MoodleXmlWriter>(readQuizTxtInto, bytes, output);
   }
   return {};
 }
 
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
-  Conversion in = readAs(from, bytes);
-  Rendered out = writeQuizTxt(in.records);
-  return combine(std::move(in), std::move(out));
+  return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
-  Conversion in = readQuizTxt(bytes);
-  Rendered out = writeAs(to, in.records);
-  return combine(std::move(in), std::move(out));
+  return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
+}
+
+std::string diagnosticLine(const std::string& inputName, const ConvertDiagnostic& d) {
+  std::string line = inputName + ":";
+  if (d.line > 0) line += std::to_string(d.line) + ":";
+  line += d.error ? " error: " : " warning: ";
+  line += caretNotation(d.message);
+  line += '\n';
+  return line;
+}
+
+std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
+  std::string end;
+  if (tally.diagnostics > 0) {
+    const std::int64_t warnings = tally.diagnostics - tally.errors;
+    end += inputName + ": " + plural(tally.written, "question") + " converted; " +
+           plural(tally.errors, "error") + ", " + plural(warnings, "warning") + "\n";
+  }
+  if (tally.written == 0) {
+    end += inputName + ": error: no question to convert; nothing is written\n";
+  }
+  return end;
 }
 
 std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {
   std::string report;
-  for (const ConvertDiagnostic& d : result.diagnostics) {
-    report += inputName + ":";
-    if (d.line > 0) report += std::to_string(d.line) + ":";
-    report += d.error ? " error: " : " warning: ";
-    report += caretNotation(d.message) + "\n";
-  }
-  if (!result.diagnostics.empty()) {
-    const auto warnings = static_cast<std::int64_t>(result.diagnostics.size()) - result.errors;
-    report += inputName + ": " + plural(result.written, "question") + " converted; " +
-              plural(result.errors, "error") + ", " + plural(warnings, "warning") + "\n";
-  }
-  if (result.written == 0)
-    report += inputName + ": error: no question to convert; nothing is written\n";
-  return report;
+  for (const ConvertDiagnostic& d : result.diagnostics) report += diagnosticLine(inputName, d);
+  const auto said = static_cast<std::int64_t>(result.diagnostics.size());
+  return report + reportEnd(inputName, {result.written, result.errors, said});
+}
+
+int conversionStatus(const ConvertTally& tally) {
+  return tally.errors > 0 || tally.written == 0 ? 1 : 0;
 }
 
 int conversionStatus(const ConvertResult& result) {
-  return result.errors > 0 || result.written == 0 ? 1 : 0;
+  return conversionStatus(ConvertTally{result.written, result.errors, 0});
 }

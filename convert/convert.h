@@ -1,5 +1,5 @@
 // One conversion from start to end, apart from files and the command line: bytes
-// in, the converted text and the report for standard error out.
+// in, the converted text and the report for standard error out, record by record.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,39 @@ enum class QuizFormat { Aiken, Gift, MoodleXml };
 // How messages name `format`: "Aiken", "GIFT", "Moodle XML".
 const char* formatName(QuizFormat format);
 
-// Reads `bytes` as `format`, with that format's reader.
+// Reads `bytes` as `format`, with that format's reader, all at once.
 Conversion readAs(QuizFormat format, std::string_view bytes);
 
-// Writes `records` as `format`, with that format's writer.
+// Writes `records` as `format`, with that format's writer, all at once.
 Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records);
 
+// Where a conversion sends what it makes, as it goes. Any member may be left empty.
+struct ConvertOutput {
+  void* context = nullptr;
+  // The converted text, piece by piece; nothing when nothing converted.
+  void (*text)(void* context, std::string_view text) = nullptr;
+  // Reading's and writing's diagnostics, in line order (for a line, reading's first),
+  // each as soon as no earlier one can follow.
+  void (*diagnostic)(void* context, const ConvertDiagnostic& diagnostic) = nullptr;
+};
+
+// What a conversion came to.
+struct ConvertTally {
+  std::int64_t written = 0;
+  std::int64_t errors = 0;
+  std::int64_t diagnostics = 0;
+};
+
+// Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
+ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
+                              const ConvertOutput& output);
+
+// Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`,
+// record by record, to `output`.
+ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
+                                const ConvertOutput& output);
+
+// A whole conversion, held.
 struct ConvertResult {
   std::string text;                            // what to write; empty when nothing converted
   std::vector<ConvertDiagnostic> diagnostics;  // reading's and writing's, in line order
@@ -27,16 +54,24 @@ struct ConvertResult {
   std::int64_t errors = 0;
 };
 
-// Reads `bytes` as `from` and writes them as quiz.txt.
+// convertToQuizTxt, all at once.
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
 
-// Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`.
+// convertFromQuizTxt, all at once.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);
 
-// The lines for standard error, "NAME:LINE: error: ..." or "... warning: ...", with
-// control bytes in caret notation, then a count when there was anything to say.
-// `inputName` is shown as it is.
+// The line for standard error that tells `diagnostic`: "NAME:LINE: error: ..." or
+// "... warning: ...", with control bytes in caret notation. `inputName` is shown
+// as it is.
+std::string diagnosticLine(const std::string& inputName, const ConvertDiagnostic& diagnostic);
+
+// The lines that end the report: a count when there was anything to say, and that
+// nothing is written when nothing converted.
+std::string reportEnd(const std::string& inputName, const ConvertTally& tally);
+
+// The whole report for standard error: each diagnostic's line, then its end.
 std::string diagnosticReport(const std::string& inputName, const ConvertResult& result);
 
 // 0 every question converted, 1 something skipped or nothing to convert.
+int conversionStatus(const ConvertTally& tally);
 int conversionStatus(const ConvertResult& result);

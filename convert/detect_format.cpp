@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isBlank(char c) {
+bool isBlankByte(char c) {
   return c == ' ' || c == '\t';
 }
 
@@ -23,7 +23,7 @@ Marks marksOf(std::string_view bytes) {
     const std::size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && isBlankByte(line.front())) line.remove_prefix(1);
     if (startsCaseless(line, "ANSWER:")) marks.answerLine = true;
     if (line.starts_with("//")) continue;  // a GIFT comment may say anything
     // GIFT writes a brace that is text as \{ or \}.
@@ -100,8 +100,8 @@ std::optional<QuizFormat> detectFormat(std::string_view bytes) {
   if (utf16 ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes)) return QuizFormat::MoodleXml;
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {
-    const auto aiken = convertToQuizTxt(QuizFormat::Aiken, bytes).written;
-    const auto gift = convertToQuizTxt(QuizFormat::Gift, bytes).written;
+    const auto aiken = convertToQuizTxt(QuizFormat::Aiken, bytes, ConvertOutput{}).written;
+    const auto gift = convertToQuizTxt(QuizFormat::Gift, bytes, ConvertOutput{}).written;
     return gift > aiken ? QuizFormat::Gift : QuizFormat::Aiken;
   }
   if (marks.answerBlock) return QuizFormat::Gift;

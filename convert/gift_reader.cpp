@@ -12,21 +12,25 @@
 
 namespace {
 
-using Glyphs = std::vector<Glyph>;
+using Glyphs = GiftGlyphs;
 
 // What Moodle writes in a missing-word question's text where its answers stood.
 constexpr std::string_view kBlank = "_____";
 
-bool isSyntax(const Glyph& g, char c) {
-  return !g.literal && g.c == c;
+bool isSyntax(const Glyphs& g, std::size_t i, char c) {
+  return g.chars[i] == c && g.literal[i] == 0;
 }
 
-bool isSpace(const Glyph& g) {
-  return g.c == ' ' || g.c == '\t' || g.c == '\n';
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isSpace(const Glyphs& g, std::size_t i) {
+  return isSpace(g.chars[i]);
 }
 
 std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
-  while (pos < end && isSpace(g[pos])) ++pos;
+  while (pos < end && isSpace(g, pos)) ++pos;
   return pos;
 }
 
@@ -34,27 +38,28 @@ std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
 // and carriage returns are no text, as Moodle trims them off a question.
 std::size_t textAfter(const Glyphs& g, std::size_t close) {
   std::size_t pos = close + 1;
-  while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
+  while (pos < g.chars.size() && (isSpace(g, pos) || g.chars[pos] == '\r')) ++pos;
   return pos;
 }
 
 std::size_t find(const Glyphs& g, char c, std::size_t pos, std::size_t end) {
-  while (pos < end && !isSyntax(g[pos], c)) ++pos;
-  return pos;
+  const std::string_view chars(g.chars.data(), end);
+  for (pos = chars.find(c, pos); pos < end; pos = chars.find(c, pos + 1)) {
+    if (g.literal[pos] == 0) return pos;
+  }
+  return end;
 }
 
 // The characters of a glyph range as they read, escapes resolved.
-std::string plain(const Glyphs& g, std::size_t begin, std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) text += g[i].c;
-  return text;
+std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
+  return std::string_view(g.chars).substr(begin, end - begin);
 }
 
 enum class Format { Moodle, Html, Plain, Markdown };
 
 // Takes a format marker at `pos`, if there is one.
 Format takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, Format otherwise) {
-  const std::string head = plain(g, pos, std::min(end, pos + 10));
+  const std::string_view head = plain(g, pos, std::min(end, pos + 10));
   const std::size_t length = formatMarkerLength(head);
   if (length == 0) return otherwise;
   pos += length;
@@ -73,21 +78,23 @@ struct Text {
 
 Text buildText(const Glyphs& g, std::size_t begin, std::size_t end) {
   Text t;
-  for (std::size_t i = begin; i < end; ++i) t.breaks += g[i].literal && g[i].c == '\n';
+  const std::string_view chars(g.chars.data(), end);
+  for (std::size_t i = chars.find('\n', begin); i < end; i = chars.find('\n', i + 1)) {
+    t.breaks += g.literal[i] != 0;
+  }
   begin = skipSpaces(g, begin, end);
   // A carriage return at the end goes with the blanks, as Moodle trims it: the
   // line end of an editor that wrote CR CR LF, or one a text cannot keep anyway.
-  while (end > begin && (isSpace(g[end - 1]) || g[end - 1].c == '\r')) --end;
+  while (end > begin && (isSpace(g, end - 1) || g.chars[end - 1] == '\r')) --end;
   for (std::size_t i = begin; i < end; ++i) {
-    if (g[i].c != '\n') {
-      t.text += g[i].c;
-      continue;
-    }
-    t.lines += !g[i].literal;
+    const std::size_t lineEnd = std::min(chars.find('\n', i), end);
+    t.text.append(chars.substr(i, lineEnd - i));  // up to the next line end
+    if ((i = lineEnd) == end) break;
+    t.lines += g.literal[i] == 0;
     while (!t.text.empty() && (t.text.back() == ' ' || t.text.back() == '\t')) t.text.pop_back();
-    while (i + 1 < end && isSpace(g[i + 1])) {
+    while (i + 1 < end && isSpace(g, i + 1)) {
       ++i;
-      t.lines += !g[i].literal && g[i].c == '\n';
+      t.lines += g.literal[i] == 0 && g.chars[i] == '\n';
     }
     t.text += ' ';
   }
@@ -128,17 +135,17 @@ struct GiftLayout {
 };
 
 struct QuestionReader {
-  Conversion& out;
+  const RecordSink& sink;
   const Glyphs& g;
   std::int64_t first;  // the question's first line
 
   bool skip(std::int64_t line, const std::string& why) {
-    out.diagnostics.push_back({line, true, why + skippedAt(first)});
+    sendDiagnostic(sink, line, true, why + skippedAt(first));
     return false;
   }
 
   void warn(std::int64_t line, std::string message) {
-    out.diagnostics.push_back({line, false, std::move(message)});
+    sendDiagnostic(sink, line, false, std::move(message));
   }
 
   // Warnings for what a text lost on its way to one quiz.txt line.
@@ -156,13 +163,13 @@ struct QuestionReader {
   // The answer at [begin, end) just after its '=' or '~'.
   bool readAnswer(std::size_t begin, std::size_t end, Format questionFormat, Answer& a) {
     std::size_t pos = skipSpaces(g, begin, end);
-    const std::string head = plain(g, pos, end);
+    const std::string_view head = plain(g, pos, end);
     if (const std::size_t length = weightLength(head, a.weight); length > 0) {
       a.weighted = true;
       a.weightText = head.substr(1, length - 2);
       if (a.weight < -100 || a.weight > 100) {
-        return skip(a.line,
-                    "answer weight " + head.substr(0, length) + " is outside -100% to 100%");
+        return skip(a.line, "answer weight " + std::string(head.substr(0, length)) +
+                                " is outside -100% to 100%");
       }
       pos += length;
     }
@@ -177,13 +184,13 @@ struct QuestionReader {
 
   // Passes over the title ("::Title::") and takes the format marker after it.
   bool takeHead(GiftLayout& at) {
-    const std::size_t n = g.size();
+    const std::size_t n = g.chars.size();
     std::size_t pos = skipSpaces(g, 0, n);
-    if (pos + 1 < n && isSyntax(g[pos], ':') && isSyntax(g[pos + 1], ':')) {
+    if (pos + 1 < n && isSyntax(g, pos, ':') && isSyntax(g, pos + 1, ':')) {
       std::size_t close = pos + 2;
-      while (close + 1 < n && !(isSyntax(g[close], ':') && isSyntax(g[close + 1], ':'))) ++close;
+      while (close + 1 < n && !(isSyntax(g, close, ':') && isSyntax(g, close + 1, ':'))) ++close;
       if (close + 1 >= n)
-        return skip(g[pos].line, "the title opened with \"::\" has no closing \"::\"");
+        return skip(lineAt(g, pos), "the title opened with \"::\" has no closing \"::\"");
       pos = skipSpaces(g, close + 2, n);
     }
     at.format = takeMarker(g, pos, n, Format::Moodle);
@@ -195,29 +202,29 @@ struct QuestionReader {
   // blank line cut in two.
   bool isLoneBrace() const {
     std::size_t pos = 0;
-    while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
-    return pos < g.size() && isSyntax(g[pos], '}') && textAfter(g, pos) == g.size();
+    while (pos < g.chars.size() && (isSpace(g, pos) || g.chars[pos] == '\r')) ++pos;
+    return pos < g.chars.size() && isSyntax(g, pos, '}') && textAfter(g, pos) == g.chars.size();
   }
 
   // Finds the braces around the answers.
   bool findBraces(GiftLayout& at) {
-    const std::size_t n = g.size();
+    const std::size_t n = g.chars.size();
     at.open = find(g, '{', at.text, n);
     if (at.open == n) {
       if (isLoneBrace()) {
-        out.diagnostics.push_back({first, true,
-                                   "a stray closing brace \"}\" closes no \"{\" and is skipped (a "
-                                   "blank line ends a question, even inside its answers)"});
+        sendDiagnostic(sink, first, true,
+                       "a stray closing brace \"}\" closes no \"{\" and is skipped (a blank line "
+                       "ends a question, even inside its answers)");
         return false;
       }
       return skip(first, "no answers in braces: a description, not a question");
     }
     at.close = find(g, '}', at.open + 1, n);
     if (const std::size_t again = find(g, '{', at.open + 1, at.close); again < at.close) {
-      return skip(g[again].line, "a second \"{\" inside the answers (write \"\\{\" for a brace)");
+      return skip(lineAt(g, again), "a second \"{\" inside the answers (write \"\\{\" for a brace)");
     }
     if (at.close == n) {
-      return skip(g[at.open].line,
+      return skip(lineAt(g, at.open),
                   "the answers opened with \"{\" have no closing \"}\" (a blank line "
                   "ends a question)");
     }
@@ -227,15 +234,15 @@ struct QuestionReader {
   // Text after the answers makes a missing-word question, unless it holds the
   // next question's answers: then a blank line is what is missing.
   bool checkTextAfter(const GiftLayout& at) {
-    const std::size_t n = g.size();
+    const std::size_t n = g.chars.size();
     const std::size_t after = textAfter(g, at.close);
     if (find(g, '{', after, n) < n) {
-      return skip(g[after].line,
+      return skip(lineAt(g, after),
                   "text after the answers makes this a missing-word question, which cannot be "
                   "converted (a new question needs a blank line before it)");
     }
     if (const std::size_t stray = find(g, '}', after, n); stray < n) {
-      return skip(g[stray].line,
+      return skip(lineAt(g, stray),
                   "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
     return true;
@@ -245,8 +252,8 @@ struct QuestionReader {
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
     for (std::size_t i = at.open + 1; i + 3 < at.close; ++i) {
-      if (isSyntax(g[i], '#') && isSyntax(g[i + 1], '#') && isSyntax(g[i + 2], '#') &&
-          isSyntax(g[i + 3], '#')) {
+      if (isSyntax(g, i, '#') && isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') &&
+          isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;
       }
@@ -258,21 +265,21 @@ struct QuestionReader {
   bool checkMultipleChoice(const GiftLayout& at) {
     const std::size_t body = at.body;
     const std::size_t end = at.end;
-    if (body == end) return skip(g[at.open].line, "an essay question cannot be converted");
-    if (isSyntax(g[body], '#'))
-      return skip(g[at.open].line, "a numerical question cannot be converted");
+    if (body == end) return skip(lineAt(g, at.open), "an essay question cannot be converted");
+    if (isSyntax(g, body, '#'))
+      return skip(lineAt(g, at.open), "a numerical question cannot be converted");
     std::string word = std::string(trimBlanks(plain(g, body, find(g, '#', body, end))));
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
-      return skip(g[at.open].line, "a true/false question cannot be converted");
+      return skip(lineAt(g, at.open), "a true/false question cannot be converted");
     }
-    if (!isSyntax(g[body], '=') && !isSyntax(g[body], '~')) {
-      return skip(g[body].line, "answers must begin with \"=\" (right) or \"~\" (wrong)");
+    if (!isSyntax(g, body, '=') && !isSyntax(g, body, '~')) {
+      return skip(lineAt(g, body), "answers must begin with \"=\" (right) or \"~\" (wrong)");
     }
     if (find(g, '~', body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
-      return skip(g[at.open].line, matching ? "a matching question cannot be converted"
+      return skip(lineAt(g, at.open), matching ? "a matching question cannot be converted"
                                             : "a short-answer question (no \"~\" answer) cannot be "
                                               "converted");
     }
@@ -284,11 +291,11 @@ struct QuestionReader {
   bool readAnswers(const GiftLayout& at, GiftAnswers& answers) {
     for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
-      while (next < at.end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
-      Answer a{isSyntax(g[i], '='), false, 0, {}, {}, at.format, g[i].line};
+      while (next < at.end && !isSyntax(g, next, '=') && !isSyntax(g, next, '~')) ++next;
+      Answer a{isSyntax(g, i, '='), false, 0, {}, {}, at.format, lineAt(g, i)};
       if (!readAnswer(i + 1, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && a.text.text.empty()) {
-        const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g[next], '=');
+        const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g, next, '=');
         answers.dropped.push_back({a.line, tildeEquals});
       } else {
         answers.kept.push_back(std::move(a));
@@ -309,7 +316,7 @@ struct QuestionReader {
     }
     const bool tildeEquals = std::any_of(answers.dropped.begin(), answers.dropped.end(),
                                          [](const EmptyGiftAnswer& e) { return e.tildeEquals; });
-    return skip(g[at.open].line,
+    return skip(lineAt(g, at.open),
                 "a multiple-choice question with " + count +
                     ": only questions with four answers can be converted" +
                     (tildeEquals ? " (\"~=\" reads as an empty answer and a right one; \"=\" "
@@ -346,15 +353,18 @@ struct QuestionReader {
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
   Text questionText(const GiftLayout& at) {
     const std::size_t after = textAfter(g, at.close);
-    if (after == g.size()) return buildText(g, at.text, at.open);
-    Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(at.text),
-                g.begin() + static_cast<std::ptrdiff_t>(at.open));
-    for (const char c : kBlank) text.push_back({c, true, g[at.open].line});
-    text.insert(text.end(), g.begin() + static_cast<std::ptrdiff_t>(at.close + 1), g.end());
-    warn(g[at.open].line,
+    if (after == g.chars.size()) return buildText(g, at.text, at.open);
+    Glyphs text;
+    text.chars.assign(g.chars, at.text, at.open - at.text);
+    text.literal.assign(g.literal, at.text, at.open - at.text);
+    text.chars += kBlank;
+    text.literal.append(kBlank.size(), '\1');
+    text.chars.append(g.chars, at.close + 1);
+    text.literal.append(g.literal, at.close + 1);
+    warn(lineAt(g, at.open),
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
-    return buildText(text, 0, text.size());
+    return buildText(text, 0, text.chars.size());
   }
 
   // Marks the right answers on `record`, with warnings where the weights do not
@@ -378,19 +388,19 @@ struct QuestionReader {
       }
     }
     if (record.answers.empty()) {
-      return skip(g[open].line, "no right answer: none begins with \"=\" or has a positive weight");
+      return skip(lineAt(g, open), "no right answer: none begins with \"=\" or has a positive weight");
     }
     if (byWeight.size() > 1) {
-      warn(g[open].line, "no answer begins with \"=\": the answers with a positive weight (" +
+      warn(lineAt(g, open), "no answer begins with \"=\": the answers with a positive weight (" +
                              letterList(byWeight) +
                              ") are taken as right, and any one of them now counts as fully right");
     } else if (byWeight.size() == 1 && answers[byWeight[0]].weight != 100) {
       const Answer& a = answers[static_cast<std::size_t>(byWeight[0])];
-      warn(g[open].line, std::string("no answer begins with \"=\": answer ") +
+      warn(lineAt(g, open), std::string("no answer begins with \"=\": answer ") +
                              letterOf(byWeight[0]) + " (" + a.weightText +
                              "%), the only one with a positive weight, is taken as fully right");
     }
-    if (!changed.empty()) warn(g[open].line, "answer weights are not kept: " + changed);
+    if (!changed.empty()) warn(lineAt(g, open), "answer weights are not kept: " + changed);
     return true;
   }
 
@@ -409,7 +419,7 @@ struct QuestionReader {
              (a.format == Format::Html && a.text.text.find_first_of("<&") != std::string::npos);
     }
     if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
-    out.records.push_back(std::move(record));
+    sendRecord(sink, record);
   }
 };
 
@@ -419,30 +429,39 @@ bool isCommentOrCategory(std::string_view line) {
   return text.starts_with("//") || text.starts_with("$CATEGORY:");
 }
 
-void readQuestion(const std::vector<SourceLine>& lines, Conversion& out) {
-  Glyphs glyphs;
-  for (const SourceLine& line : lines) {
-    if (!glyphs.empty()) glyphs.push_back({'\n', false, line.number});
-    appendGlyphs(line.text, line.number, glyphs);
+// Adds a question's next line to its glyphs, after a line end that is not literal.
+void appendLine(const SourceLine& line, Glyphs& glyphs) {
+  glyphs.lineStarts.push_back(glyphs.chars.size());
+  glyphs.lineNumbers.push_back(line.number);
+  if (!glyphs.chars.empty()) {
+    glyphs.chars += '\n';
+    glyphs.literal += '\0';
   }
-  QuestionReader{out, glyphs, lines.front().number}.read();
+  appendGlyphs(line.text, glyphs);
+}
+
+// Reads the question whose lines `glyphs` hold, and empties them for the next.
+void readQuestion(Glyphs& glyphs, const RecordSink& sink) {
+  if (glyphs.lineNumbers.empty()) return;
+  const std::int64_t first = glyphs.lineNumbers.front();
+  sendSettled(sink, first);
+  QuestionReader{sink, glyphs, first}.read();
+  glyphs.chars.clear();
+  glyphs.literal.clear();
+  glyphs.lineStarts.clear();
+  glyphs.lineNumbers.clear();
 }
 
 }  // namespace
 
-Conversion readGift(std::string_view bytes) {
-  SourceText source = splitSource(bytes);
-  Conversion out;
-  out.diagnostics = std::move(source.diagnostics);
-  std::vector<SourceLine> question;
-  for (const SourceLine& line : source.lines) {
+void readGiftInto(std::string_view bytes, const RecordSink& sink) {
+  Glyphs question;
+  forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
     if (isBlank(line.text)) {
-      if (!question.empty()) readQuestion(question, out);
-      question.clear();
+      readQuestion(question, sink);
     } else if (!isCommentOrCategory(line.text)) {
-      question.push_back(line);
+      appendLine(line, question);
     }
-  }
-  if (!question.empty()) readQuestion(question, out);
-  return out;
+  });
+  readQuestion(question, sink);
 }

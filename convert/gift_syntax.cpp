@@ -1,5 +1,6 @@
 #include "convert/gift_syntax.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -13,43 +14,72 @@ bool isDigit(char c) {
 
 }  // namespace
 
+void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
+  std::string& chars = glyphs.chars;
+  std::string& literal = glyphs.literal;
+  while (!text.empty()) {
+    // Most of a text is no escape: it goes over as it is, a run at a time.
+    const std::size_t backslash = std::min(text.find('\\'), text.size());
+    chars.append(text.substr(0, backslash));
+    literal.append(backslash, '\0');
+    text.remove_prefix(backslash);
+    if (text.empty()) break;
+    if (text.size() == 1) {  // a backslash that ends the line is text
+      chars += '\\';
+      literal += '\0';
+      break;
+    }
+    const char next = text[1];
+    const bool escape = next == '\\' || next == 'n' || kSpecial.find(next) != std::string_view::npos;
+    chars += !escape ? '\\' : next == 'n' ? '\n' : next;
+    literal += '\1';  // not an escape: the backslash is text, and no syntax
+    text.remove_prefix(escape ? 2 : 1);
+  }
+}
+
+std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index) {
+  const auto after =
+      std::upper_bound(glyphs.lineStarts.begin(), glyphs.lineStarts.end(), index);
+  const auto line = after == glyphs.lineStarts.begin() ? 0 : after - glyphs.lineStarts.begin() - 1;
+  return glyphs.lineNumbers[static_cast<std::size_t>(line)];
+}
+
 void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& glyphs) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\' || i + 1 == text.size()) {
-      glyphs.push_back({c, false, line});
-      continue;
-    }
-    const char next = text[i + 1];
-    if (next == '\\' || kSpecial.find(next) != std::string_view::npos) {
-      glyphs.push_back({next, true, line});
-      ++i;
-    } else if (next == 'n') {
-      glyphs.push_back({'\n', true, line});
-      ++i;
-    } else {
-      glyphs.push_back({'\\', true, line});  // not an escape: the backslash is text
-    }
+  GiftGlyphs decoded;
+  appendGlyphs(text, decoded);
+  for (std::size_t i = 0; i < decoded.chars.size(); ++i) {
+    glyphs.push_back({decoded.chars[i], decoded.literal[i] != 0, line});
   }
 }
 
 std::string escapeGift(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (kSpecial.find(c) != std::string_view::npos) {
+  appendEscapedGift(out, text);
+  return out;
+}
+
+void appendEscapedGift(std::string& out, std::string_view text) {
+  constexpr std::string_view kSpecialOrBackslash = "~=#{}:\\";
+  while (!text.empty()) {
+    // Most of a text needs no escape: it goes over a run at a time.
+    const std::size_t next = std::min(text.find_first_of(kSpecialOrBackslash), text.size());
+    out.append(text.substr(0, next));
+    text.remove_prefix(next);
+    if (text.empty()) break;
+    const char c = text.front();
+    if (c != '\\') {
       out += '\\';
-    } else if (c == '\\' && i + 1 < text.size()) {
+    } else if (text.size() > 1) {
       // A lone backslash is text; one that would start an escape must be doubled.
-      const char next = text[i + 1];
-      if (next == '\\' || next == 'n' || kSpecial.find(next) != std::string_view::npos) {
+      const char after = text[1];
+      if (after == '\\' || after == 'n' || kSpecial.find(after) != std::string_view::npos) {
         out += '\\';
       }
     }
     out += c;
+    text.remove_prefix(1);
   }
-  return out;
 }
 
 std::size_t formatMarkerLength(std::string_view text) {

@@ -8,21 +8,38 @@
 #include <string_view>
 #include <vector>
 
-// One character of a GIFT question, after escapes. A literal one came from an
+// The characters of a GIFT question, after escapes. A literal one came from an
 // escape ("\{", "\n", ...) and never counts as syntax; a line end that is not
 // literal is where one source line ended and the next began.
+struct GiftGlyphs {
+  std::string chars;    // escapes resolved
+  std::string literal;  // for each character: 1 when it came from an escape, else 0
+  std::vector<std::size_t> lineStarts;    // where each source line's characters begin
+  std::vector<std::int64_t> lineNumbers;  // and that line's number
+};
+
+// Decodes `text` (one source line) onto `glyphs`: "\~ \= \# \{ \} \: \\" are the
+// characters themselves, "\n" a literal line end; any other backslash stays.
+void appendGlyphs(std::string_view text, GiftGlyphs& glyphs);
+
+// The number of the source line that the character at `index` came from.
+std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index);
+
+// One character of a GIFT question, after escapes, with its source line.
 struct Glyph {
   char c;
   bool literal;
   std::int64_t line;
 };
 
-// Decodes `text` (one source line) onto `glyphs`: "\~ \= \# \{ \} \: \\" are the
-// characters themselves, "\n" a literal line end; any other backslash stays.
+// appendGlyphs, one character at a time.
 void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& glyphs);
 
 // `text` with GIFT's special characters escaped, so that it reads back as itself.
 std::string escapeGift(std::string_view text);
+
+// Adds `text` to `out` as escapeGift gives it.
+void appendEscapedGift(std::string& out, std::string_view text);
 
 // The length of a format marker ("[html]", "[moodle]", "[plain]", "[markdown]") at
 // the start of `text`, else 0.

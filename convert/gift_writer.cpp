@@ -63,73 +63,79 @@ std::string whyNotGift(const QuizRecord& record) {
   return {};
 }
 
-std::string giftQuestion(const QuizRecord& record) {
-  std::string text = escapeGift(trimBlanks(record.text)) + " {\n";
+// Writes `record`, its texts kept in GIFT already, into `text` as a GIFT question.
+void giftQuestion(const QuizRecord& record, std::string& text) {
+  text.clear();
+  appendEscapedGift(text, record.text);
+  text += " {\n";
   for (int i = 0; i < 4; ++i) {
     const bool right =
         std::find(record.answers.begin(), record.answers.end(), i) != record.answers.end();
     text += right ? '=' : '~';
-    text += escapeGift(trimBlanks(record.options[i]));
+    appendEscapedGift(text, record.options[static_cast<std::size_t>(i)]);
     text += '\n';
   }
-  return text + "}\n";
+  text += "}\n";
+}
+
+// `record` as GIFT keeps it, into `expected`: every text trimmed, each right answer
+// marked once where it stands. `trimmed` and `carriageReturn` name the texts that
+// lose blanks, and a carriage return at their end.
+void keptInGift(const QuizRecord& record, QuizRecord& expected, std::string& trimmed,
+                std::string& carriageReturn) {
+  for (int part = 0; part < 5; ++part) {
+    const std::string& text = part == 0 ? record.text : record.options[part - 1];
+    const std::string_view kept = keptInGift(text);
+    const auto keptFrom = static_cast<std::size_t>(kept.data() - text.data());
+    const std::string_view cut = std::string_view(text).substr(keptFrom + kept.size());
+    if (keptFrom > 0 || cut.find_first_of(" \t") != std::string_view::npos) {
+      listName(trimmed, partName(part));
+    }
+    if (cut.find('\r') != std::string_view::npos) listName(carriageReturn, partName(part));
+    (part == 0 ? expected.text : expected.options[part - 1]).assign(kept);
+  }
+  expected.answers = record.answers;
+  std::sort(expected.answers.begin(), expected.answers.end());
+  expected.answers.erase(std::unique(expected.answers.begin(), expected.answers.end()),
+                         expected.answers.end());
 }
 
 }  // namespace
 
-Rendered writeGift(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  for (const QuizRecord& record : records) {
-    const std::string whyNot = whyNotGift(record);
-    if (!whyNot.empty()) {
-      out.diagnostics.push_back({record.line, true, whyNot + skippedAt(record.line)});
-      continue;
-    }
-    // GIFT trims every text and marks each right answer once, where it stands.
-    QuizRecord expected = record;
-    std::string trimmed;         // texts that lose blanks
-    std::string carriageReturn;  // texts that lose a carriage return at their end
-    for (int part = 0; part < 5; ++part) {
-      const std::string& text = part == 0 ? record.text : record.options[part - 1];
-      const std::string name = partName(part);
-      const std::string_view kept = keptInGift(text);
-      const auto keptFrom = static_cast<std::size_t>(kept.data() - text.data());
-      const std::string_view cut = std::string_view(text).substr(keptFrom + kept.size());
-      if (keptFrom > 0 || cut.find_first_of(" \t") != std::string_view::npos)
-        listName(trimmed, name);
-      if (cut.find('\r') != std::string_view::npos) listName(carriageReturn, name);
-      (part == 0 ? expected.text : expected.options[part - 1]) = kept;
-    }
-    expected.answers = sortedDistinct(record.answers);
-    const std::string text = giftQuestion(expected);
-    // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    const Conversion back = readGift(text);
-    if (back.records.size() != 1 || !back.diagnostics.empty() || !(back.records[0] == expected) ||
-        !comesThroughQuizTxt(back.records[0])) {
-      out.diagnostics.push_back(
-          {record.line, true,
-           "the question cannot be written as GIFT without changing it" + skippedAt(record.line)});
-      continue;
-    }
-    if (expected.answers != record.answers) {
-      out.diagnostics.push_back({record.line, false,
-                                 "right answers " + letterList(record.answers) +
-                                     " are written as " + letterList(expected.answers) +
-                                     ": GIFT marks each right answer once, where it stands"});
-    }
-    if (!trimmed.empty()) {
-      out.diagnostics.push_back(
-          {record.line, false,
-           "blanks at the start or end of " + trimmed + " are not kept in GIFT"});
-    }
-    if (!carriageReturn.empty()) {
-      out.diagnostics.push_back(
-          {record.line, false,
-           "the carriage return at the end of " + carriageReturn + " is not kept in GIFT"});
-    }
-    if (out.written > 0) out.text += "\n";
-    out.text += text;
-    ++out.written;
+void writeRecord(GiftWriter& writer, const QuizRecord& record) {
+  const std::string whyNot = whyNotGift(record);
+  if (!whyNot.empty()) {
+    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
+    return;
   }
-  return out;
+  QuizRecord& expected = writer.expected;
+  std::string trimmed;
+  std::string carriageReturn;
+  keptInGift(record, expected, trimmed, carriageReturn);
+  giftQuestion(expected, writer.text);
+  // The promise: what is written reads back, and on to quiz.txt, as `expected`.
+  readGiftInto(writer.text, readBackInto(writer.back));
+  if (!cameBackAs(writer.back, expected) ||
+      !comesThroughQuizTxt(writer.back.record, writer.quizTxt)) {
+    sendDiagnostic(
+        writer.out, record.line, true,
+        "the question cannot be written as GIFT without changing it" + skippedAt(record.line));
+    return;
+  }
+  if (expected.answers != record.answers) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "right answers " + letterList(record.answers) + " are written as " +
+                       letterList(expected.answers) +
+                       ": GIFT marks each right answer once, where it stands");
+  }
+  if (!trimmed.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "blanks at the start or end of " + trimmed + " are not kept in GIFT");
+  }
+  if (!carriageReturn.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "the carriage return at the end of " + carriageReturn + " is not kept in GIFT");
+  }
+  if (writer.written++ > 0) sendText(writer.out, "\n");
+  sendText(writer.out, writer.text);
 }

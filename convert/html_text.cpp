@@ -284,6 +284,12 @@ PlainText plainTextOfPlain(std::string_view text) {
 std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
   std::string out;
   out.reserve(text.size());
+  appendCollapsed(out, text, lineFeeds);
+  return out;
+}
+
+void appendCollapsed(std::string& out, std::string_view text, std::int64_t* lineFeeds) {
+  const std::size_t start = out.size();
   bool spaceDue = false;
   std::int64_t feedsDue = 0;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -293,15 +299,18 @@ std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
       pos += width;
       continue;
     }
-    if (spaceDue && !out.empty()) {
+    if (spaceDue && out.size() > start) {
       out += ' ';
       if (lineFeeds != nullptr) *lineFeeds += feedsDue;
     }
     spaceDue = false;
     feedsDue = 0;
-    out += text[pos++];
+    // The run of characters up to the next white space goes over at once.
+    std::size_t end = pos + 1;
+    while (end < text.size() && whiteSpaceAt(text, end) == 0) ++end;
+    out.append(text.substr(pos, end - pos));
+    pos = end;
   }
-  return out;
 }
 
 std::string_view trimWhiteSpace(std::string_view text) {
@@ -323,8 +332,16 @@ std::string_view trimWhiteSpace(std::string_view text) {
 std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
+  appendEscapedHtml(out, text);
+  return out;
+}
+
+void appendEscapedHtml(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t special = std::min(text.find_first_of("&<>\""), text.size());
+    out.append(text.substr(0, special));
+    if (special == text.size()) break;
+    switch (text[special]) {
       case '&':
         out += "&amp;";
         break;
@@ -334,12 +351,9 @@ std::string escapeHtml(std::string_view text) {
       case '>':
         out += "&gt;";
         break;
-      case '"':
-        out += "&quot;";
-        break;
       default:
-        out += c;
+        out += "&quot;";
     }
+    text.remove_prefix(special + 1);
   }
-  return out;
 }

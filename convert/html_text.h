@@ -32,9 +32,15 @@ PlainText plainTextOfPlain(std::string_view text);
 // line feeds inside the text that were joined.
 std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds = nullptr);
 
+// Adds `text` to `out` as collapseWhiteSpace gives it.
+void appendCollapsed(std::string& out, std::string_view text, std::int64_t* lineFeeds = nullptr);
+
 // `text` without the white space at its ends.
 std::string_view trimWhiteSpace(std::string_view text);
 
 // `text` with HTML's special characters (& < > ") as references, so that a browser
 // shows it as it is, but for its white space.
 std::string escapeHtml(std::string_view text);
+
+// Adds `text` to `out` as escapeHtml gives it.
+void appendEscapedHtml(std::string& out, std::string_view text);

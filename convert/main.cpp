@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "convert/convert.h"
+#include "convert/destination.h"
 #include "convert/detect_format.h"
 #include "platform/program_io.h"
 #include "text/text.h"
@@ -239,23 +240,11 @@ bool readInput(const std::string& name, std::string& bytes, std::string& why) {
     why = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
+  // Room for the whole file at once: growing to it would hold it twice for a moment.
+  if (const auto size = std::filesystem::file_size(path, ignored); !ignored) {
+    bytes.reserve(static_cast<std::size_t>(size));
+  }
   return readAll(in, bytes, why);
-}
-
-bool writeOutput(const std::string& name, const std::string& text, std::string& why) {
-  errno = 0;
-  if (name == "-") {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
-    if (!std::cout) why = errno != 0 ? std::strerror(errno) : "write error";
-    return static_cast<bool>(std::cout);
-  }
-  std::ofstream out(pathOfName(name), std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-  }
-  if (!out) why = errno != 0 ? std::strerror(errno) : "write error";
-  return static_cast<bool>(out);
 }
 
 std::string shownName(const std::string& name) {
@@ -285,14 +274,51 @@ bool refuseUtf16(const std::string& name, std::string_view bytes, bool xml) {
   return true;
 }
 
-// Writes `text` to `name` ("-": standard output); false, once said on standard
-// error, when it cannot.
-bool writeResult(const std::string& name, const std::string& text) {
-  std::string why;
-  if (writeOutput(name, text, why)) return true;
+// Says on standard error why the converted text could not be written to `name`
+// ("-": standard output).
+void sayCannotWrite(const std::string& name, const std::string& why) {
   say(std::string(kName) + ": cannot write '" +
       (name == "-" ? std::string("standard output") : caretNotation(name)) + "': " + why + "\n");
-  return false;
+}
+
+// A conversion on its way: where its text goes, and its report, said on standard
+// error a piece at a time as the diagnostics come.
+struct Converting {
+  Destination& destination;
+  std::string shown;  // the input's name in the report
+  std::string report{};
+};
+
+void onText(void* context, std::string_view text) {
+  send(static_cast<Converting*>(context)->destination, text);
+}
+
+void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
+  Converting& c = *static_cast<Converting*>(context);
+  c.report += diagnosticLine(c.shown, diagnostic);
+  if (c.report.size() >= (1u << 16)) {
+    say(c.report);
+    c.report.clear();
+  }
+}
+
+// Converts `bytes` (`toQuiz`: from `format` to quiz.txt, else the other way) into
+// `destination`, with its report on standard error. On an allocation failure the
+// file written so far is removed, and what waited of the report is not said.
+ConvertTally convertInto(const Request& request, QuizFormat format, std::string_view bytes,
+                         const std::string& shown, Destination& destination) {
+  Converting converting{destination, shown};
+  const ConvertOutput output{&converting, onText, onDiagnostic};
+  ConvertTally tally;
+  try {
+    tally = request.toQuiz ? convertToQuizTxt(format, bytes, output)
+                           : convertFromQuizTxt(format, bytes, output);
+  } catch (const std::bad_alloc&) {
+    abandon(destination);  // the message that follows says the rest
+    throw;
+  }
+  say(converting.report + reportEnd(shown, tally));
+  return tally;
 }
 
 int convert(const Request& request) {
@@ -302,45 +328,16 @@ int convert(const Request& request) {
   if (refuseUtf16(input, bytes, request.toQuiz && request.format == QuizFormat::MoodleXml)) {
     return 2;
   }
-  const ConvertResult result = request.toQuiz ? convertToQuizTxt(request.format, bytes)
-                                              : convertFromQuizTxt(request.format, bytes);
-  say(diagnosticReport(shownName(input), result));
-  if (result.written == 0) return conversionStatus(result);
-  if (!writeResult(request.output, result.text)) return 2;
-  return conversionStatus(result);
-}
-
-// NAME.quiz.txt beside `input`, or NAME (N).quiz.txt for the Nth try.
-std::filesystem::path besideInput(const std::filesystem::path& input, int attempt) {
-  std::filesystem::path name = input.stem();
-  if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
-  name += ".quiz.txt";
-  return input.parent_path() / name;
-}
-
-// Writes `text` beside `input` under the first free name; false, once said on
-// standard error, when it cannot.
-bool writeBeside(const std::string& input, const std::string& text, std::string& written) {
-  // A bound, so that a folder filled with copies (or a name that cannot be made)
-  // ends in a message rather than a search without end.
-  constexpr int kAttempts = 1000;
-  const std::filesystem::path inputPath = pathOfName(input);
-  std::string why = "every name up to NAME (1000).quiz.txt is taken";
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    const std::filesystem::path path = besideInput(inputPath, attempt);
-    const NewFileResult result = writeNewFile(path, text, why);
-    if (result == NewFileResult::Written) {
-      written = nameOfPath(path);
-      return true;
-    }
-    if (result == NewFileResult::Failed) {
-      say(std::string(kName) + ": cannot write '" + caretNotation(nameOfPath(path)) + "': " + why +
-          "\n");
-      return false;
-    }
+  Destination destination =
+      request.output == "-" ? standardOutput() : fileAt(pathOfName(request.output), false);
+  const ConvertTally tally =
+      convertInto(request, request.format, bytes, shownName(input), destination);
+  if (tally.written == 0) return conversionStatus(tally);
+  if (!finish(destination)) {
+    sayCannotWrite(request.output, destination.why);
+    return 2;
   }
-  say(std::string(kName) + ": cannot write beside '" + caretNotation(input) + "': " + why + "\n");
-  return false;
+  return conversionStatus(tally);
 }
 
 int convertDropped(const std::string& input, const Request& request) {
@@ -354,18 +351,28 @@ int convertDropped(const std::string& input, const Request& request) {
         "answers in braces, no <quiz> element); nothing is written\n");
     return 1;
   }
-  const ConvertResult result = convertToQuizTxt(*format, bytes);
-  say(diagnosticReport(shown, result));
-  if (result.written == 0) return conversionStatus(result);
-  std::string written = request.output;
-  if (request.outputGiven ? !writeResult(request.output, result.text)
-                          : !writeBeside(input, result.text, written)) {
+  Destination destination = request.outputGiven && request.output == "-"
+                                ? standardOutput()
+                                : fileAt(pathOfName(request.outputGiven ? request.output : input),
+                                         !request.outputGiven);
+  const ConvertTally tally = convertInto(request, *format, bytes, shown, destination);
+  if (tally.written == 0) return conversionStatus(tally);
+  if (!finish(destination)) {
+    if (request.outputGiven) {
+      sayCannotWrite(request.output, destination.why);
+    } else if (destination.placedAt.empty()) {
+      say(std::string(kName) + ": cannot write beside '" + caretNotation(input) +
+          "': " + destination.why + "\n");
+    } else {
+      sayCannotWrite(destination.placedAt, destination.why);
+    }
     return 2;
   }
-  say(shown + ": read as " + formatName(*format) + "; " + std::to_string(result.written) +
-      (result.written == 1 ? " question" : " questions") + " written to '" +
+  const std::string written = request.outputGiven ? request.output : destination.placedAt;
+  say(shown + ": read as " + formatName(*format) + "; " + std::to_string(tally.written) +
+      (tally.written == 1 ? " question" : " questions") + " written to '" +
       caretNotation(written) + "'\n");
-  return conversionStatus(result);
+  return conversionStatus(tally);
 }
 
 int run(const std::vector<std::string>& arguments) {

@@ -4,12 +4,19 @@
 //   </questiontext><answer fraction="100"><text>...</text></answer>...</question></quiz>
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "convert/conversion.h"
 
-// Reads Moodle XML. A multiple-choice question with exactly four answers that are
+// The XML reader's parser (xml/xml_reader.h), kept from one document to the next.
+struct XmlParser;
+
+// Reads Moodle XML, handing `sink` each record and message as it comes, with
+// `parser` (reset for the document) where one is given, else with one of its own.
+// A multiple-choice question with exactly four answers that are
 // not empty and at least one whose fraction is above 0 becomes a record (options
 // in file order, right those above 0); empty answers are dropped, with a warning,
 // as Moodle drops them. Every other question is reported at its <question> line
@@ -17,13 +24,38 @@
 // HTML as a browser shows it, the other formats with their white space joined,
 // each on one line. Where the XML is not well-formed, the questions before that
 // point come through and the rest is reported unread.
+void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink,
+                       XmlParser* parser = nullptr);
+
+// readMoodleXmlInto, all at once.
 Conversion readMoodleXml(std::string_view bytes);
 
-// Writes records as UTF-8 Moodle XML that Moodle imports as it is: one
-// multiple-choice question each, its texts in HTML that shows them as the game
-// does, every right answer worth full marks, the options unshuffled and lettered
-// A to D. A record that would not read back the same and go on to quiz.txt the
-// same (a text that is not UTF-8, or holds a character XML cannot carry) is
-// reported and left out; changes HTML forces (white space at the ends, runs of it
-// inside) are warned about.
-Rendered writeMoodleXml(const std::vector<QuizRecord>& records);
+// Gives an XML parser back (xml_reader.h's freeXmlParser).
+struct XmlParserFree {
+  void operator()(XmlParser* parser) const;
+};
+
+// Moodle XML's writer at work: where it writes, the count written, and what it
+// reuses from one record to the next: the parser that reads each question back.
+struct MoodleXmlWriter {
+  TextSink out;
+  std::int64_t written = 0;
+  std::unique_ptr<XmlParser, XmlParserFree> parser{};
+  QuizRecord expected{};
+  std::string xml{};
+  std::string document{};
+  ReadBack back{};
+  std::string quizTxt{};
+};
+
+// Writes `record` into a UTF-8 Moodle XML document that Moodle imports as it is:
+// one multiple-choice question, its texts in HTML that shows them as the game
+// does, every right answer worth full marks, the options unshuffled and lettered A
+// to D. A record that would not read back the same and go on to quiz.txt the same
+// (a text that is not UTF-8, or holds a character XML cannot carry) is reported
+// and left out; changes HTML forces (white space at the ends, runs of it inside)
+// are warned about. The document starts with the first record written.
+void writeRecord(MoodleXmlWriter& writer, const QuizRecord& record);
+
+// Ends the document, if a record was written.
+void finishWriting(MoodleXmlWriter& writer);

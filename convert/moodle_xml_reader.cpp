@@ -44,12 +44,12 @@ struct SeenQuestion {
 enum class Part { Other, QuestionText, Answer, Single };
 
 struct MoodleReading {
-  Conversion out;
+  const RecordSink& sink;
   int depth = 0;  // of the element open now; the root's is 1
   bool rootSeen = false;
   bool notQuiz = false;  // the root is another element: nothing in it is read
   bool inQuestion = false;
-  SeenQuestion question;
+  SeenQuestion question{};
   Part part = Part::Other;
   std::string* collecting = nullptr;  // where the text of the element open now goes
   int collectingDepth = 0;
@@ -69,7 +69,7 @@ bool takeAttribute(const XmlAttribute* attributes, std::size_t count, std::strin
   return found != end;
 }
 
-void judgeQuestion(const SeenQuestion& question, Conversion& out);
+void judgeQuestion(const SeenQuestion& question, const RecordSink& out);
 
 void collectInto(MoodleReading& reading, std::string& text) {
   reading.collecting = &text;
@@ -84,14 +84,16 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
     r.rootSeen = true;
     if (name != "quiz") {
       r.notQuiz = true;
-      r.out.diagnostics.push_back({line, true,
-                                   "the root element is <" + shownName(name) +
-                                       ">, not <quiz>: this is no Moodle XML question file"});
+      sendDiagnostic(r.sink, line, true,
+                     "the root element is <" + shownName(name) +
+                         ">, not <quiz>: this is no Moodle XML question file");
     }
     return;
   }
   if (r.notQuiz) return;
   if (r.depth == 2 && name == "question") {
+    // What is said from here on is about this question or what follows it.
+    sendSettled(r.sink, line);
     r.inQuestion = true;
     r.question = SeenQuestion{};
     r.question.line = line;
@@ -133,7 +135,7 @@ void onElementEnd(void* context, std::string_view) {
   if (r.depth == 3) r.part = Part::Other;
   if (r.depth == 2 && r.inQuestion) {
     r.inQuestion = false;
-    judgeQuestion(r.question, r.out);
+    judgeQuestion(r.question, r.sink);
   }
   --r.depth;
 }
@@ -178,28 +180,26 @@ bool readFraction(std::string_view text, double& value) {
 
 // Warnings for what a text lost on its way to one quiz.txt line.
 void noteText(const PlainText& t, bool plain, const std::string& what, std::int64_t line,
-              Conversion& out) {
+              const RecordSink& out) {
   if (t.pictures > 0) {
-    out.diagnostics.push_back(
-        {line, false,
-         what + " holds " +
-             (t.pictures == 1 ? std::string("a picture, which is")
-                              : std::to_string(t.pictures) + " pictures, which are") +
-             " left out"});
+    sendDiagnostic(out, line, false,
+                   what + " holds " +
+                       (t.pictures == 1 ? std::string("a picture, which is")
+                                        : std::to_string(t.pictures) + " pictures, which are") +
+                       " left out");
   }
   if (t.unknownNames > 0) {
-    out.diagnostics.push_back(
-        {line, false,
-         what + " holds " + quoted(t.firstUnknown) +
-             (t.unknownNames == 1
-                  ? std::string(", a name HTML does not know; it is kept as written")
-                  : " and " + plural(t.unknownNames - 1, "more name") +
-                        " HTML does not know; they are kept as written")});
+    sendDiagnostic(out, line, false,
+                   what + " holds " + quoted(t.firstUnknown) +
+                       (t.unknownNames == 1
+                            ? std::string(", a name HTML does not know; it is kept as written")
+                            : " and " + plural(t.unknownNames - 1, "more name") +
+                                  " HTML does not know; they are kept as written"));
   }
   if (plain && t.lines > 1) {
-    out.diagnostics.push_back({line, false,
-                               what + " runs over " + std::to_string(t.lines) +
-                                   " lines; they are joined with single spaces"});
+    sendDiagnostic(out, line, false,
+                   what + " runs over " + std::to_string(t.lines) +
+                       " lines; they are joined with single spaces");
   }
 }
 
@@ -215,9 +215,9 @@ bool ticksEveryRightAnswer(const SeenQuestion& q) {
   return q.singleGiven && (single.empty() || single == "false" || single == "0");
 }
 
-void judgeQuestion(const SeenQuestion& q, Conversion& out) {
+void judgeQuestion(const SeenQuestion& q, const RecordSink& out) {
   auto skip = [&](const std::string& why) {
-    out.diagnostics.push_back({q.line, true, why + skippedAt(q.line)});
+    sendDiagnostic(out, q.line, true, why + skippedAt(q.line));
   };
   if (!q.typed) return skip("a question with no type cannot be converted");
   if (q.type == "category") return;
@@ -273,22 +273,21 @@ void judgeQuestion(const SeenQuestion& q, Conversion& out) {
   if (record.answers.empty()) return skip("no right answer: no answer has a fraction above 0");
 
   if (ticksEveryRightAnswer(q)) {
-    out.diagnostics.push_back({q.line, false,
-                               "Moodle has the learner tick every right answer here "
-                               "(<single>false</single>); in quiz.txt any one right letter "
-                               "counts"});
+    sendDiagnostic(out, q.line, false,
+                   "Moodle has the learner tick every right answer here "
+                   "(<single>false</single>); in quiz.txt any one right letter counts");
   } else if (!changed.empty()) {
-    out.diagnostics.push_back({q.line, false, "answer fractions are not kept: " + changed});
+    sendDiagnostic(out, q.line, false, "answer fractions are not kept: " + changed);
   }
   noteText(text, plain, "the question text", q.textLine, out);
   record.text = text.text;
-  out.diagnostics.insert(out.diagnostics.end(), dropped.begin(), dropped.end());
+  for (ConvertDiagnostic& d : dropped) sendDiagnostic(out, d.line, d.error, std::move(d.message));
   for (int i = 0; i < 4; ++i) {
     const KeptAnswer& a = kept[static_cast<std::size_t>(i)];
     noteText(a.text, a.plain, std::string("answer ") + letterOf(i), a.seen->line, out);
     record.options[static_cast<std::size_t>(i)] = a.text.text;
   }
-  out.records.push_back(std::move(record));
+  sendRecord(out, record);
 }
 
 // --- A document that cannot be read to its end -----------------------------
@@ -320,7 +319,7 @@ std::string failureMessage(XmlFailure failure, bool rootSeen) {
   return {};
 }
 
-void reportFailure(const XmlResult& result, const MoodleReading& r, Conversion& out) {
+void reportFailure(const XmlResult& result, const MoodleReading& r) {
   std::string message = failureMessage(result.failure, r.rootSeen);
   const bool nothingAfter =
       result.failure == XmlFailure::Truncated || result.failure == XmlFailure::ParserMissing;
@@ -329,19 +328,25 @@ void reportFailure(const XmlResult& result, const MoodleReading& r, Conversion& 
   } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
     message += "; nothing after it is read";
   }
-  out.diagnostics.push_back({result.line, true, std::move(message)});
+  sendDiagnostic(r.sink, result.line, true, std::move(message));
 }
 
 }  // namespace
 
-Conversion readMoodleXml(std::string_view bytes) {
-  MoodleReading reading;
+void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink, XmlParser* parser) {
+  MoodleReading reading{sink};
   XmlEvents events;
   events.context = &reading;
   events.elementStart = onElementStart;
   events.text = onText;
   events.elementEnd = onElementEnd;
-  const XmlResult result = readXml(bytes, events);
-  if (result.failure != XmlFailure::None) reportFailure(result, reading, reading.out);
-  return std::move(reading.out);
+  const XmlResult result =
+      parser != nullptr ? readXmlWith(parser, bytes, events) : readXml(bytes, events);
+  if (result.failure != XmlFailure::None) reportFailure(result, reading);
+}
+
+Conversion readMoodleXml(std::string_view bytes) {
+  Conversion out;
+  readMoodleXmlInto(bytes, collectInto(out));
+  return out;
 }

@@ -9,6 +9,7 @@
 #include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 #include "text/text.h"
+#include "xml/xml_reader.h"
 
 namespace {
 
@@ -58,32 +59,37 @@ std::string codePointName(std::int32_t c) {
   return "U+" + digits;
 }
 
-// Why the `name`d text cannot be said in Moodle XML at all, or empty when it can.
-std::string whyNotXml(std::string_view text, const std::string& name) {
-  if (collapseWhiteSpace(text).empty()) {
-    return name + (isBlank(text) ? " is blank" : " is nothing but white space, which HTML hides");
+// Why part `part` of a record (0: the question text), `text`, cannot be said in
+// Moodle XML at all, or empty when it can.
+std::string whyNotXml(std::string_view text, int part) {
+  if (trimWhiteSpace(text).empty()) {
+    return partName(part) +
+           (isBlank(text) ? std::string(" is blank")
+                          : std::string(" is nothing but white space, which HTML hides"));
   }
   for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
     const std::int32_t c = characterAt(text, pos, length);
     if (c < 0) {
-      return name +
+      return partName(part) +
              " is not UTF-8 text, which Moodle XML must be (save the quiz file as UTF-8 "
              "first)";
     }
     if (!isXmlCharacter(c)) {
-      return name + " holds the character " + codePointName(c) + ", which XML cannot carry";
+      return partName(part) + " holds the character " + codePointName(c) +
+             ", which XML cannot carry";
     }
   }
   return {};
 }
 
-// `text` as the content of a <text> element: HTML that shows it as it is, in a
-// CDATA section where the HTML holds references, so that a reader of the file
-// sees them once escaped rather than twice.
-std::string textElement(std::string_view text) {
-  const std::string html = escapeHtml(text);
-  if (html.find('&') == std::string::npos) return "<text>" + html + "</text>";
-  return "<text><![CDATA[" + html + "]]></text>";
+// Adds `text` as the content of a <text> element to `xml`: HTML that shows it as it
+// is, in a CDATA section where the HTML holds references, so that a reader of the
+// file sees them once escaped rather than twice.
+void appendTextElement(std::string& xml, std::string_view text) {
+  const bool references = text.find_first_of("&<>\"") != std::string_view::npos;
+  xml += references ? "<text><![CDATA[" : "<text>";
+  appendEscapedHtml(xml, text);
+  xml += references ? "]]></text>" : "</text>";
 }
 
 // The start of `text`, whole words where it can be and at most kNameCharacters
@@ -103,93 +109,113 @@ std::string questionName(std::string_view text) {
   return std::string(trimWhiteSpace(text.substr(0, end))) + "...";
 }
 
-std::string moodleQuestion(const QuizRecord& record) {
+// Adds `record` to `xml` as one <question>.
+void appendQuestion(std::string& xml, const QuizRecord& record) {
   // The name is plain text, not HTML: only XML's escapes.
-  std::string xml = "  <question type=\"multichoice\">\n    <name><text>" +
-                    escapeHtml(questionName(record.text)) + "</text>" +
-                    "</name>\n    <questiontext format=\"html\">" + textElement(record.text) +
-                    "</questiontext>\n"
-                    "    <single>true</single>\n"
-                    "    <shuffleanswers>0</shuffleanswers>\n"
-                    "    <answernumbering>ABCD</answernumbering>\n";
+  xml += "  <question type=\"multichoice\">\n    <name><text>";
+  appendEscapedHtml(xml, questionName(record.text));
+  xml += "</text></name>\n    <questiontext format=\"html\">";
+  appendTextElement(xml, record.text);
+  xml +=
+      "</questiontext>\n"
+      "    <single>true</single>\n"
+      "    <shuffleanswers>0</shuffleanswers>\n"
+      "    <answernumbering>ABCD</answernumbering>\n";
   for (int i = 0; i < 4; ++i) {
     const bool right =
         std::find(record.answers.begin(), record.answers.end(), i) != record.answers.end();
-    xml += std::string("    <answer fraction=\"") + (right ? "100" : "0") + "\" format=\"html\">" +
-           textElement(record.options[static_cast<std::size_t>(i)]) + "</answer>\n";
+    xml += right ? "    <answer fraction=\"100\" format=\"html\">"
+                 : "    <answer fraction=\"0\" format=\"html\">";
+    appendTextElement(xml, record.options[static_cast<std::size_t>(i)]);
+    xml += "</answer>\n";
   }
-  return xml + "  </question>\n";
+  xml += "  </question>\n";
 }
 
-// `record` as Moodle shows it, the changes HTML forces listed in `atEnds` and `inside`.
-QuizRecord asHtmlShowsIt(const QuizRecord& record, std::string& atEnds, std::string& inside) {
-  QuizRecord shown = record;
+// `record` as Moodle shows it, into `shown`, the changes HTML forces listed in
+// `atEnds` and `inside`.
+void asHtmlShowsIt(const QuizRecord& record, QuizRecord& shown, std::string& atEnds,
+                   std::string& inside) {
   for (int part = 0; part < 5; ++part) {
     const std::string& text = part == 0 ? record.text : record.options[part - 1];
+    std::string& collapsed = part == 0 ? shown.text : shown.options[part - 1];
     const std::string_view trimmed = trimWhiteSpace(text);
-    std::string collapsed = collapseWhiteSpace(text);
+    collapsed.clear();
+    appendCollapsed(collapsed, text);
     if (trimmed.size() != text.size()) listName(atEnds, partName(part));
     if (collapsed != trimmed) listName(inside, partName(part));
-    (part == 0 ? shown.text : shown.options[part - 1]) = std::move(collapsed);
   }
-  shown.answers = sortedDistinct(record.answers);
-  return shown;
+  shown.answers = record.answers;
+  std::sort(shown.answers.begin(), shown.answers.end());
+  shown.answers.erase(std::unique(shown.answers.begin(), shown.answers.end()), shown.answers.end());
 }
 
-// True when `xml`, one question, reads back as `expected` with not a word said, and
-// goes on to quiz.txt as itself.
-bool readsBackAs(const std::string& xml, const QuizRecord& expected) {
-  const Conversion back =
-      readMoodleXml(std::string(kDocumentStart) + xml + std::string(kDocumentEnd));
-  return back.records.size() == 1 && back.diagnostics.empty() && back.records[0] == expected &&
-         comesThroughQuizTxt(back.records[0]);
+// True when the question at the end of `writer.xml`, from `from` on, reads back as
+// `expected` with not a word said, and goes on to quiz.txt as itself.
+bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected) {
+  if (!writer.parser) writer.parser.reset(newXmlParser());
+  std::string& document = writer.document;
+  ((document.assign(kDocumentStart) += std::string_view(writer.xml).substr(from)) += kDocumentEnd);
+  readMoodleXmlInto(document, readBackInto(writer.back), writer.parser.get());
+  return cameBackAs(writer.back, expected) &&
+         comesThroughQuizTxt(writer.back.record, writer.quizTxt);
+}
+
+void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
+                   const QuizRecord& expected, const std::string& atEnds,
+                   const std::string& inside) {
+  if (expected.answers != record.answers) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "right answers " + letterList(record.answers) + " are written as " +
+                       letterList(expected.answers) +
+                       ": Moodle XML marks each right answer once, where it stands");
+  }
+  if (!atEnds.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "white space at the start or end of " + atEnds + " is not kept in Moodle XML");
+  }
+  if (!inside.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "white space inside " + inside +
+                       " becomes single spaces in Moodle XML, as HTML shows it");
+  }
 }
 
 }  // namespace
 
-Rendered writeMoodleXml(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  for (const QuizRecord& record : records) {
-    std::string whyNot;
-    for (int part = 0; part < 5 && whyNot.empty(); ++part) {
-      whyNot = whyNotXml(part == 0 ? record.text : record.options[part - 1], partName(part));
-    }
-    if (!whyNot.empty()) {
-      out.diagnostics.push_back({record.line, true, whyNot + skippedAt(record.line)});
-      continue;
-    }
-    std::string atEnds;
-    std::string inside;
-    const QuizRecord expected = asHtmlShowsIt(record, atEnds, inside);
-    const std::string xml = moodleQuestion(expected);
-    // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    if (!readsBackAs(xml, expected)) {
-      out.diagnostics.push_back({record.line, true,
-                                 "the question cannot be written as Moodle XML without changing "
-                                 "it" +
-                                     skippedAt(record.line)});
-      continue;
-    }
-    if (expected.answers != record.answers) {
-      out.diagnostics.push_back({record.line, false,
-                                 "right answers " + letterList(record.answers) +
-                                     " are written as " + letterList(expected.answers) +
-                                     ": Moodle XML marks each right answer once, where it stands"});
-    }
-    if (!atEnds.empty()) {
-      out.diagnostics.push_back(
-          {record.line, false,
-           "white space at the start or end of " + atEnds + " is not kept in Moodle XML"});
-    }
-    if (!inside.empty()) {
-      out.diagnostics.push_back({record.line, false,
-                                 "white space inside " + inside +
-                                     " becomes single spaces in Moodle XML, as HTML shows it"});
-    }
-    if (out.written == 0) out.text = kDocumentStart;
-    out.text += xml;
-    ++out.written;
+void XmlParserFree::operator()(XmlParser* parser) const {
+  freeXmlParser(parser);
+}
+
+void writeRecord(MoodleXmlWriter& writer, const QuizRecord& record) {
+  std::string whyNot;
+  for (int part = 0; part < 5 && whyNot.empty(); ++part) {
+    whyNot = whyNotXml(part == 0 ? record.text : record.options[part - 1], part);
   }
-  if (out.written > 0) out.text += kDocumentEnd;
-  return out;
+  if (!whyNot.empty()) {
+    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
+    return;
+  }
+  std::string atEnds;
+  std::string inside;
+  QuizRecord& expected = writer.expected;
+  asHtmlShowsIt(record, expected, atEnds, inside);
+  writer.xml.clear();
+  if (writer.written == 0) writer.xml = kDocumentStart;
+  const std::size_t question = writer.xml.size();
+  appendQuestion(writer.xml, expected);
+  // The promise: what is written reads back, and on to quiz.txt, as `expected`.
+  if (!readsBackAs(writer, question, expected)) {
+    sendDiagnostic(writer.out, record.line, true,
+                   "the question cannot be written as Moodle XML without changing it" +
+                       skippedAt(record.line));
+    return;
+  }
+  warnOfChanges(writer, record, expected, atEnds, inside);
+  ++writer.written;
+  sendText(writer.out, writer.xml);
+}
+
+void finishWriting(MoodleXmlWriter& writer) {
+  if (writer.written > 0) sendText(writer.out, kDocumentEnd);
 }

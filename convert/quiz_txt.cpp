@@ -1,9 +1,12 @@
 #include "convert/quiz_txt.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <memory_resource>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
@@ -21,15 +24,6 @@ struct Remark {
   std::string field{};  // for InvalidAnswerField: the field, as far as it is shown
 };
 
-struct Reading {
-  ParseResult parsed;
-  std::vector<Remark> remarks;
-  std::vector<std::int64_t> questionLines;  // the first line of each question
-  // A blank option, a letter given twice or a separator with text: what loads, but
-  // not quite as written.
-  bool notAsWritten = false;
-};
-
 // A field of megabytes is shown by its start.
 constexpr std::size_t kFieldShown = 64;
 
@@ -42,84 +36,55 @@ bool repeatsALetter(const Question& q) {
   return false;
 }
 
-// `bytes` read by the game's parser, which takes off a byte order mark at the
-// start as the game does.
-Reading readAsTheGame(std::string_view bytes) {
-  Reading r;
-  ParseSink sink;
-  sink.context = &r;
-  sink.problem = [](void* context, const Problem& problem, std::string_view field) {
-    static_cast<Reading*>(context)->remarks.push_back({problem.kind, problem.line,
-                                                       problem.recordLine,
-                                                       std::string(field.substr(0, kFieldShown))});
-  };
-  sink.question = [](void* context, const Question& question, std::int64_t line) {
-    Reading& r = *static_cast<Reading*>(context);
-    r.questionLines.push_back(line);
-    r.notAsWritten = r.notAsWritten || repeatsALetter(question);
-  };
-  sink.line = [](void* context, const QuizLine& line) {
-    Reading& r = *static_cast<Reading*>(context);
-    if (line.role == LineRole::Option && isBlank(line.text)) r.notAsWritten = true;
-    if (line.role == LineRole::Separator && !isBlank(line.text)) {
-      r.notAsWritten = true;
-      r.remarks.push_back({std::nullopt, line.number, line.recordLine});
-    }
-  };
-  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
-  feedQuizBytes(parser, bytes);
-  r.parsed = finishQuiz(parser);
-  return r;
-}
-
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The next problem of `kind` on the same line as remark `index`, else kNone.
-std::size_t nextOnLine(const Reading& read, std::size_t index, ProblemKind kind) {
-  for (std::size_t i = index + 1; i < read.remarks.size(); ++i) {
-    if (read.remarks[i].line != read.remarks[index].line) break;
-    if (read.remarks[i].kind == kind) return i;
+std::size_t nextOnLine(const std::vector<Remark>& remarks, std::size_t index, ProblemKind kind) {
+  for (std::size_t i = index + 1; i < remarks.size(); ++i) {
+    if (remarks[i].line != remarks[index].line) break;
+    if (remarks[i].kind == kind) return i;
   }
   return kNone;
 }
 
 // The problem of `kind` before remark `index` on the same line, else kNone.
-std::size_t previousOnLine(const Reading& read, std::size_t index, ProblemKind kind) {
+std::size_t previousOnLine(const std::vector<Remark>& remarks, std::size_t index,
+                           ProblemKind kind) {
   for (std::size_t i = index; i-- > 0;) {
-    if (read.remarks[i].line != read.remarks[index].line) break;
-    if (read.remarks[i].kind == kind) return i;
+    if (remarks[i].line != remarks[index].line) break;
+    if (remarks[i].kind == kind) return i;
   }
   return kNone;
 }
 
 // What a remark of the game's parser means for the conversion.
-void describe(const Reading& read, std::size_t index, Conversion& out) {
-  const Remark& p = read.remarks[index];
+void describe(const std::vector<Remark>& remarks, std::size_t index, const RecordSink& out) {
+  const Remark& p = remarks[index];
   if (!p.kind) {
-    out.diagnostics.push_back({p.line, false,
-                               "this line follows an answer line, so the game skips it as a "
-                               "separator; its text is not converted"});
+    sendDiagnostic(out, p.line, false,
+                   "this line follows an answer line, so the game skips it as a separator; its "
+                   "text is not converted");
     return;
   }
   auto skip = [&](const std::string& why) {
-    out.diagnostics.push_back({p.line, true, why + skippedAt(p.recordLine)});
+    sendDiagnostic(out, p.line, true, why + skippedAt(p.recordLine));
   };
   switch (*p.kind) {
     case ProblemKind::AnswerPrefix:
       return skip("the answer line must begin with \"Correct: \"");
     case ProblemKind::InvalidAnswerField: {
-      if (nextOnLine(read, index, ProblemKind::NoValidAnswers) != kNone) {
+      if (nextOnLine(remarks, index, ProblemKind::NoValidAnswers) != kNone) {
         return;  // said with the error that drops the record
       }
-      out.diagnostics.push_back({p.line, false,
-                                 "answer field " + quoted(p.field) +
-                                     " is not a single letter A to D; the game ignores it and "
-                                     "the fields after it"});
+      sendDiagnostic(out, p.line, false,
+                     "answer field " + quoted(p.field) +
+                         " is not a single letter A to D; the game ignores it and the fields "
+                         "after it");
       return;
     }
     case ProblemKind::NoValidAnswers: {
-      const std::size_t bad = previousOnLine(read, index, ProblemKind::InvalidAnswerField);
-      return skip(bad != kNone ? "answer field " + quoted(read.remarks[bad].field) +
+      const std::size_t bad = previousOnLine(remarks, index, ProblemKind::InvalidAnswerField);
+      return skip(bad != kNone ? "answer field " + quoted(remarks[bad].field) +
                                      " is not a single letter A to D, and no letter comes before it"
                                : std::string("the answer line names no letter A to D"));
     }
@@ -128,21 +93,20 @@ void describe(const Reading& read, std::size_t index, Conversion& out) {
     case ProblemKind::AnswerLineUnreadable:
       return skip("the text ends before the question's answer line");
     case ProblemKind::OutOfMemory:
-      out.diagnostics.push_back({p.line, true, "not enough memory to read the rest of the file"});
+      sendDiagnostic(out, p.line, true, "not enough memory to read the rest of the file");
       return;
     case ProblemKind::CannotOpen:
       return;
   }
 }
 
-std::string answerLine(const std::vector<int>& answers) {
-  return "Correct: " + letterList(answers) + "\n";
-}
-
-std::string recordText(const QuizRecord& r) {
-  std::string text = r.text + "\n";
-  for (const std::string& option : r.options) text += option + "\n";
-  return text + answerLine(r.answers);
+// `r` as the six lines of quiz.txt, into `text`.
+void recordText(const QuizRecord& r, std::string& text) {
+  text.assign(r.text) += '\n';
+  for (const std::string& option : r.options) (text += option) += '\n';
+  text += "Correct: ";
+  text += letterList(r.answers);
+  text += '\n';
 }
 
 bool isQuestion(const Question& q, const QuizRecord& r) {
@@ -156,28 +120,70 @@ bool isQuestion(const Question& q, const QuizRecord& r) {
   return std::equal(r.answers.begin(), r.answers.end(), q.correctAnswers.begin());
 }
 
-// What the checker would say about a record the game loads as written. The notes
-// on where lines stand or how the file is encoded (an answer-like text, bytes that
-// are not UTF-8) do not make a record load differently.
-bool anyMessage(const Reading& read) {
-  return !read.remarks.empty() || read.notAsWritten;
+// What the game's parser made of a text that should hold `record` as its question
+// number `wanted`. A message of the checker's counts against it: a problem, a blank
+// option, a letter given twice, a separator with text. The notes on where lines
+// stand or how the file is encoded (an answer-like text, bytes that are not UTF-8)
+// do not make a record load differently.
+struct LoadCheck {
+  const QuizRecord& record;
+  std::int64_t wanted;
+  std::int64_t questions = 0;
+  bool clean = true;
+  bool matches = false;
+};
+
+void onProblem(void* context, const Problem&, std::string_view) {
+  static_cast<LoadCheck*>(context)->clean = false;
 }
+
+void onQuestion(void* context, const Question& question, std::int64_t) {
+  LoadCheck& check = *static_cast<LoadCheck*>(context);
+  if (repeatsALetter(question)) check.clean = false;
+  if (++check.questions == check.wanted) check.matches = isQuestion(question, check.record);
+}
+
+void onLine(void* context, const QuizLine& line) {
+  LoadCheck& check = *static_cast<LoadCheck*>(context);
+  if ((line.role == LineRole::Option && isBlank(line.text)) ||
+      (line.role == LineRole::Separator && !isBlank(line.text))) {
+    check.clean = false;
+  }
+}
+
+// True when the game reads the text made of `pieces` as `questions` questions, with
+// `record` as number `wanted`, and not a single message.
+bool loadsAs(std::initializer_list<std::string_view> pieces, const QuizRecord& record,
+             std::int64_t wanted, std::int64_t questions) {
+  LoadCheck check{record, wanted};
+  ParseSink sink;
+  sink.context = &check;
+  sink.problem = onProblem;
+  sink.question = onQuestion;
+  sink.line = onLine;
+  sink.keepQuestions = false;
+  // The record being read lives on the stack: no allocation for a question of a
+  // usual size.
+  std::array<std::byte, 2048> buffer;
+  std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
+  QuizParser parser = newQuizParser(&memory, sink);
+  for (const std::string_view piece : pieces) feedQuizBytes(parser, piece);
+  return finishQuiz(parser).questionCount == questions && check.clean && check.matches;
+}
+
+// A record that loads cleanly, for a record to stand between.
+constexpr std::string_view kOther = "Q\nA\nB\nC\nD\nCorrect: A\n";
+constexpr std::string_view kOtherBefore = "Q\nA\nB\nC\nD\nCorrect: A\n\n";
+constexpr std::string_view kOtherAfter = "\nQ\nA\nB\nC\nD\nCorrect: A\n";
 
 // True when `text`, as the game reads it, is `record` with not a single message,
 // both as a file of its own and between two other records.
-bool loadsBackCleanly(const std::string& text, const QuizRecord& record) {
-  const Reading alone = readAsTheGame(text);
-  if (alone.parsed.questions.size() != 1 || anyMessage(alone) ||
-      !isQuestion(alone.parsed.questions[0], record)) {
-    return false;
-  }
-  const std::string other = "Q\nA\nB\nC\nD\nCorrect: A\n";
-  const Reading between = readAsTheGame(other + "\n" + text + "\n" + other);
-  return between.parsed.questions.size() == 3 && !anyMessage(between) &&
-         isQuestion(between.parsed.questions[1], record);
+bool loadsBackCleanly(std::string_view text, const QuizRecord& record) {
+  static_assert(kOtherBefore.substr(0, kOther.size()) == kOther && kOtherAfter.substr(1) == kOther);
+  return loadsAs({text}, record, 1, 1) && loadsAs({kOtherBefore, text, kOtherAfter}, record, 2, 3);
 }
 
-// Why a text cannot stand on a quiz.txt line as it is, or empty when it can.
+// Why `text` cannot stand on a quiz.txt line as it is, or empty when it can.
 std::string whyNotALine(std::string_view text) {
   if (text.find('\n') != std::string_view::npos)
     return "holds a line break, which a quiz.txt line cannot";
@@ -188,71 +194,133 @@ std::string whyNotALine(std::string_view text) {
   return {};
 }
 
+// Makes `record` what quiz.txt writes of itself and its text `text`. Returns why
+// it cannot be written, or empty; `droppedCr` gets a bit for each part (1: the
+// question text) whose carriage returns at the end are dropped.
+std::string quizTxtOf(QuizRecord& record, std::string& text, unsigned& droppedCr) {
+  for (int part = 0; part < 5; ++part) {
+    std::string& t = part == 0 ? record.text : record.options[part - 1];
+    // The game drops a CR before a line end, so one at the end of a text cannot
+    // survive the trip.
+    if (t.ends_with('\r')) droppedCr |= 1u << part;
+    while (t.ends_with('\r')) t.pop_back();
+    if (const std::string why = whyNotALine(t); !why.empty()) return partName(part) + " " + why;
+  }
+  recordText(record, text);
+  if (!loadsBackCleanly(text, record)) return "the record would not load back in the game as it is";
+  return {};
+}
+
+// Reading quiz.txt through the game's parser: a problem waits for the others of its
+// line, which it is told with.
+struct QuizTxtReading {
+  const RecordSink& sink;
+  std::vector<Remark> remarks{};  // of the line read last
+  QuizRecord record{};
+};
+
+void describeRemarks(QuizTxtReading& r) {
+  for (std::size_t i = 0; i < r.remarks.size(); ++i) describe(r.remarks, i, r.sink);
+  r.remarks.clear();
+}
+
+void addRemark(QuizTxtReading& r, Remark remark) {
+  if (!r.remarks.empty() && r.remarks.back().line != remark.line) describeRemarks(r);
+  r.remarks.push_back(std::move(remark));
+}
+
+void onReadProblem(void* context, const Problem& problem, std::string_view field) {
+  addRemark(*static_cast<QuizTxtReading*>(context),
+            {problem.kind, problem.line, problem.recordLine,
+             std::string(field.substr(0, kFieldShown))});
+}
+
+void onReadQuestion(void* context, const Question& q, std::int64_t line) {
+  QuizTxtReading& r = *static_cast<QuizTxtReading*>(context);
+  QuizRecord& record = r.record;
+  record.text.assign(q.text);
+  for (std::size_t k = 0; k < 4; ++k) record.options[k].assign(q.options[k]);
+  record.answers.assign(q.correctAnswers.begin(), q.correctAnswers.end());
+  record.line = line;
+  sendRecord(r.sink, record);
+}
+
+void onReadLine(void* context, const QuizLine& line) {
+  QuizTxtReading& r = *static_cast<QuizTxtReading*>(context);
+  if (line.role == LineRole::Separator && !isBlank(line.text)) {
+    addRemark(r, {std::nullopt, line.number, line.recordLine});
+  } else if (line.role == LineRole::Question) {
+    // A record begins: all that is left to say is about it and what follows.
+    describeRemarks(r);
+    sendSettled(r.sink, line.number);
+  }
+}
+
 }  // namespace
 
+void readQuizTxtInto(std::string_view bytes, const RecordSink& sink) {
+  QuizTxtReading reading{sink};
+  ParseSink events;
+  events.context = &reading;
+  events.problem = onReadProblem;
+  events.question = onReadQuestion;
+  events.line = onReadLine;
+  events.keepQuestions = false;
+  // The game's parser takes off a byte order mark at the start as the game does.
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), events);
+  feedQuizBytes(parser, bytes);
+  finishQuiz(parser);
+  describeRemarks(reading);
+}
+
 Conversion readQuizTxt(std::string_view bytes) {
-  const Reading read = readAsTheGame(bytes);
   Conversion out;
-  for (std::size_t i = 0; i < read.remarks.size(); ++i) describe(read, i, out);
-  for (std::size_t i = 0; i < read.parsed.questions.size(); ++i) {
-    const Question& q = read.parsed.questions[i];
-    QuizRecord record{std::string(q.text),
-                      {},
-                      {q.correctAnswers.begin(), q.correctAnswers.end()},
-                      read.questionLines[i]};
-    for (std::size_t k = 0; k < 4; ++k) record.options[k] = std::string(q.options[k]);
-    out.records.push_back(std::move(record));
-  }
+  readQuizTxtInto(bytes, collectInto(out));
   return out;
+}
+
+void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
+  QuizRecord& record = writer.record;
+  record = original;
+  unsigned droppedCr = 0;
+  if (const std::string whyNot = quizTxtOf(record, writer.text, droppedCr); !whyNot.empty()) {
+    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
+    return;
+  }
+  for (int part = 0; part < 5; ++part) {
+    if ((droppedCr & (1u << part)) == 0) continue;
+    sendDiagnostic(writer.out, record.line, false,
+                   "the carriage return at the end of " + partName(part) +
+                       " is dropped, as quiz.txt reads it as part of the line end");
+  }
+  if (std::int64_t first = 0; seenBefore(writer.seen, record.text, record.line, first)) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "the same question text is at line " + std::to_string(first) +
+                       "; both are written");
+  }
+  if (writer.written++ > 0) sendText(writer.out, "\n");
+  sendText(writer.out, writer.text);
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   Rendered out;
-  std::unordered_map<std::string, std::int64_t> firstLine;
-  for (const QuizRecord& original : records) {
-    QuizRecord record = original;
-    std::vector<ConvertDiagnostic> warnings;
-    std::string whyNot;
-    for (int part = 0; part < 5 && whyNot.empty(); ++part) {
-      std::string& text = part == 0 ? record.text : record.options[part - 1];
-      // The game drops a CR before a line end, so one at the end of a text cannot
-      // survive the trip.
-      bool droppedCr = false;
-      while (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-        droppedCr = true;
-      }
-      if (droppedCr) {
-        warnings.push_back({record.line, false,
-                            "the carriage return at the end of " + partName(part) +
-                                " is dropped, as quiz.txt reads it as part of the line end"});
-      }
-      if (const std::string why = whyNotALine(text); !why.empty())
-        whyNot = partName(part) + " " + why;
-    }
-    const std::string text = recordText(record);
-    if (whyNot.empty() && !loadsBackCleanly(text, record)) {
-      whyNot = "the record would not load back in the game as it is";
-    }
-    if (!whyNot.empty()) {
-      out.diagnostics.push_back({record.line, true, whyNot + skippedAt(record.line)});
-      continue;
-    }
-    out.diagnostics.insert(out.diagnostics.end(), warnings.begin(), warnings.end());
-    const auto [seen, added] = firstLine.try_emplace(record.text, record.line);
-    if (!added) {
-      out.diagnostics.push_back({record.line, false,
-                                 "the same question text is at line " +
-                                     std::to_string(seen->second) + "; both are written"});
-    }
-    if (out.written > 0) out.text += "\n";
-    out.text += text;
-    ++out.written;
-  }
+  QuizTxtWriter writer{collectInto(out)};
+  for (const QuizRecord& record : records) writeRecord(writer, record);
+  out.written = writer.written;
   return out;
 }
 
-bool comesThroughQuizTxt(const QuizRecord& record) {
-  const Rendered out = writeQuizTxt({record});
-  return out.written == 1 && out.diagnostics.empty();
+bool comesThroughQuizTxt(const QuizRecord& record, std::string& text) {
+  // A carriage return at the end of a text would be dropped with a warning.
+  const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
+  if (endsInCr(record.text) || std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
+    return false;
+  }
+  if (!whyNotALine(record.text).empty() ||
+      std::any_of(record.options.begin(), record.options.end(),
+                  [](const std::string& t) { return !whyNotALine(t).empty(); })) {
+    return false;
+  }
+  recordText(record, text);
+  return loadsBackCleanly(text, record);
 }

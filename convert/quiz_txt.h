@@ -3,21 +3,41 @@
 // each record with that parser, so what it writes loads without a message.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/seen_texts.h"
 
-// The questions the game would load from `bytes`, and every record it would drop
-// as an error with its line.
+// Hands `sink` the questions the game would load from `bytes`, and every record it
+// would drop as an error with its line, as the game's parser meets them.
+void readQuizTxtInto(std::string_view bytes, const RecordSink& sink);
+
+// readQuizTxtInto, all at once.
 Conversion readQuizTxt(std::string_view bytes);
 
-// Writes records as quiz.txt: seven lines each, a blank line between them. A
-// record that would not load back exactly as it is (a blank text, a line break or
-// a 0x1A byte in a text) is reported and left out; a CR at the end of a text is
-// dropped with a warning, and a question text seen before is warned about.
+// quiz.txt's writer at work: where it writes, the count written, the question texts
+// written so far, and what it reuses from one record to the next.
+struct QuizTxtWriter {
+  TextSink out;
+  std::int64_t written = 0;
+  SeenTexts seen{};
+  QuizRecord record{};
+  std::string text{};
+};
+
+// Writes `record` as quiz.txt: seven lines, a blank line between it and the one
+// before. A record that would not load back exactly as it is (a blank text, a line
+// break or a 0x1A byte in a text) is reported and left out; a CR at the end of a
+// text is dropped with a warning, and a question text seen before is warned about.
+void writeRecord(QuizTxtWriter& writer, const QuizRecord& record);
+
+// writeRecord for each of `records`.
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 
 // True when `record`, written as quiz.txt, loads in the game as exactly itself
 // with not a single message: the end every other format's writer must reach.
-bool comesThroughQuizTxt(const QuizRecord& record);
+// `text` is room for the record's text, reused from one call to the next.
+bool comesThroughQuizTxt(const QuizRecord& record, std::string& text);

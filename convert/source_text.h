@@ -1,4 +1,4 @@
-// The bytes of an Aiken or GIFT file as numbered lines, and the small text
+// The bytes of an Aiken or GIFT file as numbered lines, one at a time, and the small text
 // helpers the readers and writers share.
 #pragma once
 
@@ -8,22 +8,31 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "text/text.h"
 
 struct SourceLine {
   std::string_view text;  // without its line end
   std::int64_t number;    // from 1
 };
 
-struct SourceText {
-  std::vector<SourceLine> lines;  // views into the bytes given, which must outlive them
-  std::vector<ConvertDiagnostic> diagnostics;
-};
+// The bytes that are text: without a UTF-8 byte-order mark at the start, and up
+// to a 0x1A byte, which ends the text; tells `sink` with a warning when anything
+// but blanks and line ends stands after that byte.
+std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink);
 
-// Splits `bytes` into lines. A line ends at LF; a CR right before the LF (or
-// before the end of the text) belongs to the line end. A UTF-8 byte-order mark at
-// the start is dropped, and a 0x1A byte ends the text, with a warning when
-// anything but blanks and line ends stands after it.
-SourceText splitSource(std::string_view bytes);
+// Hands `onLine` each line of `bytes` as a SourceLine, a view into them, in order.
+// A line ends at LF; a CR right before the LF (or before the end of the text)
+// belongs to the line end. The text is what sourceTextOf leaves of the bytes.
+template <typename OnLine>
+void forEachSourceLine(std::string_view bytes, const RecordSink& sink, OnLine&& onLine) {
+  std::int64_t number = 0;
+  const auto take = [&](std::string_view line) { onLine(SourceLine{line, ++number}); };
+  // The end of the text ends its last line as an LF would, CR and all: a file that
+  // stops right after a CR is a Windows file whose last CR LF lost its LF (cut off,
+  // or ended by Ctrl-Z), and an export's last "ANSWER: B" must still convert.
+  const std::string_view last = takeEndedLines(sourceTextOf(bytes, sink), take);
+  if (!last.empty()) take(withoutLineEnd(last));
+}
 
 // The option letter for a zero-based index: 0 is A.
 char letterOf(int index);

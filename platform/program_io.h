@@ -5,6 +5,7 @@
 // or program_io_windows.cpp.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,10 +26,49 @@ std::string nameOfPath(const std::filesystem::path& path);
 // already.
 void makeStandardStreamsBinary();
 
+// A file written bit by bit that takes its target's place only once whole: it is
+// made beside the target (in the same folder, under a name of its own) and then
+// put where the target is, so a failure on the way leaves the target as it was. A
+// target that is no file of its own (a terminal, a pipe, a device) is written in
+// place, as is one in a folder where no new file may be made.
+struct PendingFile {
+  std::intptr_t handle = -1;  // the system's handle of the file being written; -1: none
+  std::filesystem::path target{};
+  std::filesystem::path temporary{};  // empty: written in place
+};
+
+// Opens a file to take `target`'s place. False, with `why` in the system's words,
+// where writing `target` would fail: a folder that is not there, a file that may
+// not be written, a folder by that name.
+bool openReplacement(const std::filesystem::path& target, PendingFile& file, std::string& why);
+
+// Opens a new file in the folder of `path`, to be put at a free name there by
+// placeAsNewFile. False, with `why`, when no file can be made there.
+bool openBeside(const std::filesystem::path& path, PendingFile& file, std::string& why);
+
+// Writes `bytes` at the end of `file`. False, with `why`, when they cannot be.
+bool writePending(PendingFile& file, std::string_view bytes, std::string& why);
+
+// Closes `file` and puts it in its target's place. False, with `why`, when it
+// cannot be: then nothing of it is left, and the target is as it was.
+bool replaceTarget(PendingFile& file, std::string& why);
+
 enum class NewFileResult { Written, AlreadyThere, Failed };
 
-// Creates `path` and writes `bytes` into it, unless something by that name exists
-// already: that is left as it was. On failure `why` says why in the system's words,
-// and no partly written file is left behind.
-NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
-                           std::string& why);
+// Closes `file` and puts it at `path`, unless something by that name exists
+// already: that is left as it was, and `file` stays to be put elsewhere. On
+// failure `why` says why, and nothing of `file` is left.
+NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& path,
+                             std::string& why);
+
+// Closes `file` and removes it, where it is a new file: nothing of it is left.
+void discardPending(PendingFile& file);
+
+// Standard output to a pipe whose reader has gone: while a program writes its
+// output bit by bit, such a write fails with a reason instead of ending the program,
+// so that it can finish its report first. True when that was not so before.
+bool deferBrokenPipe();
+
+// Ends the program as a write to a broken pipe would have ended it, where
+// deferBrokenPipe deferred that (`deferred`); else returns.
+void endOnBrokenPipe(bool deferred);

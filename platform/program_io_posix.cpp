@@ -1,8 +1,11 @@
 // The command line and files on POSIX systems: names are bytes, passed on as given.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/program_io.h"
@@ -21,25 +24,180 @@ std::string nameOfPath(const std::filesystem::path& path) {
 
 void makeStandardStreamsBinary() {}
 
-NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
-                           std::string& why) {
-  // O_EXCL: the check and the creation are one step, so nothing is ever overwritten.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+namespace {
+
+int descriptorOf(const PendingFile& file) {
+  return static_cast<int>(file.handle);
+}
+
+std::string reasonFor(int error) {
+  return std::strerror(error);
+}
+
+// The mode a new file gets: what the process's umask leaves of 0666, as for any
+// file a program creates.
+mode_t newFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Makes a new file of the program's own, with `mode`, in the folder of `path`.
+bool makeTemporary(const std::filesystem::path& path, mode_t mode, PendingFile& file,
+                   std::string& why) {
+  std::string name = (path.parent_path() / ".examora-convert-XXXXXX").native();
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (errno == EEXIST) return NewFileResult::AlreadyThere;
-    why = std::strerror(errno);
-    return NewFileResult::Failed;
+    why = reasonFor(errno);
+    return false;
   }
+  fchmod(fd, mode);
+  file.handle = fd;
+  file.temporary = name;
+  return true;
+}
+
+// Opens `path` to be written in place, as any program would write it.
+bool openInPlace(const std::filesystem::path& path, PendingFile& file, std::string& why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = reasonFor(errno);
+    return false;
+  }
+  file.handle = fd;
+  return true;
+}
+
+// Closes the file, if it is open; false, with `why`, when the system reports that
+// what was written did not all arrive.
+bool closePending(PendingFile& file, std::string& why) {
+  if (file.handle < 0) return true;
+  const int fd = descriptorOf(file);
+  file.handle = -1;
+  if (close(fd) == 0) return true;
+  why = reasonFor(errno);
+  return false;
+}
+
+// The file a name stands for: a symbolic link's target is the file written.
+std::filesystem::path followed(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  return error ? path : target;
+}
+
+}  // namespace
+
+bool openReplacement(const std::filesystem::path& target, PendingFile& file, std::string& why) {
+  file = PendingFile{-1, followed(target), {}};
+  struct stat existing {};
+  if (stat(file.target.c_str(), &existing) != 0) {
+    return makeTemporary(file.target, newFileMode(), file, why);
+  }
+  if (S_ISDIR(existing.st_mode)) {
+    why = reasonFor(EISDIR);
+    return false;
+  }
+  if (!S_ISREG(existing.st_mode)) return openInPlace(file.target, file, why);
+  // The file must be one this program may write, as it would be in place.
+  const int fd = open(file.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = reasonFor(errno);
+    return false;
+  }
+  if (!makeTemporary(file.target, existing.st_mode & 07777, file, why)) {
+    // A folder where no new file may be made: the file is written in place.
+    why.clear();
+    file.handle = fd;
+    if (ftruncate(fd, 0) == 0) return true;
+    why = reasonFor(errno);
+    closePending(file, why);
+    return false;
+  }
+  close(fd);
+  // The new file belongs to whom the old one did, where the system lets it, with
+  // its mode (set again: a change of owner may clear some of it).
+  if (fchown(descriptorOf(file), existing.st_uid, existing.st_gid) == 0) {
+    fchmod(descriptorOf(file), existing.st_mode & 07777);
+  }
+  return true;
+}
+
+bool openBeside(const std::filesystem::path& path, PendingFile& file, std::string& why) {
+  file = PendingFile{-1, path, {}};
+  return makeTemporary(path, newFileMode(), file, why);
+}
+
+bool writePending(PendingFile& file, std::string_view bytes, std::string& why) {
   while (!bytes.empty()) {
-    const ssize_t done = write(fd, bytes.data(), bytes.size());
+    const ssize_t done = write(descriptorOf(file), bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) break;
+    if (done <= 0) {
+      why = reasonFor(done < 0 ? errno : EIO);
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(done));
   }
-  const int writeError = bytes.empty() ? 0 : (errno != 0 ? errno : EIO);
-  const int closeError = close(fd) != 0 ? errno : 0;
-  if (writeError == 0 && closeError == 0) return NewFileResult::Written;
-  why = std::strerror(writeError != 0 ? writeError : closeError);
+  return true;
+}
+
+bool replaceTarget(PendingFile& file, std::string& why) {
+  if (!closePending(file, why)) {
+    discardPending(file);
+    return false;
+  }
+  if (file.temporary.empty() || rename(file.temporary.c_str(), file.target.c_str()) == 0) {
+    file.temporary.clear();
+    return true;
+  }
+  why = reasonFor(errno);
+  discardPending(file);
+  return false;
+}
+
+NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& path,
+                             std::string& why) {
+  // O_EXCL: the check and the creation are one step, so nothing is ever overwritten;
+  // the file made there is then replaced by the one written.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return NewFileResult::AlreadyThere;
+  if (fd < 0) {
+    why = reasonFor(errno);
+    discardPending(file);
+    return NewFileResult::Failed;
+  }
+  close(fd);
+  bool placed = closePending(file, why);
+  if (placed && rename(file.temporary.c_str(), path.c_str()) != 0) {
+    why = reasonFor(errno);
+    placed = false;
+  }
+  if (placed) {
+    file.temporary.clear();
+    return NewFileResult::Written;
+  }
   unlink(path.c_str());
+  discardPending(file);
   return NewFileResult::Failed;
+}
+
+void discardPending(PendingFile& file) {
+  std::string ignored;
+  closePending(file, ignored);
+  if (!file.temporary.empty()) unlink(file.temporary.c_str());
+  file.temporary.clear();
+}
+
+bool deferBrokenPipe() {
+  struct sigaction action {};
+  if (sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return false;
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+void endOnBrokenPipe(bool deferred) {
+  if (!deferred) return;
+  signal(SIGPIPE, SIG_DFL);
+  raise(SIGPIPE);
 }

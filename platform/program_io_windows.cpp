@@ -58,33 +58,148 @@ void makeStandardStreamsBinary() {
   }
 }
 
-NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
-                           std::string& why) {
-  // CREATE_NEW: the check and the creation are one step, so nothing is ever overwritten.
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+namespace {
+
+HANDLE handleOf(const PendingFile& file) {
+  return reinterpret_cast<HANDLE>(file.handle);
+}
+
+// Makes a new file of the program's own in the folder of `path`.
+bool makeTemporary(const std::filesystem::path& path, PendingFile& file, std::string& why) {
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && (error == ERROR_FILE_EXISTS ||
+                                          error == ERROR_ALREADY_EXISTS);
+       ++attempt) {
+    const std::filesystem::path name =
+        path.parent_path() / (L"~examora-convert-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(attempt) + L".tmp");
+    // CREATE_NEW: a name no other file has.
+    const HANDLE created = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      file.handle = reinterpret_cast<std::intptr_t>(created);
+      file.temporary = name;
+      return true;
+    }
+    error = GetLastError();
+  }
+  why = reasonFor(error);
+  return false;
+}
+
+// Closes the file, if it is open; false, with `why`, when the system reports that
+// what was written did not all arrive.
+bool closePending(PendingFile& file, std::string& why) {
+  if (file.handle == -1) return true;
+  const HANDLE handle = handleOf(file);
+  file.handle = -1;
+  if (CloseHandle(handle)) return true;
+  why = reasonFor(GetLastError());
+  return false;
+}
+
+}  // namespace
+
+bool openReplacement(const std::filesystem::path& target, PendingFile& file, std::string& why) {
+  file = PendingFile{-1, target, {}};
+  // The file must be one this program may write, as it would be in place.
+  const HANDLE existing =
+      CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return makeTemporary(target, file, why);
+    why = reasonFor(error);  // a folder by that name too: access is denied
+    return false;
+  }
+  // A device (NUL, CON, a printer) is written in place, and so is a file in a
+  // folder where no new file may be made.
+  if (GetFileType(existing) == FILE_TYPE_DISK && makeTemporary(target, file, why)) {
+    CloseHandle(existing);
+    return true;
+  }
+  why.clear();
+  file.handle = reinterpret_cast<std::intptr_t>(existing);
+  SetEndOfFile(existing);
+  return true;
+}
+
+bool openBeside(const std::filesystem::path& path, PendingFile& file, std::string& why) {
+  file = PendingFile{-1, path, {}};
+  return makeTemporary(path, file, why);
+}
+
+bool writePending(PendingFile& file, std::string_view bytes, std::string& why) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
+    if (!WriteFile(handleOf(file), bytes.data(), chunk, &written, nullptr) || written == 0) {
+      const DWORD error = GetLastError();
+      why = reasonFor(error != 0 ? error : ERROR_WRITE_FAULT);
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool replaceTarget(PendingFile& file, std::string& why) {
+  if (!closePending(file, why)) {
+    discardPending(file);
+    return false;
+  }
+  if (file.temporary.empty() ||
+      MoveFileExW(file.temporary.c_str(), file.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    file.temporary.clear();
+    return true;
+  }
+  why = reasonFor(GetLastError());
+  discardPending(file);
+  return false;
+}
+
+NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& path,
+                             std::string& why) {
+  // CREATE_NEW: the check and the creation are one step, so nothing is ever
+  // overwritten; the file made there is then replaced by the one written.
+  const HANDLE made =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                  nullptr);
+  if (made == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
       return NewFileResult::AlreadyThere;
     }
     why = reasonFor(error);
+    discardPending(file);
     return NewFileResult::Failed;
   }
-  DWORD error = 0;
-  while (!bytes.empty() && error == 0) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error = GetLastError();
-    } else if (written == 0) {
-      error = ERROR_WRITE_FAULT;
-    }
-    bytes.remove_prefix(written);
+  CloseHandle(made);
+  bool placed = closePending(file, why);
+  if (placed &&
+      !MoveFileExW(file.temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    why = reasonFor(GetLastError());
+    placed = false;
   }
-  if (!CloseHandle(file) && error == 0) error = GetLastError();
-  if (error == 0) return NewFileResult::Written;
-  why = reasonFor(error);
+  if (placed) {
+    file.temporary.clear();
+    return NewFileResult::Written;
+  }
   DeleteFileW(path.c_str());
+  discardPending(file);
   return NewFileResult::Failed;
 }
+
+void discardPending(PendingFile& file) {
+  std::string ignored;
+  closePending(file, ignored);
+  if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
+  file.temporary.clear();
+}
+
+// Windows has no signal for a broken pipe: a write to one fails, and says so.
+bool deferBrokenPipe() {
+  return false;
+}
+
+void endOnBrokenPipe(bool) {}

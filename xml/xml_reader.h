@@ -53,3 +53,15 @@ inline constexpr int kMaxXmlDepth = 256;
 // editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it. Never
 // throws.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events);
+
+// A parser kept from one document to the next, for a program that reads many small
+// ones (the converter reads back each question it writes): made once, and reset
+// for each document rather than made again.
+struct XmlParser;
+
+// A new parser; one that could not be made says why in each readXmlWith.
+XmlParser* newXmlParser();
+void freeXmlParser(XmlParser* parser);
+
+// readXml, with `parser`.
+XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events);

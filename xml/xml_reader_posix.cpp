@@ -11,6 +11,13 @@
 #include "xml/xml_bytes.h"
 #include "xml/xml_reader.h"
 
+// Expat's parser (null when expat could not make one), and the attributes of an
+// element, reused from one to the next.
+struct XmlParser {
+  XML_Parser expat = nullptr;
+  std::vector<XmlAttribute> attributes;
+};
+
 namespace {
 
 // Expat gets the document in pieces, so that a document broken near its start
@@ -24,7 +31,7 @@ struct ExpatReading {
   int depth = 0;
   XmlFailure stopped = XmlFailure::None;  // why a handler stopped the parser
   std::int64_t stoppedLine = 0;
-  std::vector<XmlAttribute> attributes;  // reused from one element to the next
+  std::vector<XmlAttribute>* attributes = nullptr;  // the parser's, reused
 };
 
 std::int64_t currentLine(XML_Parser parser) {
@@ -45,11 +52,12 @@ void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** a
   }
   const XmlEvents& events = *reading.events;
   if (events.elementStart == nullptr) return;
-  reading.attributes.clear();
+  std::vector<XmlAttribute>& pairs = *reading.attributes;
+  pairs.clear();
   for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2) {
-    reading.attributes.push_back({pair[0], pair[1]});
+    pairs.push_back({pair[0], pair[1]});
   }
-  events.elementStart(events.context, name, reading.attributes.data(), reading.attributes.size(),
+  events.elementStart(events.context, name, pairs.data(), pairs.size(),
                       currentLine(reading.parser));
 }
 
@@ -125,18 +133,18 @@ std::size_t nextPieceSize(XML_Parser parser, std::size_t offset) {
   return std::clamp(waiting, kPieceSize, kMaxPieceSize);
 }
 
-}  // namespace
-
-XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
+// Reads `bytes` with `parser`, made or reset for them.
+XmlResult readWithExpat(XmlParser& parser, std::string_view bytes, const XmlEvents& events) {
+  const XML_Parser expat = parser.expat;
   ExpatReading reading;
   reading.events = &events;
-  reading.parser = XML_ParserCreate(encodingOfMark(bytes));
-  if (reading.parser == nullptr) return {XmlFailure::OutOfMemory, 0};
-  XML_SetUserData(reading.parser, &reading);
-  XML_SetElementHandler(reading.parser, onElementStart, onElementEnd);
-  XML_SetCharacterDataHandler(reading.parser, onText);
-  XML_SetStartDoctypeDeclHandler(reading.parser, onDocumentType);
-  XML_SetParamEntityParsing(reading.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  reading.parser = expat;
+  reading.attributes = &parser.attributes;
+  XML_SetUserData(expat, &reading);
+  XML_SetElementHandler(expat, onElementStart, onElementEnd);
+  XML_SetCharacterDataHandler(expat, onText);
+  XML_SetStartDoctypeDeclHandler(expat, onDocumentType);
+  XML_SetParamEntityParsing(expat, XML_PARAM_ENTITY_PARSING_NEVER);
 
   XmlResult result;
   std::size_t offset = 0;
@@ -144,18 +152,43 @@ XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
   do {
     const std::size_t size = std::min(piece, bytes.size() - offset);
     const bool last = offset + size == bytes.size();
-    if (XML_Parse(reading.parser, bytes.data() + offset, static_cast<int>(size), last) !=
-        XML_STATUS_OK) {
+    if (XML_Parse(expat, bytes.data() + offset, static_cast<int>(size), last) != XML_STATUS_OK) {
       if (reading.stopped != XmlFailure::None) {
         result = {reading.stopped, reading.stoppedLine};
       } else {
-        result = {failureOf(reading.parser, bytes), currentLine(reading.parser)};
+        result = {failureOf(expat, bytes), currentLine(expat)};
       }
       break;
     }
     offset += size;
-    piece = nextPieceSize(reading.parser, offset);
+    piece = nextPieceSize(expat, offset);
   } while (offset < bytes.size());
-  XML_ParserFree(reading.parser);
   return result;
+}
+
+}  // namespace
+
+XmlParser* newXmlParser() {
+  return new XmlParser{XML_ParserCreate(nullptr), {}};
+}
+
+void freeXmlParser(XmlParser* parser) {
+  if (parser != nullptr && parser->expat != nullptr) XML_ParserFree(parser->expat);
+  delete parser;
+}
+
+XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
+  XmlParser parser{XML_ParserCreate(encodingOfMark(bytes)), {}};
+  if (parser.expat == nullptr) return {XmlFailure::OutOfMemory, 0};
+  const XmlResult result = readWithExpat(parser, bytes, events);
+  XML_ParserFree(parser.expat);
+  return result;
+}
+
+XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
+  // A reset parser reads as a new one does: handlers, encoding and all set again.
+  if (parser->expat == nullptr || !XML_ParserReset(parser->expat, encodingOfMark(bytes))) {
+    return {XmlFailure::OutOfMemory, 0};
+  }
+  return readWithExpat(*parser, bytes, events);
 }

@@ -344,21 +344,42 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
 
 }  // namespace
 
-XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
-  const HMODULE xmllite = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (xmllite == nullptr) return {XmlFailure::ParserMissing, 0};
-  const auto create = reinterpret_cast<CreateXmlReaderFunction>(
-      reinterpret_cast<void*>(GetProcAddress(xmllite, "CreateXmlReader")));
-  XmlResult result{XmlFailure::ParserMissing, 0};
+// XmlLite's reader, and the library it came from; without one, why there is none.
+struct XmlParser {
+  HMODULE xmllite = nullptr;
   IXmlReader* reader = nullptr;
+  XmlFailure missing = XmlFailure::ParserMissing;
+};
+
+XmlParser* newXmlParser() {
+  auto* parser = new XmlParser;
+  parser->xmllite = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (parser->xmllite == nullptr) return parser;
+  const auto create = reinterpret_cast<CreateXmlReaderFunction>(
+      reinterpret_cast<void*>(GetProcAddress(parser->xmllite, "CreateXmlReader")));
   if (create != nullptr) {
-    const HRESULT hr = create(kXmlReaderId, reinterpret_cast<void**>(&reader), nullptr);
-    if (hr == E_OUTOFMEMORY) result.failure = XmlFailure::OutOfMemory;
+    const HRESULT hr = create(kXmlReaderId, reinterpret_cast<void**>(&parser->reader), nullptr);
+    if (hr == E_OUTOFMEMORY) parser->missing = XmlFailure::OutOfMemory;
   }
-  if (reader != nullptr) {
-    result = readWith(xmllite, reader, bytes, events);
-    reader->lpVtbl->Release(reader);
-  }
-  FreeLibrary(xmllite);
+  return parser;
+}
+
+void freeXmlParser(XmlParser* parser) {
+  if (parser == nullptr) return;
+  if (parser->reader != nullptr) parser->reader->lpVtbl->Release(parser->reader);
+  if (parser->xmllite != nullptr) FreeLibrary(parser->xmllite);
+  delete parser;
+}
+
+XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
+  // Each document is the reader's new input, which starts it afresh.
+  if (parser->reader == nullptr) return {parser->missing, 0};
+  return readWith(parser->xmllite, parser->reader, bytes, events);
+}
+
+XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
+  XmlParser* parser = newXmlParser();
+  const XmlResult result = readXmlWith(parser, bytes, events);
+  freeXmlParser(parser);
   return result;
 }

@@ -1,0 +1,126 @@
+#include "convert/destination.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+// What is written at once: large enough that a write's own cost does not count.
+constexpr std::size_t kWriteSize = std::size_t{1} << 20;
+
+// A bound on the names tried beside the input, so that a folder filled with copies
+// (or a name that cannot be made) ends in a message rather than a search without end.
+constexpr int kAttempts = 1000;
+
+// NAME.quiz.txt beside `input`, or NAME (N).quiz.txt for the Nth try.
+std::filesystem::path besideInput(const std::filesystem::path& input, int attempt) {
+  std::filesystem::path name = input.stem();
+  if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
+  name += ".quiz.txt";
+  return input.parent_path() / name;
+}
+
+// The first name beside `input` that nothing has, else empty.
+std::filesystem::path firstFreeName(const std::filesystem::path& input) {
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const std::filesystem::path path = besideInput(input, attempt);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
+  }
+  return {};
+}
+
+void fail(Destination& d, std::string why) {
+  d.failed = true;
+  d.why = std::move(why);
+  d.waiting.clear();
+  if (d.kind != Destination::Kind::StandardOutput) abandon(d);
+}
+
+bool start(Destination& d) {
+  d.started = true;
+  if (d.kind == Destination::Kind::StandardOutput) return true;
+  std::string why;
+  const bool opened = d.kind == Destination::Kind::File
+                          ? openReplacement(d.path, d.file, why)
+                          : openBeside(besideInput(d.path, 1), d.file, why);
+  if (!opened) fail(d, why);
+  return opened;
+}
+
+void writeWaiting(Destination& d) {
+  if (d.failed || (!d.started && !start(d))) return;
+  std::string why;
+  if (d.kind != Destination::Kind::StandardOutput) {
+    if (!writePending(d.file, d.waiting, why)) fail(d, why);
+    d.waiting.clear();
+    return;
+  }
+  errno = 0;
+  std::cout.write(d.waiting.data(), static_cast<std::streamsize>(d.waiting.size())).flush();
+  d.waiting.clear();
+  if (!std::cout) {
+    d.brokenPipe = errno == EPIPE;
+    fail(d, errno != 0 ? std::strerror(errno) : "write error");
+  }
+}
+
+// Puts the file written beside the input at the first free name there.
+bool placeBesideInput(Destination& d) {
+  std::string why = "every name up to NAME (1000).quiz.txt is taken";
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    d.placedAt = nameOfPath(besideInput(d.path, attempt));
+    const NewFileResult result = placeAsNewFile(d.file, besideInput(d.path, attempt), why);
+    if (result == NewFileResult::Written) return true;
+    if (result == NewFileResult::Failed) {
+      fail(d, why);
+      return false;
+    }
+  }
+  d.placedAt.clear();
+  fail(d, why);
+  return false;
+}
+
+}  // namespace
+
+Destination standardOutput() {
+  Destination d;
+  d.pipeDeferred = deferBrokenPipe();
+  return d;
+}
+
+Destination fileAt(const std::filesystem::path& path, bool besideInput) {
+  Destination d;
+  d.kind = besideInput ? Destination::Kind::BesideInput : Destination::Kind::File;
+  d.path = path;
+  return d;
+}
+
+void send(Destination& destination, std::string_view text) {
+  if (destination.failed) return;
+  destination.waiting += text;
+  if (destination.waiting.size() >= kWriteSize) writeWaiting(destination);
+}
+
+bool finish(Destination& d) {
+  if (!d.waiting.empty() || !d.started) writeWaiting(d);
+  if (!d.failed) {
+    std::string why;
+    if (d.kind == Destination::Kind::File && !replaceTarget(d.file, why)) fail(d, why);
+    if (d.kind == Destination::Kind::BesideInput) placeBesideInput(d);
+  }
+  if (d.failed && d.kind == Destination::Kind::BesideInput && d.placedAt.empty()) {
+    // Named as the file would have been: the first name free beside the input.
+    const std::filesystem::path free = firstFreeName(d.path);
+    if (!free.empty()) d.placedAt = nameOfPath(free);
+    if (free.empty()) d.why = "every name up to NAME (1000).quiz.txt is taken";
+  }
+  if (d.brokenPipe) endOnBrokenPipe(d.pipeDeferred);
+  return !d.failed;
+}
+
+void abandon(Destination& destination) {
+  discardPending(destination.file);
+}
