@@ -266,13 +266,12 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
-// Why the `name`d text, `kept` as Aiken keeps `original`, cannot be said at all, or
-// empty when it can.
-std::string whyBlank(const std::string& original, const std::string& kept,
-                     const std::string& name) {
+// Why part `part` of a record (0: the question text), `kept` as Aiken keeps
+// `original`, cannot be said at all, or empty when it can.
+std::string whyBlank(const std::string& original, const std::string& kept, int part) {
   if (!isBlank(kept)) return {};
-  if (original.find('\r') == std::string::npos) return name + " is blank";
-  return name +
+  if (original.find('\r') == std::string::npos) return partName(part) + " is blank";
+  return partName(part) +
          " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
          "end of a line";
 }
@@ -292,7 +291,7 @@ std::string moreThanOneRight(const std::vector<int>& answers) {
 std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
                           std::string& text) {
   if (std::string why = moreThanOneRight(record.answers); !why.empty()) return why;
-  if (std::string why = whyBlank(original.text, record.text, "the question text"); !why.empty()) {
+  if (std::string why = whyBlank(original.text, record.text, 0); !why.empty()) {
     return why;
   }
   if (isAikenSyntax(record.text)) {
@@ -301,8 +300,7 @@ std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
   text.assign(record.text) += '\n';
   for (int i = 0; i < 4; ++i) {
     const std::string& option = record.options[static_cast<std::size_t>(i)];
-    std::string why = whyBlank(original.options[static_cast<std::size_t>(i)], option,
-                               std::string("option ") + letterOf(i));
+    std::string why = whyBlank(original.options[static_cast<std::size_t>(i)], option, i + 1);
     if (!why.empty()) return why;
     ((text += letterOf(i)) += ". ") += option;
     text += '\n';
@@ -373,9 +371,8 @@ void writeRecord(AikenWriter& writer, const QuizRecord& record) {
   if (whyNot.empty()) {
     expected.answers.assign(1, record.answers.front());
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    readAikenInto(writer.text, readBackInto(writer.back));
-    if (!cameBackAs(writer.back, expected) ||
-        !comesThroughQuizTxt(writer.back.record, writer.quizTxt)) {
+    readAikenInto(writer.text, readBackInto(writer.back, expected));
+    if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }
   }

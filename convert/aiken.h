@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/quiz_txt.h"
 
 // Reads Aiken text, handing `sink` each record and message as it comes. Each
 // question with exactly four choices A to D in order and a good ANSWER line becomes
@@ -23,7 +25,7 @@ struct AikenWriter {
   QuizRecord expected{};
   std::string text{};
   ReadBack back{};
-  std::string quizTxt{};
+  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` as Aiken, after a blank line when one came before. A record with

@@ -21,7 +21,7 @@ void addWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
 void countRecord(void* context, QuizRecord& record) {
   auto& back = *static_cast<ReadBack*>(context);
   ++back.records;
-  back.record = record;  // a copy into the strings of the last one: no allocation
+  back.same = record == *back.expected;
 }
 
 void countDiagnostic(void* context, ConvertDiagnostic&) {
@@ -38,12 +38,11 @@ TextSink collectInto(Rendered& rendered) {
   return {&rendered, addText, addWriterDiagnostic};
 }
 
-RecordSink readBackInto(ReadBack& readBack) {
-  readBack.records = 0;
-  readBack.diagnostics = 0;
+RecordSink readBackInto(ReadBack& readBack, const QuizRecord& expected) {
+  readBack = ReadBack{&expected};
   return {&readBack, countRecord, countDiagnostic, nullptr};
 }
 
-bool cameBackAs(const ReadBack& readBack, const QuizRecord& expected) {
-  return readBack.records == 1 && readBack.diagnostics == 0 && readBack.record == expected;
+bool cameBack(const ReadBack& readBack) {
+  return readBack.records == 1 && readBack.diagnostics == 0 && readBack.same;
 }

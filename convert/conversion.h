@@ -97,16 +97,18 @@ struct Rendered {
 TextSink collectInto(Rendered& rendered);
 
 // What a writer's reader made of one record written: how many records and
-// diagnostics, and the last record. Writers check their promise with it.
+// diagnostics, and whether the last record was the one expected. Writers check
+// their promise with it.
 struct ReadBack {
-  QuizRecord record;
+  const QuizRecord* expected = nullptr;
   int records = 0;
   int diagnostics = 0;
+  bool same = false;
 };
 
-// A sink that counts what a reader hands it into `readBack`, which it empties first
-// (keeping the record's memory for the next).
-RecordSink readBackInto(ReadBack& readBack);
+// A sink that counts what a reader hands it into `readBack`, which it empties
+// first, comparing each record with `expected`.
+RecordSink readBackInto(ReadBack& readBack, const QuizRecord& expected);
 
-// True when exactly one record came back, equal to `expected`, and not a word was said.
-bool cameBackAs(const ReadBack& readBack, const QuizRecord& expected);
+// True when exactly one record came back, the one expected, and not a word was said.
+bool cameBack(const ReadBack& readBack);

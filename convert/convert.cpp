@@ -15,6 +15,10 @@ namespace {
 
 using Reader = void (*)(std::string_view bytes, const RecordSink& sink);
 
+void readGiftAlone(std::string_view bytes, const RecordSink& sink) {
+  readGiftInto(bytes, sink);
+}
+
 void readMoodleXmlAlone(std::string_view bytes, const RecordSink& sink) {
   readMoodleXmlInto(bytes, sink);
 }
@@ -24,7 +28,7 @@ Reader readerOf(QuizFormat format) {
     case QuizFormat::Aiken:
       return readAikenInto;
     case QuizFormat::Gift:
-      return readGiftInto;
+      return readGiftAlone;
     case QuizFormat::MoodleXml:
       return readMoodleXmlAlone;
   }

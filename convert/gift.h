@@ -4,10 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/quiz_txt.h"
+
+// What reading GIFT reuses from one question to the next (gift_reader.cpp).
+struct GiftReading;
+struct GiftReadingFree {
+  void operator()(GiftReading* reading) const;
+};
+
+// A reading to reuse, for a writer that reads back each record it writes.
+std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading();
 
 // Reads GIFT text, handing `sink` each record and message as it comes. A
 // multiple-choice question with exactly four answers and at least one right one
@@ -18,7 +29,8 @@
 // answers (a missing-word question) gets "_____" in its text where the answers
 // stood, with a warning. Titles, feedback, comments and $CATEGORY lines are
 // dropped; texts over several lines are joined with single spaces.
-void readGiftInto(std::string_view bytes, const RecordSink& sink);
+// With `reading` given, what it holds is reused rather than made again.
+void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reading = nullptr);
 
 // GIFT's writer at work: where it writes, the count written, and what it reuses
 // from one record to the next.
@@ -27,8 +39,9 @@ struct GiftWriter {
   std::int64_t written = 0;
   QuizRecord expected{};
   std::string text{};
+  std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
   ReadBack back{};
-  std::string quizTxt{};
+  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` as GIFT: the text, then "{", one answer a line ("=" right, "~"

@@ -2,13 +2,36 @@
 // decoded into glyphs (escapes resolved), then taken apart: title, format marker,
 // text, and the answers between the braces.
 #include <algorithm>
-#include <cctype>
+#include <memory>
 #include <string>
 
 #include "convert/gift.h"
 #include "convert/gift_syntax.h"
 #include "convert/source_text.h"
 #include "text/text.h"
+
+// What the reading below keeps from one question to the next, outside the file's
+// own namespace since GiftReading holds it: the format a text says it is in, and
+// the answers of a question.
+enum class GiftFormat { Moodle, Html, Plain, Markdown };
+
+struct GiftAnswer {
+  bool right;  // began with '='
+  bool weighted = false;
+  double weight = 0;
+  std::string_view weightText{};  // as written, among the question's glyphs
+  std::size_t begin = 0;          // its text among the glyphs
+  std::size_t end = 0;
+  GiftFormat format = GiftFormat::Moodle;
+  std::int64_t line = 0;
+};
+
+// An answer with no text that would not be right: Moodle drops it when it saves
+// the question, and so does this reader.
+struct EmptyGiftAnswer {
+  std::int64_t line;
+  bool tildeEquals;  // the "~" of a "~=", written for "=" alone
+};
 
 namespace {
 
@@ -55,87 +78,99 @@ std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
   return std::string_view(g.chars).substr(begin, end - begin);
 }
 
-enum class Format { Moodle, Html, Plain, Markdown };
 
 // Takes a format marker at `pos`, if there is one.
-Format takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, Format otherwise) {
+GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, GiftFormat otherwise) {
   const std::string_view head = plain(g, pos, std::min(end, pos + 10));
   const std::size_t length = formatMarkerLength(head);
   if (length == 0) return otherwise;
   pos += length;
-  if (head.starts_with("[html]")) return Format::Html;
-  if (head.starts_with("[plain]")) return Format::Plain;
-  if (head.starts_with("[markdown]")) return Format::Markdown;
-  return Format::Moodle;
+  if (head.starts_with("[html]")) return GiftFormat::Html;
+  if (head.starts_with("[plain]")) return GiftFormat::Plain;
+  if (head.starts_with("[markdown]")) return GiftFormat::Markdown;
+  return GiftFormat::Moodle;
 }
 
-// A text as quiz.txt can hold it: on one line, ends trimmed.
-struct Text {
-  std::string text;
-  int lines = 1;   // source lines it ran over
-  int breaks = 0;  // "\n" escapes in it
+// What a text lost on its way to one quiz.txt line: the source lines it ran over,
+// the "\n" escapes in it.
+struct TextFacts {
+  int lines = 1;
+  int breaks = 0;
 };
 
-Text buildText(const Glyphs& g, std::size_t begin, std::size_t end) {
-  Text t;
+// Where a text of glyphs [begin, end) begins and ends once trimmed: a carriage
+// return at the end goes with the blanks, as Moodle trims it (the line end of an
+// editor that wrote CR CR LF, or one a text cannot keep anyway).
+void trimText(const Glyphs& g, std::size_t& begin, std::size_t& end) {
+  begin = skipSpaces(g, begin, end);
+  while (end > begin && (isSpace(g, end - 1) || g.chars[end - 1] == '\r')) --end;
+}
+
+bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
+  trimText(g, begin, end);
+  return begin == end;
+}
+
+// The text of glyphs [begin, end) as quiz.txt can hold it, into `text`: on one line,
+// ends trimmed.
+TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text) {
+  TextFacts t;
   const std::string_view chars(g.chars.data(), end);
   for (std::size_t i = chars.find('\n', begin); i < end; i = chars.find('\n', i + 1)) {
     t.breaks += g.literal[i] != 0;
   }
-  begin = skipSpaces(g, begin, end);
-  // A carriage return at the end goes with the blanks, as Moodle trims it: the
-  // line end of an editor that wrote CR CR LF, or one a text cannot keep anyway.
-  while (end > begin && (isSpace(g, end - 1) || g.chars[end - 1] == '\r')) --end;
+  trimText(g, begin, end);
+  text.clear();
   for (std::size_t i = begin; i < end; ++i) {
     const std::size_t lineEnd = std::min(chars.find('\n', i), end);
-    t.text.append(chars.substr(i, lineEnd - i));  // up to the next line end
+    text.append(chars.substr(i, lineEnd - i));  // up to the next line end
     if ((i = lineEnd) == end) break;
     t.lines += g.literal[i] == 0;
-    while (!t.text.empty() && (t.text.back() == ' ' || t.text.back() == '\t')) t.text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     while (i + 1 < end && isSpace(g, i + 1)) {
       ++i;
       t.lines += g.literal[i] == 0 && g.chars[i] == '\n';
     }
-    t.text += ' ';
+    text += ' ';
   }
   return t;
 }
 
-struct Answer {
-  bool right;  // began with '='
-  bool weighted = false;
-  double weight = 0;
-  std::string weightText;
-  Text text;
-  Format format;
-  std::int64_t line;
-};
-
-// An answer with no text that would not be right: Moodle drops it when it saves
-// the question, and so does this reader.
-struct EmptyGiftAnswer {
-  std::int64_t line;
-  bool tildeEquals;  // the "~" of a "~=", written for "=" alone
-};
-
-// A question's answers, the empty ones apart.
-struct GiftAnswers {
-  std::vector<Answer> kept;
-  std::vector<EmptyGiftAnswer> dropped;
-};
-
 // Where a question's pieces stand among its glyphs.
 struct GiftLayout {
   std::size_t text = 0;  // where its text begins, past the title and format marker
-  Format format = Format::Moodle;
+  GiftFormat format = GiftFormat::Moodle;
   std::size_t open = 0;   // its "{"
   std::size_t close = 0;  // its "}"
   std::size_t body = 0;   // its first answer
   std::size_t end = 0;    // where its answers end: "}", or the "####" before it
 };
 
+// "T", "F", "TRUE" or "FALSE" in any case: a true/false question's answer.
+bool isTrueOrFalse(std::string_view word) {
+  for (const std::string_view answer : {"T", "F", "TRUE", "FALSE"}) {
+    if (word.size() == answer.size() && startsCaseless(word, answer)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// What reading GIFT reuses from one question to the next: the question's glyphs,
+// its answers (the empty ones apart) and its record.
+struct GiftReading {
+  Glyphs glyphs{};
+  Glyphs missingWord{};  // a missing-word question's text, the blank in it
+  std::vector<GiftAnswer> kept{};
+  std::vector<EmptyGiftAnswer> dropped{};
+  QuizRecord record{};
+};
+
+namespace {
+
 struct QuestionReader {
   const RecordSink& sink;
+  GiftReading& r;
   const Glyphs& g;
   std::int64_t first;  // the question's first line
 
@@ -149,8 +184,12 @@ struct QuestionReader {
   }
 
   // Warnings for what a text lost on its way to one quiz.txt line.
-  void noteText(const Text& t, Format format, const std::string& what, std::int64_t line) {
-    if (t.lines > 1 && format != Format::Html) {
+  // `part` 0 is the question text, 1 to 4 answers A to D.
+  void noteText(const TextFacts& t, GiftFormat format, int part, std::int64_t line) {
+    if (t.lines <= 1 && t.breaks == 0) return;
+    const std::string what = part == 0 ? std::string("the question text")
+                                       : std::string("answer ") + letterOf(part - 1);
+    if (t.lines > 1 && format != GiftFormat::Html) {
       warn(line, what + " runs over " + std::to_string(t.lines) +
                      " lines; they are joined with single spaces");
     }
@@ -161,7 +200,7 @@ struct QuestionReader {
   }
 
   // The answer at [begin, end) just after its '=' or '~'.
-  bool readAnswer(std::size_t begin, std::size_t end, Format questionFormat, Answer& a) {
+  bool readAnswer(std::size_t begin, std::size_t end, GiftFormat questionFormat, GiftAnswer& a) {
     std::size_t pos = skipSpaces(g, begin, end);
     const std::string_view head = plain(g, pos, end);
     if (const std::size_t length = weightLength(head, a.weight); length > 0) {
@@ -175,7 +214,8 @@ struct QuestionReader {
     }
     pos = skipSpaces(g, pos, end);
     a.format = takeMarker(g, pos, end, questionFormat);
-    a.text = buildText(g, pos, find(g, '#', pos, end));  // '#' starts its feedback
+    a.begin = pos;
+    a.end = find(g, '#', pos, end);  // '#' starts its feedback
     return true;
   }
 
@@ -193,7 +233,7 @@ struct QuestionReader {
         return skip(lineAt(g, pos), "the title opened with \"::\" has no closing \"::\"");
       pos = skipSpaces(g, close + 2, n);
     }
-    at.format = takeMarker(g, pos, n, Format::Moodle);
+    at.format = takeMarker(g, pos, n, GiftFormat::Moodle);
     at.text = pos;
     return true;
   }
@@ -251,9 +291,9 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = at.open + 1; i + 3 < at.close; ++i) {
-      if (isSyntax(g, i, '#') && isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') &&
-          isSyntax(g, i + 3, '#')) {
+    for (std::size_t i = find(g, '#', at.open + 1, at.close); i + 3 < at.close;
+         i = find(g, '#', i + 1, at.close)) {
+      if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;
       }
@@ -268,10 +308,7 @@ struct QuestionReader {
     if (body == end) return skip(lineAt(g, at.open), "an essay question cannot be converted");
     if (isSyntax(g, body, '#'))
       return skip(lineAt(g, at.open), "a numerical question cannot be converted");
-    std::string word = std::string(trimBlanks(plain(g, body, find(g, '#', body, end))));
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
+    if (isTrueOrFalse(trimBlanks(plain(g, body, find(g, '#', body, end))))) {
       return skip(lineAt(g, at.open), "a true/false question cannot be converted");
     }
     if (!isSyntax(g, body, '=') && !isSyntax(g, body, '~')) {
@@ -288,17 +325,17 @@ struct QuestionReader {
 
   // Reads the answers, one from each "=" or "~" to the next. An empty one that
   // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
-  bool readAnswers(const GiftLayout& at, GiftAnswers& answers) {
+  bool readAnswers(const GiftLayout& at) {
     for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
       while (next < at.end && !isSyntax(g, next, '=') && !isSyntax(g, next, '~')) ++next;
-      Answer a{isSyntax(g, i, '='), false, 0, {}, {}, at.format, lineAt(g, i)};
+      GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, lineAt(g, i)};
       if (!readAnswer(i + 1, next, at.format, a)) return false;
-      if (!a.right && !(a.weighted && a.weight > 0) && a.text.text.empty()) {
+      if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
         const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g, next, '=');
-        answers.dropped.push_back({a.line, tildeEquals});
+        r.dropped.push_back({a.line, tildeEquals});
       } else {
-        answers.kept.push_back(std::move(a));
+        r.kept.push_back(a);
       }
       i = next;
     }
@@ -306,15 +343,15 @@ struct QuestionReader {
   }
 
   // Only a question of four answers has a place in quiz.txt.
-  bool checkCount(const GiftLayout& at, const GiftAnswers& answers) {
-    if (answers.kept.size() == 4) return true;
-    const std::size_t empty = answers.dropped.size();
-    std::string count = std::to_string(answers.kept.size()) + " answers";
+  bool checkCount(const GiftLayout& at) {
+    if (r.kept.size() == 4) return true;
+    const std::size_t empty = r.dropped.size();
+    std::string count = std::to_string(r.kept.size()) + " answers";
     if (empty > 0) {
       count += empty == 1 ? " once its empty answer is dropped"
                           : " once its " + std::to_string(empty) + " empty answers are dropped";
     }
-    const bool tildeEquals = std::any_of(answers.dropped.begin(), answers.dropped.end(),
+    const bool tildeEquals = std::any_of(r.dropped.begin(), r.dropped.end(),
                                          [](const EmptyGiftAnswer& e) { return e.tildeEquals; });
     return skip(lineAt(g, at.open),
                 "a multiple-choice question with " + count +
@@ -325,8 +362,8 @@ struct QuestionReader {
   }
 
   // Says which empty answers were dropped.
-  void noteDropped(const GiftAnswers& answers) {
-    for (const EmptyGiftAnswer& e : answers.dropped) {
+  void noteDropped() {
+    for (const EmptyGiftAnswer& e : r.dropped) {
       warn(e.line, e.tildeEquals ? "the empty answer in \"~=\" is dropped, as Moodle drops it "
                                    "(\"=\" alone marks a right answer)"
                                  : "an empty answer (a \"~\" with no text) is dropped, as Moodle "
@@ -336,25 +373,28 @@ struct QuestionReader {
 
   bool read() {
     GiftLayout at;
-    GiftAnswers answers;
+    r.kept.clear();
+    r.dropped.clear();
+    QuizRecord& record = r.record;
+    record.answers.clear();
+    record.line = first;
     if (!takeHead(at) || !findBraces(at) || !checkTextAfter(at)) return false;
     findAnswers(at);
-    QuizRecord record{{}, {}, {}, first};
-    if (!checkMultipleChoice(at) || !readAnswers(at, answers) || !checkCount(at, answers) ||
-        !markRight(at, answers.kept, record)) {
+    if (!checkMultipleChoice(at) || !readAnswers(at) || !checkCount(at) ||
+        !markRight(at, r.kept, record)) {
       return false;
     }
-    noteDropped(answers);
-    keep(at, answers.kept, std::move(record));
+    noteDropped();
+    keep(at, r.kept, record);
     return true;
   }
 
   // The question text: everything outside the answers. Where text follows them,
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
-  Text questionText(const GiftLayout& at) {
+  TextFacts questionText(const GiftLayout& at, std::string& into) {
     const std::size_t after = textAfter(g, at.close);
-    if (after == g.chars.size()) return buildText(g, at.text, at.open);
-    Glyphs text;
+    if (after == g.chars.size()) return buildText(g, at.text, at.open, into);
+    Glyphs& text = r.missingWord;
     text.chars.assign(g.chars, at.text, at.open - at.text);
     text.literal.assign(g.literal, at.text, at.open - at.text);
     text.chars += kBlank;
@@ -364,26 +404,26 @@ struct QuestionReader {
     warn(lineAt(g, at.open),
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
-    return buildText(text, 0, text.chars.size());
+    return buildText(text, 0, text.chars.size(), into);
   }
 
   // Marks the right answers on `record`, with warnings where the weights do not
   // carry over.
-  bool markRight(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord& record) {
+  bool markRight(const GiftLayout& at, const std::vector<GiftAnswer>& answers, QuizRecord& record) {
     const std::size_t open = at.open;
     const bool anyEquals =
-        std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
+        std::any_of(answers.begin(), answers.end(), [](const GiftAnswer& a) { return a.right; });
     std::vector<int> byWeight;
     std::string changed;  // weights that do not carry over
     for (int i = 0; i < 4; ++i) {
-      const Answer& a = answers[static_cast<std::size_t>(i)];
+      const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       const bool right = anyEquals ? a.right : a.weighted && a.weight > 0;
       if (right) record.answers.push_back(i);
       if (!anyEquals && right) byWeight.push_back(i);
       const bool multiRightByWeight = !anyEquals && right;
       if (a.weighted && a.weight != (right ? 100 : 0) && !multiRightByWeight) {
         if (!changed.empty()) changed += ", ";
-        changed += std::string(1, letterOf(i)) + " (" + a.weightText + "%) counts as " +
+        changed += std::string(1, letterOf(i)) + " (" + std::string(a.weightText) + "%) counts as " +
                    (right ? "fully right" : "wrong");
       }
     }
@@ -395,9 +435,9 @@ struct QuestionReader {
                              letterList(byWeight) +
                              ") are taken as right, and any one of them now counts as fully right");
     } else if (byWeight.size() == 1 && answers[byWeight[0]].weight != 100) {
-      const Answer& a = answers[static_cast<std::size_t>(byWeight[0])];
+      const GiftAnswer& a = answers[static_cast<std::size_t>(byWeight[0])];
       warn(lineAt(g, open), std::string("no answer begins with \"=\": answer ") +
-                             letterOf(byWeight[0]) + " (" + a.weightText +
+                             letterOf(byWeight[0]) + " (" + std::string(a.weightText) +
                              "%), the only one with a positive weight, is taken as fully right");
     }
     if (!changed.empty()) warn(lineAt(g, open), "answer weights are not kept: " + changed);
@@ -405,18 +445,15 @@ struct QuestionReader {
   }
 
   // Puts the texts on `record`, with warnings for what they lost, and keeps it.
-  void keep(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord record) {
-    const Format format = at.format;
-    const Text text = questionText(at);
-    noteText(text, format, "the question text", first);
-    record.text = text.text;
-    bool html = format == Format::Html && record.text.find_first_of("<&") != std::string::npos;
+  void keep(const GiftLayout& at, const std::vector<GiftAnswer>& answers, QuizRecord& record) {
+    const GiftFormat format = at.format;
+    noteText(questionText(at, record.text), format, 0, first);
+    bool html = format == GiftFormat::Html && record.text.find_first_of("<&") != std::string::npos;
     for (int i = 0; i < 4; ++i) {
-      const Answer& a = answers[static_cast<std::size_t>(i)];
-      noteText(a.text, a.format, std::string("answer ") + letterOf(i), a.line);
-      record.options[i] = a.text.text;
-      html = html ||
-             (a.format == Format::Html && a.text.text.find_first_of("<&") != std::string::npos);
+      const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
+      std::string& option = record.options[static_cast<std::size_t>(i)];
+      noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.line);
+      html = html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
     }
     if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
     sendRecord(sink, record);
@@ -440,12 +477,13 @@ void appendLine(const SourceLine& line, Glyphs& glyphs) {
   appendGlyphs(line.text, glyphs);
 }
 
-// Reads the question whose lines `glyphs` hold, and empties them for the next.
-void readQuestion(Glyphs& glyphs, const RecordSink& sink) {
+// Reads the question whose lines `reading.glyphs` hold, and empties them for the next.
+void readQuestion(GiftReading& reading, const RecordSink& sink) {
+  Glyphs& glyphs = reading.glyphs;
   if (glyphs.lineNumbers.empty()) return;
   const std::int64_t first = glyphs.lineNumbers.front();
   sendSettled(sink, first);
-  QuestionReader{sink, glyphs, first}.read();
+  QuestionReader{sink, reading, glyphs, first}.read();
   glyphs.chars.clear();
   glyphs.literal.clear();
   glyphs.lineStarts.clear();
@@ -454,14 +492,24 @@ void readQuestion(Glyphs& glyphs, const RecordSink& sink) {
 
 }  // namespace
 
-void readGiftInto(std::string_view bytes, const RecordSink& sink) {
-  Glyphs question;
+void GiftReadingFree::operator()(GiftReading* reading) const {
+  delete reading;
+}
+
+std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading() {
+  return std::unique_ptr<GiftReading, GiftReadingFree>(new GiftReading);
+}
+
+void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reuse) {
+  std::unique_ptr<GiftReading, GiftReadingFree> own;
+  if (reuse == nullptr) reuse = (own = newGiftReading()).get();
+  GiftReading& reading = *reuse;
   forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
     if (isBlank(line.text)) {
-      readQuestion(question, sink);
+      readQuestion(reading, sink);
     } else if (!isCommentOrCategory(line.text)) {
-      appendLine(line, question);
+      appendLine(line, reading.glyphs);
     }
   });
-  readQuestion(question, sink);
+  readQuestion(reading, sink);
 }

@@ -60,10 +60,16 @@ std::string escapeGift(std::string_view text) {
 }
 
 void appendEscapedGift(std::string& out, std::string_view text) {
-  constexpr std::string_view kSpecialOrBackslash = "~=#{}:\\";
+  // The bytes that may need a backslash: GIFT's special characters and the backslash.
+  static constexpr auto kMayNeedEscape = [] {
+    std::array<bool, 256> may{};
+    for (const char c : std::string_view("~=#{}:\\")) may[static_cast<unsigned char>(c)] = true;
+    return may;
+  }();
   while (!text.empty()) {
     // Most of a text needs no escape: it goes over a run at a time.
-    const std::size_t next = std::min(text.find_first_of(kSpecialOrBackslash), text.size());
+    std::size_t next = 0;
+    while (next < text.size() && !kMayNeedEscape[static_cast<unsigned char>(text[next])]) ++next;
     out.append(text.substr(0, next));
     text.remove_prefix(next);
     if (text.empty()) break;

@@ -25,18 +25,19 @@ std::string_view keptInGift(std::string_view text) {
   return text;
 }
 
-// Why the `name`d text cannot be said in GIFT at all, or empty when it can.
-std::string whyBlank(std::string_view text, const std::string& name) {
+// Why part `part` of a record (0: the question text), `text`, cannot be said in
+// GIFT at all, or empty when it can.
+std::string whyBlank(std::string_view text, int part) {
   if (!keptInGift(text).empty()) return {};
-  if (text.find('\r') == std::string_view::npos) return name + " is blank";
-  return name +
+  if (text.find('\r') == std::string_view::npos) return partName(part) + " is blank";
+  return partName(part) +
          " is nothing but blanks and carriage returns, which GIFT does not keep at the "
          "ends of a text";
 }
 
 // Why `record` cannot be said in GIFT, or empty when it can.
 std::string whyNotGift(const QuizRecord& record) {
-  if (std::string why = whyBlank(record.text, "the question text"); !why.empty()) return why;
+  if (std::string why = whyBlank(record.text, 0); !why.empty()) return why;
   const std::string_view text = keptInGift(record.text);
   if (text.starts_with("//"))
     return "the question text begins with \"//\", which GIFT reads as a comment";
@@ -46,7 +47,7 @@ std::string whyNotGift(const QuizRecord& record) {
            "\", which GIFT reads as a format marker";
   }
   for (int i = 0; i < 4; ++i) {
-    if (std::string why = whyBlank(record.options[i], optionName(i)); !why.empty()) return why;
+    if (std::string why = whyBlank(record.options[i], i + 1); !why.empty()) return why;
     const std::string_view option = keptInGift(record.options[i]);
     double percent = 0;
     std::size_t length = weightLength(option, percent);
@@ -56,7 +57,9 @@ std::string whyNotGift(const QuizRecord& record) {
              "\", which GIFT reads as part of the answer's syntax";
     }
   }
-  if (sortedDistinct(record.answers).size() == 4) {
+  unsigned right = 0;
+  for (const int answer : record.answers) right |= 1u << answer;
+  if (right == 0xF) {
     return "all four options are right, and GIFT reads answers with no \"~\" among them as a "
            "short-answer question";
   }
@@ -114,9 +117,8 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   keptInGift(record, expected, trimmed, carriageReturn);
   giftQuestion(expected, writer.text);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-  readGiftInto(writer.text, readBackInto(writer.back));
-  if (!cameBackAs(writer.back, expected) ||
-      !comesThroughQuizTxt(writer.back.record, writer.quizTxt)) {
+  readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
+  if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
     sendDiagnostic(
         writer.out, record.line, true,
         "the question cannot be written as GIFT without changing it" + skippedAt(record.line));

@@ -22,6 +22,7 @@
 #include "convert/destination.h"
 #include "convert/detect_format.h"
 #include "platform/program_io.h"
+#include "question_bank/quiz_storage.h"
 #include "text/text.h"
 
 namespace {
@@ -215,10 +216,18 @@ int parseCommandLine(const std::vector<std::string>& arguments, Request& request
   return checkInputs(request);
 }
 
-bool readAll(std::istream& in, std::string& bytes, std::string& why) {
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+// Reads the rest of `in` onto `bytes`, a piece at a time into the room they have,
+// which grows by half again when it runs out. Throws std::bad_alloc when it cannot.
+bool readAll(std::istream& in, QuizStorage& bytes, std::string& why) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  while (in) {
+    if (bytes.size == bytes.capacity &&
+        !growQuizStorage(bytes, bytes.capacity + std::max(bytes.capacity / 2, kPiece))) {
+      throw std::bad_alloc();
+    }
+    const std::size_t room = std::min(bytes.capacity - bytes.size, kPiece);
+    in.read(bytes.block.get() + bytes.size, static_cast<std::streamsize>(room));
+    bytes.size += static_cast<std::size_t>(in.gcount());
   }
   if (in.bad()) why = errno != 0 ? std::strerror(errno) : "read error";
   return !in.bad();
@@ -226,7 +235,7 @@ bool readAll(std::istream& in, std::string& bytes, std::string& why) {
 
 // Reads all of `name` ("-": standard input) into `bytes`; false, with the reason
 // in `why`, when it cannot.
-bool readInput(const std::string& name, std::string& bytes, std::string& why) {
+bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
   errno = 0;
   if (name == "-") return readAll(std::cin, bytes, why);
   const std::filesystem::path path = pathOfName(name);
@@ -240,9 +249,12 @@ bool readInput(const std::string& name, std::string& bytes, std::string& why) {
     why = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;
   }
-  // Room for the whole file at once: growing to it would hold it twice for a moment.
+  // Room for the whole file at once, in the game's own kind of block (huge pages,
+  // where a bank of hundreds of megabytes costs a hundred page faults, not tens of
+  // thousands): growing to it would hold it twice for a moment. A byte more, so that
+  // the end is found without growing.
   if (const auto size = std::filesystem::file_size(path, ignored); !ignored) {
-    bytes.reserve(static_cast<std::size_t>(size));
+    if (!growQuizStorage(bytes, static_cast<std::size_t>(size) + 1)) throw std::bad_alloc();
   }
   return readAll(in, bytes, why);
 }
@@ -252,7 +264,7 @@ std::string shownName(const std::string& name) {
 }
 
 // Reads `name` whole; false, once said on standard error, when it cannot be read.
-bool readSource(const std::string& name, std::string& bytes) {
+bool readSource(const std::string& name, QuizStorage& bytes) {
   std::string why;
   if (readInput(name, bytes, why)) return true;
   say(std::string(kName) + ": cannot read '" + shownName(name) + "': " + why + "\n");
@@ -323,8 +335,9 @@ ConvertTally convertInto(const Request& request, QuizFormat format, std::string_
 
 int convert(const Request& request) {
   const std::string& input = request.inputs.front();
-  std::string bytes;
-  if (!readSource(input, bytes)) return 2;
+  QuizStorage storage;
+  if (!readSource(input, storage)) return 2;
+  const std::string_view bytes = bytesOf(storage);
   if (refuseUtf16(input, bytes, request.toQuiz && request.format == QuizFormat::MoodleXml)) {
     return 2;
   }
@@ -341,8 +354,9 @@ int convert(const Request& request) {
 }
 
 int convertDropped(const std::string& input, const Request& request) {
-  std::string bytes;
-  if (!readSource(input, bytes)) return 2;
+  QuizStorage storage;
+  if (!readSource(input, storage)) return 2;
+  const std::string_view bytes = bytesOf(storage);
   const std::string shown = shownName(input);
   const std::optional<QuizFormat> format = detectFormat(bytes);
   if (refuseUtf16(input, bytes, format == QuizFormat::MoodleXml)) return 2;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/quiz_txt.h"
 
 // The XML reader's parser (xml/xml_reader.h), kept from one document to the next.
 struct XmlParser;
@@ -45,7 +46,7 @@ struct MoodleXmlWriter {
   std::string xml{};
   std::string document{};
   ReadBack back{};
-  std::string quizTxt{};
+  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` into a UTF-8 Moodle XML document that Moodle imports as it is:

@@ -156,9 +156,8 @@ bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& ex
   if (!writer.parser) writer.parser.reset(newXmlParser());
   std::string& document = writer.document;
   ((document.assign(kDocumentStart) += std::string_view(writer.xml).substr(from)) += kDocumentEnd);
-  readMoodleXmlInto(document, readBackInto(writer.back), writer.parser.get());
-  return cameBackAs(writer.back, expected) &&
-         comesThroughQuizTxt(writer.back.record, writer.quizTxt);
+  readMoodleXmlInto(document, readBackInto(writer.back, expected), writer.parser.get());
+  return cameBack(writer.back) && comesThroughQuizTxt(expected, *writer.quizTxt);
 }
 
 void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,

@@ -1,9 +1,7 @@
 #include "convert/quiz_txt.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <initializer_list>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -11,6 +9,26 @@
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
 #include "text/text.h"
+
+// The game's parser, reading the records checked one after another, and what it made
+// of the record read last.
+struct QuizTxtCheck {
+  std::string text{};  // the record's text
+  const QuizRecord* record = nullptr;
+  std::int64_t questions = 0;
+  bool clean = true;
+  bool matches = false;
+  QuizParser parser{};
+  bool reading = false;  // the parser is made, and stands where a record may begin
+};
+
+void QuizTxtCheckFree::operator()(QuizTxtCheck* check) const {
+  delete check;
+}
+
+std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> newQuizTxtCheck() {
+  return std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree>(new QuizTxtCheck);
+}
 
 namespace {
 
@@ -105,7 +123,10 @@ void recordText(const QuizRecord& r, std::string& text) {
   text.assign(r.text) += '\n';
   for (const std::string& option : r.options) (text += option) += '\n';
   text += "Correct: ";
-  text += letterList(r.answers);
+  for (std::size_t i = 0; i < r.answers.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += letterOf(r.answers[i]);
+  }
   text += '\n';
 }
 
@@ -120,67 +141,61 @@ bool isQuestion(const Question& q, const QuizRecord& r) {
   return std::equal(r.answers.begin(), r.answers.end(), q.correctAnswers.begin());
 }
 
-// What the game's parser made of a text that should hold `record` as its question
-// number `wanted`. A message of the checker's counts against it: a problem, a blank
-// option, a letter given twice, a separator with text. The notes on where lines
-// stand or how the file is encoded (an answer-like text, bytes that are not UTF-8)
-// do not make a record load differently.
-struct LoadCheck {
-  const QuizRecord& record;
-  std::int64_t wanted;
-  std::int64_t questions = 0;
-  bool clean = true;
-  bool matches = false;
-};
+QuizTxtCheck& checkOf(void* context) {
+  return *static_cast<QuizTxtCheck*>(context);
+}
 
+// A message of the checker's counts against a record: a problem, a blank option, a
+// letter given twice, a separator with text. The notes on where lines stand or how
+// the file is encoded (an answer-like text, bytes that are not UTF-8) do not make a
+// record load differently.
 void onProblem(void* context, const Problem&, std::string_view) {
-  static_cast<LoadCheck*>(context)->clean = false;
+  checkOf(context).clean = false;
 }
 
 void onQuestion(void* context, const Question& question, std::int64_t) {
-  LoadCheck& check = *static_cast<LoadCheck*>(context);
+  QuizTxtCheck& check = checkOf(context);
   if (repeatsALetter(question)) check.clean = false;
-  if (++check.questions == check.wanted) check.matches = isQuestion(question, check.record);
+  if (++check.questions == 1) check.matches = isQuestion(question, *check.record);
 }
 
 void onLine(void* context, const QuizLine& line) {
-  LoadCheck& check = *static_cast<LoadCheck*>(context);
   if ((line.role == LineRole::Option && isBlank(line.text)) ||
       (line.role == LineRole::Separator && !isBlank(line.text))) {
-    check.clean = false;
+    checkOf(context).clean = false;
   }
 }
 
-// True when the game reads the text made of `pieces` as `questions` questions, with
-// `record` as number `wanted`, and not a single message.
-bool loadsAs(std::initializer_list<std::string_view> pieces, const QuizRecord& record,
-             std::int64_t wanted, std::int64_t questions) {
-  LoadCheck check{record, wanted};
-  ParseSink sink;
-  sink.context = &check;
-  sink.problem = onProblem;
-  sink.question = onQuestion;
-  sink.line = onLine;
-  sink.keepQuestions = false;
-  // The record being read lives on the stack: no allocation for a question of a
-  // usual size.
-  std::array<std::byte, 2048> buffer;
-  std::pmr::monotonic_buffer_resource memory(buffer.data(), buffer.size());
-  QuizParser parser = newQuizParser(&memory, sink);
-  for (const std::string_view piece : pieces) feedQuizBytes(parser, piece);
-  return finishQuiz(parser).questionCount == questions && check.clean && check.matches;
-}
-
-// A record that loads cleanly, for a record to stand between.
-constexpr std::string_view kOther = "Q\nA\nB\nC\nD\nCorrect: A\n";
-constexpr std::string_view kOtherBefore = "Q\nA\nB\nC\nD\nCorrect: A\n\n";
-constexpr std::string_view kOtherAfter = "\nQ\nA\nB\nC\nD\nCorrect: A\n";
-
-// True when `text`, as the game reads it, is `record` with not a single message,
-// both as a file of its own and between two other records.
-bool loadsBackCleanly(std::string_view text, const QuizRecord& record) {
-  static_assert(kOtherBefore.substr(0, kOther.size()) == kOther && kOtherAfter.substr(1) == kOther);
-  return loadsAs({text}, record, 1, 1) && loadsAs({kOtherBefore, text, kOtherAfter}, record, 2, 3);
+// True when `check.text`, as the game reads it, is `record` with not a single
+// message. The records checked are read one after another, a blank line between
+// them, as one quiz.txt: after a kept record and the line that parts it from the
+// next, the game's parser stands where it stands at the start of a file, but for
+// a byte order mark, which only the start of a file loses. So each record reads as
+// it would alone, in a file of its own, where a text that begins with that mark
+// would lose it: such a text does not load back.
+bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
+  if (record.text.starts_with(kByteOrderMark)) return false;
+  if (!check.reading) {
+    ParseSink sink;
+    sink.context = &check;
+    sink.problem = onProblem;
+    sink.question = onQuestion;
+    sink.line = onLine;
+    sink.keepQuestions = false;
+    check.parser = newQuizParser(std::pmr::get_default_resource(), sink);
+    check.reading = true;
+  }
+  check.record = &record;
+  check.questions = 0;
+  check.clean = true;
+  check.matches = false;
+  feedQuizBytes(check.parser, check.text);
+  feedQuizBytes(check.parser, "\n");
+  const bool loads = check.questions == 1 && check.clean && check.matches &&
+                     check.parser.expect == QuizParser::Expect::Text;
+  // After a record that did not load, reading starts afresh.
+  if (!loads) check.reading = false;
+  return loads;
 }
 
 // Why `text` cannot stand on a quiz.txt line as it is, or empty when it can.
@@ -194,10 +209,10 @@ std::string whyNotALine(std::string_view text) {
   return {};
 }
 
-// Makes `record` what quiz.txt writes of itself and its text `text`. Returns why
-// it cannot be written, or empty; `droppedCr` gets a bit for each part (1: the
+// Makes `record` what quiz.txt writes of itself, and its text `check.text`. Returns
+// why it cannot be written, or empty; `droppedCr` gets a bit for each part (1: the
 // question text) whose carriage returns at the end are dropped.
-std::string quizTxtOf(QuizRecord& record, std::string& text, unsigned& droppedCr) {
+std::string quizTxtOf(QuizRecord& record, QuizTxtCheck& check, unsigned& droppedCr) {
   for (int part = 0; part < 5; ++part) {
     std::string& t = part == 0 ? record.text : record.options[part - 1];
     // The game drops a CR before a line end, so one at the end of a text cannot
@@ -206,8 +221,10 @@ std::string quizTxtOf(QuizRecord& record, std::string& text, unsigned& droppedCr
     while (t.ends_with('\r')) t.pop_back();
     if (const std::string why = whyNotALine(t); !why.empty()) return partName(part) + " " + why;
   }
-  recordText(record, text);
-  if (!loadsBackCleanly(text, record)) return "the record would not load back in the game as it is";
+  recordText(record, check.text);
+  if (!loadsBackCleanly(check, record)) {
+    return "the record would not load back in the game as it is";
+  }
   return {};
 }
 
@@ -283,7 +300,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   QuizRecord& record = writer.record;
   record = original;
   unsigned droppedCr = 0;
-  if (const std::string whyNot = quizTxtOf(record, writer.text, droppedCr); !whyNot.empty()) {
+  if (const std::string whyNot = quizTxtOf(record, *writer.check, droppedCr); !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
   }
@@ -299,7 +316,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
                        "; both are written");
   }
   if (writer.written++ > 0) sendText(writer.out, "\n");
-  sendText(writer.out, writer.text);
+  sendText(writer.out, writer.check->text);
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
@@ -310,7 +327,7 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   return out;
 }
 
-bool comesThroughQuizTxt(const QuizRecord& record, std::string& text) {
+bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
   if (endsInCr(record.text) || std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
@@ -321,6 +338,6 @@ bool comesThroughQuizTxt(const QuizRecord& record, std::string& text) {
                   [](const std::string& t) { return !whyNotALine(t).empty(); })) {
     return false;
   }
-  recordText(record, text);
-  return loadsBackCleanly(text, record);
+  recordText(record, check.text);
+  return loadsBackCleanly(check, record);
 }

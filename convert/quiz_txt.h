@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,15 @@ void readQuizTxtInto(std::string_view bytes, const RecordSink& sink);
 // readQuizTxtInto, all at once.
 Conversion readQuizTxt(std::string_view bytes);
 
+// The game's parser kept for checking record after record (quiz_txt.cpp).
+struct QuizTxtCheck;
+struct QuizTxtCheckFree {
+  void operator()(QuizTxtCheck* check) const;
+};
+
+// A check to keep, for a writer that checks each record it writes.
+std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> newQuizTxtCheck();
+
 // quiz.txt's writer at work: where it writes, the count written, the question texts
 // written so far, and what it reuses from one record to the next.
 struct QuizTxtWriter {
@@ -25,7 +35,7 @@ struct QuizTxtWriter {
   std::int64_t written = 0;
   SeenTexts seen{};
   QuizRecord record{};
-  std::string text{};
+  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> check = newQuizTxtCheck();
 };
 
 // Writes `record` as quiz.txt: seven lines, a blank line between it and the one
@@ -39,5 +49,5 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 
 // True when `record`, written as quiz.txt, loads in the game as exactly itself
 // with not a single message: the end every other format's writer must reach.
-// `text` is room for the record's text, reused from one call to the next.
-bool comesThroughQuizTxt(const QuizRecord& record, std::string& text);
+// `check` reads each record after those it read before.
+bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check);
