@@ -137,6 +137,26 @@ bool equalCaseless(std::string_view a, std::string_view lowerCase) {
          });
 }
 
+// A set of bytes, one flag each, for scanning a text for the first of them.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byteSet(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+constexpr ByteSet kMarkupOrReference = byteSet("<&");
+constexpr ByteSet kEscapedInHtml = byteSet("&<>\"");
+// The bytes that white space starts with: U+00A0 is C2 A0.
+constexpr ByteSet kMayBeWhiteSpace = byteSet(" \t\n\r\f\xC2");
+
+// Where the first byte of `set` stands in `text` from `pos` on, else its end.
+std::size_t skipOver(std::string_view text, std::size_t pos, const ByteSet& set) {
+  while (pos < text.size() && !set[static_cast<unsigned char>(text[pos])]) ++pos;
+  return pos;
+}
+
 // The width of the white space character at `pos` (U+00A0 is two bytes), else 0.
 std::size_t whiteSpaceAt(std::string_view text, std::size_t pos) {
   const char c = text[pos];
@@ -260,25 +280,47 @@ std::size_t takeMarkup(std::string_view html, std::size_t pos, PlainText& out, s
 
 PlainText plainTextOfHtml(std::string_view html) {
   PlainText out;
-  std::string raw;
-  raw.reserve(html.size());
-  for (std::size_t pos = 0; pos < html.size();) {
-    const std::size_t special = html.find_first_of("<&", pos);
-    raw.append(html.substr(pos, special - pos));
-    if (special == std::string_view::npos) break;
-    pos = html[special] == '<' ? takeMarkup(html, special, out, raw)
-                               : takeReference(html, special, out, raw);
-  }
-  out.text = collapseWhiteSpace(raw);
+  plainTextOfHtml(html, out);
   return out;
+}
+
+void plainTextOfHtml(std::string_view html, PlainText& out) {
+  out.lines = 1;
+  out.pictures = 0;
+  out.unknownNames = 0;
+  out.firstUnknown.clear();
+  out.text.clear();
+  std::size_t special = skipOver(html, 0, kMarkupOrReference);
+  if (special == html.size()) {
+    // Most texts hold no markup and no reference: they only collapse.
+    appendCollapsed(out.text, html);
+    return;
+  }
+  std::string raw(html.substr(0, special));
+  for (std::size_t pos = special; pos < html.size();) {
+    pos = html[pos] == '<' ? takeMarkup(html, pos, out, raw) : takeReference(html, pos, out, raw);
+    special = skipOver(html, pos, kMarkupOrReference);
+    raw.append(html.substr(pos, special - pos));
+    pos = special;
+  }
+  appendCollapsed(out.text, raw);
 }
 
 PlainText plainTextOfPlain(std::string_view text) {
   PlainText out;
-  std::int64_t lineFeeds = 0;
-  out.text = collapseWhiteSpace(text, &lineFeeds);
-  out.lines += lineFeeds;
+  plainTextOfPlain(text, out);
   return out;
+}
+
+void plainTextOfPlain(std::string_view text, PlainText& out) {
+  out.lines = 1;
+  out.pictures = 0;
+  out.unknownNames = 0;
+  out.firstUnknown.clear();
+  out.text.clear();
+  std::int64_t lineFeeds = 0;
+  appendCollapsed(out.text, text, &lineFeeds);
+  out.lines += lineFeeds;
 }
 
 std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
@@ -288,26 +330,37 @@ std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
   return out;
 }
 
+// Where the text that starts at `pos` (no white space) ends: at white space other
+// than a lone space between two other characters, which collapses to itself.
+std::size_t endOfCollapsedRun(std::string_view text, std::size_t pos) {
+  for (;;) {
+    pos = skipOver(text, pos, kMayBeWhiteSpace);
+    if (pos == text.size()) return pos;
+    const std::size_t width = whiteSpaceAt(text, pos);
+    const bool loneSpace =
+        text[pos] == ' ' && pos + 1 < text.size() && whiteSpaceAt(text, pos + 1) == 0;
+    if (width > 0 && !loneSpace) return pos;
+    ++pos;
+  }
+}
+
 void appendCollapsed(std::string& out, std::string_view text, std::int64_t* lineFeeds) {
   const std::size_t start = out.size();
-  bool spaceDue = false;
-  std::int64_t feedsDue = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    if (const std::size_t width = whiteSpaceAt(text, pos); width > 0) {
+    bool spaceDue = false;
+    std::int64_t feedsDue = 0;
+    for (std::size_t width = 0; pos < text.size() && (width = whiteSpaceAt(text, pos)) > 0;) {
       spaceDue = true;
       feedsDue += text[pos] == '\n';
       pos += width;
-      continue;
     }
+    if (pos == text.size()) break;
     if (spaceDue && out.size() > start) {
       out += ' ';
       if (lineFeeds != nullptr) *lineFeeds += feedsDue;
     }
-    spaceDue = false;
-    feedsDue = 0;
-    // The run of characters up to the next white space goes over at once.
-    std::size_t end = pos + 1;
-    while (end < text.size() && whiteSpaceAt(text, end) == 0) ++end;
+    // The text up to the next white space that changes goes over at once.
+    const std::size_t end = endOfCollapsedRun(text, pos);
     out.append(text.substr(pos, end - pos));
     pos = end;
   }
@@ -338,7 +391,7 @@ std::string escapeHtml(std::string_view text) {
 
 void appendEscapedHtml(std::string& out, std::string_view text) {
   while (!text.empty()) {
-    const std::size_t special = std::min(text.find_first_of("&<>\""), text.size());
+    const std::size_t special = skipOver(text, 0, kEscapedInHtml);
     out.append(text.substr(0, special));
     if (special == text.size()) break;
     switch (text[special]) {

@@ -23,9 +23,15 @@ struct PlainText {
 // written); then every run of white space one space, and the ends trimmed.
 PlainText plainTextOfHtml(std::string_view html);
 
+// plainTextOfHtml into `out`, whose memory it reuses.
+void plainTextOfHtml(std::string_view html, PlainText& out);
+
 // `text` on one line: every run of white space one space, the ends trimmed; the
 // lines it ran over counted.
 PlainText plainTextOfPlain(std::string_view text);
+
+// plainTextOfPlain into `out`, whose memory it reuses.
+void plainTextOfPlain(std::string_view text, PlainText& out);
 
 // `text` with every run of white space (space, tab, CR, LF, form feed, U+00A0) one
 // space and none at its ends: the text as HTML shows it. Adds to `lineFeeds` the

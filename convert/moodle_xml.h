@@ -12,11 +12,19 @@
 #include "convert/conversion.h"
 #include "convert/quiz_txt.h"
 
-// The XML reader's parser (xml/xml_reader.h), kept from one document to the next.
-struct XmlParser;
+// What reading Moodle XML reuses from one document to the next, the XML parser
+// too (moodle_xml_reader.cpp).
+struct MoodleXmlReading;
+struct MoodleXmlReadingFree {
+  void operator()(MoodleXmlReading* reading) const;
+};
+
+// A reading to reuse, with an XML parser of its own, for a writer that reads back
+// each record it writes.
+std::unique_ptr<MoodleXmlReading, MoodleXmlReadingFree> newMoodleXmlReading();
 
 // Reads Moodle XML, handing `sink` each record and message as it comes, with
-// `parser` (reset for the document) where one is given, else with one of its own.
+// `reading` where one is given, else with one of its own.
 // A multiple-choice question with exactly four answers that are
 // not empty and at least one whose fraction is above 0 becomes a record (options
 // in file order, right those above 0); empty answers are dropped, with a warning,
@@ -26,25 +34,31 @@ struct XmlParser;
 // each on one line. Where the XML is not well-formed, the questions before that
 // point come through and the rest is reported unread.
 void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink,
-                       XmlParser* parser = nullptr);
+                       MoodleXmlReading* reading = nullptr);
+
+// Starts one long document on `reading` (which must have a parser of its own), read
+// a piece at a time by readMoodleXmlPiece: a writer reads back each question it
+// writes as the next piece of one document.
+void startMoodleXmlPieces(MoodleXmlReading& reading);
+
+// Reads the next piece of that document, handing `sink` the records and messages of
+// all it completes. False once the document has failed, which is reported: it is
+// over, and another must be started.
+bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece,
+                        const RecordSink& sink);
 
 // readMoodleXmlInto, all at once.
 Conversion readMoodleXml(std::string_view bytes);
 
-// Gives an XML parser back (xml_reader.h's freeXmlParser).
-struct XmlParserFree {
-  void operator()(XmlParser* parser) const;
-};
-
 // Moodle XML's writer at work: where it writes, the count written, and what it
-// reuses from one record to the next: the parser that reads each question back.
+// reuses from one record to the next: the reading of each question back.
 struct MoodleXmlWriter {
   TextSink out;
   std::int64_t written = 0;
-  std::unique_ptr<XmlParser, XmlParserFree> parser{};
+  std::unique_ptr<MoodleXmlReading, MoodleXmlReadingFree> reading = newMoodleXmlReading();
   QuizRecord expected{};
+  bool readingOn = false;  // `reading` has a document going, with every question read
   std::string xml{};
-  std::string document{};
   ReadBack back{};
   std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };

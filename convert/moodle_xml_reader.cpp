@@ -12,11 +12,6 @@
 #include "text/text.h"
 #include "xml/xml_reader.h"
 
-namespace {
-
-// The longest start of a name from the file (an element's, a type) a message quotes.
-constexpr std::size_t kNameShown = 40;
-
 struct SeenAnswer {
   std::int64_t line = 0;
   bool formatGiven = false;
@@ -37,23 +32,48 @@ struct SeenQuestion {
   std::string text;
   bool singleGiven = false;
   std::string single;
-  std::vector<SeenAnswer> answers;
+  std::vector<SeenAnswer> answers;  // the first answerCount are this question's
+  std::size_t answerCount = 0;
 };
 
 // The children of a question whose content is read.
-enum class Part { Other, QuestionText, Answer, Single };
+enum class MoodlePart { Other, QuestionText, Answer, Single };
 
-struct MoodleReading {
-  const RecordSink& sink;
+// An answer judged to be one of the four.
+struct KeptAnswer {
+  const SeenAnswer* seen = nullptr;
+  PlainText text{};
+  bool plain = false;
+};
+
+// Reading a Moodle XML document, and what it reuses from one question (and one
+// document) to the next: the question being gathered, its answers judged, its
+// record, and the XML parser.
+struct MoodleXmlReading {
+  const RecordSink* sink = nullptr;
   int depth = 0;  // of the element open now; the root's is 1
   bool rootSeen = false;
   bool notQuiz = false;  // the root is another element: nothing in it is read
   bool inQuestion = false;
   SeenQuestion question{};
-  Part part = Part::Other;
+  MoodlePart part = MoodlePart::Other;
   std::string* collecting = nullptr;  // where the text of the element open now goes
   int collectingDepth = 0;
+  std::vector<KeptAnswer> kept{};  // the first keptCount are the question's
+  std::size_t keptCount = 0;
+  QuizRecord record{};
+  XmlParser* parser = nullptr;
+  XmlEvents events{};  // for a document read a piece at a time
 };
+
+namespace {
+
+// The longest start of a name from the file (an element's, a type) a message quotes.
+constexpr std::size_t kNameShown = 40;
+
+using MoodleReading = MoodleXmlReading;
+using Part = MoodlePart;
+
 
 std::string shownName(std::string_view name) {
   return std::string(name.substr(0, kNameShown)) + (name.size() > kNameShown ? "..." : "");
@@ -65,11 +85,38 @@ bool takeAttribute(const XmlAttribute* attributes, std::size_t count, std::strin
   const XmlAttribute* end = attributes + count;
   const XmlAttribute* found = std::find_if(
       attributes, end, [&](const XmlAttribute& attribute) { return attribute.name == name; });
-  if (found != end) value = found->value;
+  if (found != end) value.assign(found->value);
   return found != end;
 }
 
-void judgeQuestion(const SeenQuestion& question, const RecordSink& out);
+void judgeQuestion(MoodleReading& r);
+
+// Starts `q` afresh for the question at `line`, keeping its memory.
+void startQuestion(SeenQuestion& q, std::int64_t line) {
+  q.line = line;
+  q.typed = false;
+  q.type.clear();
+  q.textLine = 0;
+  q.formatGiven = false;
+  q.format.clear();
+  q.text.clear();
+  q.singleGiven = false;
+  q.single.clear();
+  q.answerCount = 0;
+}
+
+// The question's next answer, at `line`, afresh.
+SeenAnswer& nextAnswer(SeenQuestion& q, std::int64_t line) {
+  if (q.answerCount == q.answers.size()) q.answers.emplace_back();
+  SeenAnswer& a = q.answers[q.answerCount++];
+  a.line = line;
+  a.formatGiven = false;
+  a.format.clear();
+  a.fractionGiven = false;
+  a.fraction.clear();
+  a.text.clear();
+  return a;
+}
 
 void collectInto(MoodleReading& reading, std::string& text) {
   reading.collecting = &text;
@@ -84,7 +131,7 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
     r.rootSeen = true;
     if (name != "quiz") {
       r.notQuiz = true;
-      sendDiagnostic(r.sink, line, true,
+      sendDiagnostic(*r.sink, line, true,
                      "the root element is <" + shownName(name) +
                          ">, not <quiz>: this is no Moodle XML question file");
     }
@@ -93,10 +140,9 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
   if (r.notQuiz) return;
   if (r.depth == 2 && name == "question") {
     // What is said from here on is about this question or what follows it.
-    sendSettled(r.sink, line);
+    sendSettled(*r.sink, line);
     r.inQuestion = true;
-    r.question = SeenQuestion{};
-    r.question.line = line;
+    startQuestion(r.question, line);
     r.question.typed = takeAttribute(attributes, count, "type", r.question.type);
     return;
   }
@@ -110,7 +156,7 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
       q.formatGiven = takeAttribute(attributes, count, "format", q.format);
     } else if (name == "answer") {
       r.part = Part::Answer;
-      SeenAnswer& a = q.answers.emplace_back(SeenAnswer{line});
+      SeenAnswer& a = nextAnswer(q, line);
       a.formatGiven = takeAttribute(attributes, count, "format", a.format);
       a.fractionGiven = takeAttribute(attributes, count, "fraction", a.fraction);
     } else if (name == "single") {
@@ -120,7 +166,7 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
     }
   } else if (r.depth == 4 && name == "text") {
     if (r.part == Part::QuestionText) collectInto(r, q.text);
-    if (r.part == Part::Answer) collectInto(r, q.answers.back().text);
+    if (r.part == Part::Answer) collectInto(r, q.answers[q.answerCount - 1].text);
   }
 }
 
@@ -135,7 +181,7 @@ void onElementEnd(void* context, std::string_view) {
   if (r.depth == 3) r.part = Part::Other;
   if (r.depth == 2 && r.inQuestion) {
     r.inQuestion = false;
-    judgeQuestion(r.question, r.sink);
+    judgeQuestion(r);
   }
   --r.depth;
 }
@@ -165,9 +211,13 @@ bool isPlainFormat(std::string_view format) {
   return format == "plain_text" || format == "moodle_auto_format" || format == "markdown";
 }
 
-// A text as its format says to read it; an unknown format counts as HTML.
-PlainText readText(const std::string& text, bool plain) {
-  return plain ? plainTextOfPlain(text) : plainTextOfHtml(text);
+// A text as its format says to read it, into `out`; an unknown format counts as HTML.
+void readText(const std::string& text, bool plain, PlainText& out) {
+  if (plain) {
+    plainTextOfPlain(text, out);
+  } else {
+    plainTextOfHtml(text, out);
+  }
 }
 
 // The fraction `text` gives ("100", "33.33333", "-50"), into `value`; false when it
@@ -203,19 +253,37 @@ void noteText(const PlainText& t, bool plain, const std::string& what, std::int6
   }
 }
 
-struct KeptAnswer {
-  const SeenAnswer* seen;
-  PlainText text;
-  bool plain;
-};
-
 // Moodle's <single>: "false", "0" or nothing asks the learner to tick every right answer.
 bool ticksEveryRightAnswer(const SeenQuestion& q) {
   const std::string_view single = trimBlanks(q.single);
   return q.singleGiven && (single.empty() || single == "false" || single == "0");
 }
 
-void judgeQuestion(const SeenQuestion& q, const RecordSink& out) {
+// The question's answers that are not empty, into `r.kept`, and a warning for each
+// empty one into `dropped`.
+void keepAnswers(MoodleReading& r, bool plain, std::vector<ConvertDiagnostic>& dropped) {
+  const SeenQuestion& q = r.question;
+  r.keptCount = 0;
+  for (std::size_t i = 0; i < q.answerCount; ++i) {
+    const SeenAnswer& a = q.answers[i];
+    if (r.keptCount == r.kept.size()) r.kept.emplace_back();
+    KeptAnswer& kept = r.kept[r.keptCount];
+    kept.seen = &a;
+    kept.plain = a.formatGiven ? isPlainFormat(a.format) : plain;
+    readText(a.text, kept.plain, kept.text);
+    if (!kept.text.text.empty()) {
+      ++r.keptCount;
+    } else {
+      dropped.push_back({a.line, false,
+                         kept.text.pictures > 0 ? "an answer that is only a picture is dropped"
+                                                : "an empty answer is dropped, as Moodle drops it"});
+    }
+  }
+}
+
+void judgeQuestion(MoodleReading& r) {
+  const SeenQuestion& q = r.question;
+  const RecordSink& out = *r.sink;
   auto skip = [&](const std::string& why) {
     sendDiagnostic(out, q.line, true, why + skippedAt(q.line));
   };
@@ -224,40 +292,31 @@ void judgeQuestion(const SeenQuestion& q, const RecordSink& out) {
   if (q.type != "multichoice") return skip(typeDescription(q.type) + " cannot be converted");
 
   const bool plain = q.formatGiven && isPlainFormat(q.format);
-  const PlainText text = readText(q.text, plain);
+  PlainText text;
+  readText(q.text, plain, text);
   if (text.text.empty()) {
     return skip(text.pictures > 0
                     ? "the question text is only a picture, which quiz.txt cannot show"
                     : "the question text is empty");
   }
-  std::vector<KeptAnswer> kept;
   std::vector<ConvertDiagnostic> dropped;
-  for (const SeenAnswer& a : q.answers) {
-    const bool answerPlain = a.formatGiven ? isPlainFormat(a.format) : plain;
-    PlainText answer = readText(a.text, answerPlain);
-    if (!answer.text.empty()) {
-      kept.push_back({&a, std::move(answer), answerPlain});
-    } else {
-      dropped.push_back({a.line, false,
-                         answer.pictures > 0 ? "an answer that is only a picture is dropped"
-                                             : "an empty answer is dropped, as Moodle drops it"});
-    }
-  }
-  if (kept.size() != 4) {
+  keepAnswers(r, plain, dropped);
+  if (r.keptCount != 4) {
     const std::string empty = dropped.empty()
                                   ? std::string()
                                   : " (and " + std::to_string(dropped.size()) +
                                         (dropped.size() == 1 ? " empty one" : " empty ones") +
                                         ", which Moodle drops)";
-    return skip("a multiple-choice question with " + std::to_string(kept.size()) + " answers" +
+    return skip("a multiple-choice question with " + std::to_string(r.keptCount) + " answers" +
                 empty + ": only questions with four answers can be converted");
   }
 
-  QuizRecord record;
+  QuizRecord& record = r.record;
   record.line = q.line;
+  record.answers.clear();
   std::string changed;  // fractions that do not carry over
   for (int i = 0; i < 4; ++i) {
-    const SeenAnswer& a = *kept[static_cast<std::size_t>(i)].seen;
+    const SeenAnswer& a = *r.kept[static_cast<std::size_t>(i)].seen;
     double fraction = 0;
     if (a.fractionGiven && !readFraction(a.fraction, fraction)) {
       return skip(std::string("the fraction ") + quoted(shownName(a.fraction)) + " of answer " +
@@ -280,12 +339,14 @@ void judgeQuestion(const SeenQuestion& q, const RecordSink& out) {
     sendDiagnostic(out, q.line, false, "answer fractions are not kept: " + changed);
   }
   noteText(text, plain, "the question text", q.textLine, out);
-  record.text = text.text;
+  record.text.swap(text.text);
   for (ConvertDiagnostic& d : dropped) sendDiagnostic(out, d.line, d.error, std::move(d.message));
   for (int i = 0; i < 4; ++i) {
-    const KeptAnswer& a = kept[static_cast<std::size_t>(i)];
-    noteText(a.text, a.plain, std::string("answer ") + letterOf(i), a.seen->line, out);
-    record.options[static_cast<std::size_t>(i)] = a.text.text;
+    const KeptAnswer& a = r.kept[static_cast<std::size_t>(i)];
+    if (a.text.pictures > 0 || a.text.unknownNames > 0 || (a.plain && a.text.lines > 1)) {
+      noteText(a.text, a.plain, std::string("answer ") + letterOf(i), a.seen->line, out);
+    }
+    record.options[static_cast<std::size_t>(i)].assign(a.text.text);
   }
   sendRecord(out, record);
 }
@@ -328,21 +389,67 @@ void reportFailure(const XmlResult& result, const MoodleReading& r) {
   } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
     message += "; nothing after it is read";
   }
-  sendDiagnostic(r.sink, result.line, true, std::move(message));
+  sendDiagnostic(*r.sink, result.line, true, std::move(message));
 }
 
 }  // namespace
 
-void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink, XmlParser* parser) {
-  MoodleReading reading{sink};
-  XmlEvents events;
+void MoodleXmlReadingFree::operator()(MoodleXmlReading* reading) const {
+  if (reading != nullptr) freeXmlParser(reading->parser);
+  delete reading;
+}
+
+std::unique_ptr<MoodleXmlReading, MoodleXmlReadingFree> newMoodleXmlReading() {
+  std::unique_ptr<MoodleXmlReading, MoodleXmlReadingFree> reading(new MoodleXmlReading);
+  reading->parser = newXmlParser();
+  return reading;
+}
+
+namespace {
+
+// Makes `reading` ready for a new document, keeping its memory, and its events.
+XmlEvents& startDocument(MoodleReading& reading, const RecordSink& sink) {
+  reading.sink = &sink;
+  reading.depth = 0;
+  reading.rootSeen = false;
+  reading.notQuiz = false;
+  reading.inQuestion = false;
+  reading.part = Part::Other;
+  reading.collecting = nullptr;
+  reading.collectingDepth = 0;
+  XmlEvents& events = reading.events;
   events.context = &reading;
   events.elementStart = onElementStart;
   events.text = onText;
   events.elementEnd = onElementEnd;
-  const XmlResult result =
-      parser != nullptr ? readXmlWith(parser, bytes, events) : readXml(bytes, events);
+  return events;
+}
+
+}  // namespace
+
+void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink, MoodleXmlReading* reuse) {
+  std::unique_ptr<MoodleXmlReading, MoodleXmlReadingFree> own;
+  if (reuse == nullptr) own.reset(reuse = new MoodleXmlReading);
+  MoodleReading& reading = *reuse;
+  const XmlEvents& events = startDocument(reading, sink);
+  const XmlResult result = reading.parser != nullptr
+                               ? readXmlWith(reading.parser, bytes, events)
+                               : readXml(bytes, events);
   if (result.failure != XmlFailure::None) reportFailure(result, reading);
+}
+
+void startMoodleXmlPieces(MoodleXmlReading& reading) {
+  static constexpr RecordSink kNowhere{};
+  startXmlPieces(reading.parser, startDocument(reading, kNowhere));
+}
+
+bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece,
+                        const RecordSink& sink) {
+  reading.sink = &sink;
+  const XmlResult result = readXmlPiece(reading.parser, piece, false);
+  if (result.failure == XmlFailure::None) return true;
+  reportFailure(result, reading);
+  return false;
 }
 
 Conversion readMoodleXml(std::string_view bytes) {

@@ -9,7 +9,6 @@
 #include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 #include "text/text.h"
-#include "xml/xml_reader.h"
 
 namespace {
 
@@ -151,13 +150,21 @@ void asHtmlShowsIt(const QuizRecord& record, QuizRecord& shown, std::string& atE
 }
 
 // True when the question at the end of `writer.xml`, from `from` on, reads back as
-// `expected` with not a word said, and goes on to quiz.txt as itself.
+// `expected` with not a word said, and goes on to quiz.txt as itself. The questions
+// are read back as one document, each the next piece of it; after one that does
+// not read back, a new document begins.
 bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected) {
-  if (!writer.parser) writer.parser.reset(newXmlParser());
-  std::string& document = writer.document;
-  ((document.assign(kDocumentStart) += std::string_view(writer.xml).substr(from)) += kDocumentEnd);
-  readMoodleXmlInto(document, readBackInto(writer.back, expected), writer.parser.get());
-  return cameBack(writer.back) && comesThroughQuizTxt(expected, *writer.quizTxt);
+  MoodleXmlReading& reading = *writer.reading;
+  if (!writer.readingOn) {
+    startMoodleXmlPieces(reading);
+    writer.readingOn = readMoodleXmlPiece(reading, kDocumentStart, readBackInto(writer.back, expected)) &&
+                       writer.back.records == 0 && writer.back.diagnostics == 0;
+  }
+  writer.readingOn = writer.readingOn &&
+                     readMoodleXmlPiece(reading, std::string_view(writer.xml).substr(from),
+                                        readBackInto(writer.back, expected)) &&
+                     cameBack(writer.back);
+  return writer.readingOn && comesThroughQuizTxt(expected, *writer.quizTxt);
 }
 
 void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
@@ -181,10 +188,6 @@ void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
 }
 
 }  // namespace
-
-void XmlParserFree::operator()(XmlParser* parser) const {
-  freeXmlParser(parser);
-}
 
 void writeRecord(MoodleXmlWriter& writer, const QuizRecord& record) {
   std::string whyNot;

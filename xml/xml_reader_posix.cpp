@@ -6,25 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 #include "xml/xml_bytes.h"
 #include "xml/xml_reader.h"
 
-// Expat's parser (null when expat could not make one), and the attributes of an
-// element, reused from one to the next.
-struct XmlParser {
-  XML_Parser expat = nullptr;
-  std::vector<XmlAttribute> attributes;
-};
-
-namespace {
-
-// Expat gets the document in pieces, so that a document broken near its start
-// stops there without expat ever copying the rest.
-constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-constexpr std::size_t kMaxPieceSize = std::size_t{1} << 30;  // expat takes an int
-
+// A document being read: where its events go, and how far expat got.
 struct ExpatReading {
   XML_Parser parser = nullptr;
   const XmlEvents* events = nullptr;
@@ -33,6 +21,26 @@ struct ExpatReading {
   std::int64_t stoppedLine = 0;
   std::vector<XmlAttribute>* attributes = nullptr;  // the parser's, reused
 };
+
+// Expat's parser (null when expat could not make one), and the attributes of an
+// element, reused from one to the next.
+struct XmlParser {
+  XML_Parser expat = nullptr;
+  std::vector<XmlAttribute> attributes;
+  // Salt for the hashes of names, drawn once: a parser reset for each document
+  // would otherwise draw new salt from the system for each, a call each time.
+  unsigned long salt = 0;
+  ExpatReading pieces{};     // the document read a piece at a time
+  std::size_t fed = 0;       // its bytes given so far
+  bool piecesUtf16 = false;  // its first piece says it is UTF-16
+};
+
+namespace {
+
+// Expat gets the document in pieces, so that a document broken near its start
+// stops there without expat ever copying the rest.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+constexpr std::size_t kMaxPieceSize = std::size_t{1} << 30;  // expat takes an int
 
 std::int64_t currentLine(XML_Parser parser) {
   return static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser));
@@ -99,8 +107,9 @@ const XML_Char* encodingOfMark(std::string_view bytes) {
 }
 
 // Expat's error, in the seam's kinds. An invalid token is a fault of encoding when
-// it starts at bytes that are not UTF-8 at all, and of the markup otherwise.
-XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
+// it starts at bytes that are not UTF-8 at all, and of the markup otherwise;
+// `bytes` are those of the document from its byte `base` on.
+XmlFailure failureOf(XML_Parser parser, std::string_view bytes, std::size_t base = 0) {
   switch (XML_GetErrorCode(parser)) {
     case XML_ERROR_NO_MEMORY:
       return XmlFailure::OutOfMemory;
@@ -114,7 +123,8 @@ XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
       return XmlFailure::Encoding;
     case XML_ERROR_INVALID_TOKEN: {
       const XML_Index at = XML_GetCurrentByteIndex(parser);
-      if (at >= 0 && !looksUtf16(bytes) && startsBadUtf8(bytes, static_cast<std::size_t>(at))) {
+      if (at >= 0 && static_cast<std::size_t>(at) >= base && !looksUtf16(bytes) &&
+          startsBadUtf8(bytes, static_cast<std::size_t>(at) - base)) {
         return XmlFailure::Encoding;
       }
       return XmlFailure::Malformed;
@@ -133,43 +143,56 @@ std::size_t nextPieceSize(XML_Parser parser, std::size_t offset) {
   return std::clamp(waiting, kPieceSize, kMaxPieceSize);
 }
 
-// Reads `bytes` with `parser`, made or reset for them.
-XmlResult readWithExpat(XmlParser& parser, std::string_view bytes, const XmlEvents& events) {
+// Starts a document on `parser`, made or reset for it, sending `events` what it meets.
+ExpatReading& startReading(XmlParser& parser, ExpatReading& reading, const XmlEvents& events) {
   const XML_Parser expat = parser.expat;
-  ExpatReading reading;
-  reading.events = &events;
-  reading.parser = expat;
-  reading.attributes = &parser.attributes;
+  reading = ExpatReading{expat, &events, 0, XmlFailure::None, 0, &parser.attributes};
   XML_SetUserData(expat, &reading);
   XML_SetElementHandler(expat, onElementStart, onElementEnd);
   XML_SetCharacterDataHandler(expat, onText);
   XML_SetStartDoctypeDeclHandler(expat, onDocumentType);
   XML_SetParamEntityParsing(expat, XML_PARAM_ENTITY_PARSING_NEVER);
+  return reading;
+}
 
-  XmlResult result;
+// The failure that stopped `reading`: `bytes` are the document's from its byte
+// `base` on, as far as they are at hand.
+XmlResult failureIn(const ExpatReading& reading, std::string_view bytes, std::size_t base) {
+  if (reading.stopped != XmlFailure::None) return {reading.stopped, reading.stoppedLine};
+  return {failureOf(reading.parser, bytes, base), currentLine(reading.parser)};
+}
+
+// Reads `bytes` with `parser`, made or reset for them.
+XmlResult readWithExpat(XmlParser& parser, std::string_view bytes, const XmlEvents& events) {
+  ExpatReading reading;
+  startReading(parser, reading, events);
   std::size_t offset = 0;
   std::size_t piece = kPieceSize;
   do {
     const std::size_t size = std::min(piece, bytes.size() - offset);
     const bool last = offset + size == bytes.size();
-    if (XML_Parse(expat, bytes.data() + offset, static_cast<int>(size), last) != XML_STATUS_OK) {
-      if (reading.stopped != XmlFailure::None) {
-        result = {reading.stopped, reading.stoppedLine};
-      } else {
-        result = {failureOf(expat, bytes), currentLine(expat)};
-      }
-      break;
+    if (XML_Parse(parser.expat, bytes.data() + offset, static_cast<int>(size), last) !=
+        XML_STATUS_OK) {
+      return failureIn(reading, bytes, 0);
     }
     offset += size;
-    piece = nextPieceSize(expat, offset);
+    piece = nextPieceSize(parser.expat, offset);
   } while (offset < bytes.size());
-  return result;
+  return {};
+}
+
+// Makes `parser` ready for a new document, with `encoding` where one is known.
+bool reset(XmlParser& parser, const XML_Char* encoding) {
+  // A reset parser reads as a new one does: handlers, encoding and all set again.
+  if (parser.expat == nullptr || !XML_ParserReset(parser.expat, encoding)) return false;
+  XML_SetHashSalt(parser.expat, parser.salt);
+  return true;
 }
 
 }  // namespace
 
 XmlParser* newXmlParser() {
-  return new XmlParser{XML_ParserCreate(nullptr), {}};
+  return new XmlParser{XML_ParserCreate(nullptr), {}, std::random_device{}()};
 }
 
 void freeXmlParser(XmlParser* parser) {
@@ -178,7 +201,7 @@ void freeXmlParser(XmlParser* parser) {
 }
 
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
-  XmlParser parser{XML_ParserCreate(encodingOfMark(bytes)), {}};
+  XmlParser parser{XML_ParserCreate(encodingOfMark(bytes)), {}, 0};
   if (parser.expat == nullptr) return {XmlFailure::OutOfMemory, 0};
   const XmlResult result = readWithExpat(parser, bytes, events);
   XML_ParserFree(parser.expat);
@@ -186,9 +209,40 @@ XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
 }
 
 XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
-  // A reset parser reads as a new one does: handlers, encoding and all set again.
-  if (parser->expat == nullptr || !XML_ParserReset(parser->expat, encodingOfMark(bytes))) {
+  if (!reset(*parser, encodingOfMark(bytes))) return {XmlFailure::OutOfMemory, 0};
+  return readWithExpat(*parser, bytes, events);
+}
+
+void startXmlPieces(XmlParser* parser, const XmlEvents& events) {
+  parser->fed = 0;
+  if (!reset(*parser, nullptr)) {
+    parser->pieces = ExpatReading{};
+    return;
+  }
+  startReading(*parser, parser->pieces, events);
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+  // Each piece's events are wanted before the call returns, not deferred until more
+  // bytes come.
+  XML_SetReparseDeferralEnabled(parser->expat, XML_FALSE);
+#endif
+}
+
+XmlResult readXmlPiece(XmlParser* parser, std::string_view piece, bool last) {
+  ExpatReading& reading = parser->pieces;
+  if (reading.parser == nullptr || piece.size() > kMaxPieceSize) {
     return {XmlFailure::OutOfMemory, 0};
   }
-  return readWithExpat(*parser, bytes, events);
+  const std::size_t base = parser->fed;
+  if (base == 0) parser->piecesUtf16 = looksUtf16(piece);
+  parser->fed += piece.size();
+  if (XML_Parse(reading.parser, piece.data(), static_cast<int>(piece.size()), last) ==
+      XML_STATUS_OK) {
+    return {};
+  }
+  // After a failure the document is over: nothing more is read of it. Whether a bad
+  // token is a bad encoding is told by this piece's bytes, UTF-16 by the first's.
+  const XmlResult result =
+      failureIn(reading, parser->piecesUtf16 ? std::string_view() : piece, base);
+  reading.parser = nullptr;
+  return result;
 }
