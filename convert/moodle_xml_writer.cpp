@@ -85,10 +85,14 @@ std::string whyNotXml(std::string_view text, int part) {
 // is, in a CDATA section where the HTML holds references, so that a reader of the
 // file sees them once escaped rather than twice.
 void appendTextElement(std::string& xml, std::string_view text) {
-  const bool references = text.find_first_of("&<>\"") != std::string_view::npos;
-  xml += references ? "<text><![CDATA[" : "<text>";
+  xml += "<text>";
+  const std::size_t start = xml.size();
   appendEscapedHtml(xml, text);
-  xml += references ? "]]></text>" : "</text>";
+  if (xml.find('&', start) != std::string::npos) {
+    xml.insert(start, "<![CDATA[");
+    xml += "]]>";
+  }
+  xml += "</text>";
 }
 
 // The start of `text`, whole words where it can be and at most kNameCharacters
