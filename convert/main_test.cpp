@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -273,6 +274,93 @@ TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
             "examora-quiz-convert: cannot write 'no/such/folder.txt': No such file or "
             "directory\n");
   EXPECT_EQ(statusOf(s), 2);
+}
+
+TEST(ConvertCommandLine, OnALineWhatReadingSaysComesBeforeWhatWritingSays) {
+  // Two questions on one line: the first is met by the quiz.txt writer (its text
+  // begins with a byte order mark, which quiz.txt would lose) before the reader
+  // has finished the second (which drops an empty answer); the report still has
+  // reading's word on the line first.
+  const std::string answers =
+      "<answer fraction=\"100\"><text>a</text></answer><answer><text>b</text></answer>"
+      "<answer><text>c</text></answer><answer><text>d</text></answer>";
+  ScratchDir dir;
+  dir.write("one-line.xml",
+            "<quiz><question type=\"multichoice\"><questiontext><text>&#xFEFF;Q</text>"
+            "</questiontext>" +
+                answers +
+                "</question><question type=\"multichoice\"><questiontext><text>R</text>"
+                "</questiontext><answer><text></text></answer>" +
+                answers + "</question></quiz>\n");
+  const Session s = convert(dir, {"--from", "moodle-xml", "one-line.xml"});
+  EXPECT_EQ(s.out, "R\na\nb\nc\nd\nCorrect: A\n");
+  EXPECT_EQ(s.err,
+            "one-line.xml:1: warning: an empty answer is dropped, as Moodle drops it\n"
+            "one-line.xml:1: error: the record would not load back in the game as it is; the "
+            "question starting at line 1 is skipped\n"
+            "one-line.xml: 1 question converted; 1 error, 1 warning\n");
+  EXPECT_EQ(statusOf(s), 1);
+}
+
+TEST(ConvertCommandLine, ALargeBankComesOutWholeWithEveryMessageInItsPlace) {
+  // Several megabytes out and hundreds of kilobytes of report: both go out piece by
+  // piece as the questions come, and must come out as if written at once.
+  constexpr int kQuestions = 6000;
+  std::string aiken;
+  std::string quiz;
+  std::string report;
+  for (int i = 0; i < kQuestions; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string text = "Question " + n + " asks about something rather long, so that";
+    aiken += text + "\nthe bank grows (" + n + ")?\nA. first answer " + n +
+             "\nB. second answer\nC. third answer\nD. fourth answer\nANSWER: B\n\n";
+    quiz += (i > 0 ? "\n" : "") + text + " the bank grows (" + n + ")?\nfirst answer " + n +
+            "\nsecond answer\nthird answer\nfourth answer\nCorrect: B\n";
+    report += "bank.txt:" + std::to_string(1 + 8 * i) +
+              ": warning: the question text runs over 2 lines; they are joined with single "
+              "spaces\n";
+  }
+  ScratchDir dir;
+  dir.write("bank.txt", aiken);
+  const Session toStandardOutput = convert(dir, {"--from", "aiken", "bank.txt"});
+  EXPECT_EQ(toStandardOutput.out, quiz);
+  EXPECT_EQ(toStandardOutput.err, report + "bank.txt: 6000 questions converted; 0 errors, 6000 "
+                                           "warnings\n");
+  EXPECT_EQ(statusOf(toStandardOutput), 0);
+
+  dir.write("out.txt", "earlier work\n");
+  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "bank.txt"});
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(toFile.err, toStandardOutput.err);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), quiz);
+  // Nothing else was left in the folder on the way.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bank.txt", "out.txt"}));
+}
+
+TEST(ConvertCommandLine, AnOutputNamedByALinkIsWrittenWhereTheLinkPoints) {
+  if (programIsWindows()) GTEST_SKIP() << "links are a POSIX matter here";
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  dir.write("target.txt", "earlier work\n");
+  std::filesystem::create_symlink("target.txt", dir.path + "/link.txt");
+  std::filesystem::create_symlink("new.txt", dir.path + "/dangling.txt");
+  std::filesystem::create_hard_link(dir.path + "/target.txt", dir.path + "/other-name.txt");
+  for (const char* output : {"link.txt", "dangling.txt"}) {
+    const Session s = convert(dir, {"--from", "aiken", "-o", output, "in.txt"});
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(statusOf(s), 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/dangling.txt"));
+  EXPECT_EQ(readFile(dir.path + "/target.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/new.txt"), kQuiz);
+  // The file that had two names still has them both.
+  EXPECT_EQ(readFile(dir.path + "/other-name.txt"), kQuiz);
 }
 
 // How the program names a file in `folder` of the scratch folder, as it builds the

@@ -29,12 +29,15 @@ void makeStandardStreamsBinary();
 // A file written bit by bit that takes its target's place only once whole: it is
 // made beside the target (in the same folder, under a name of its own) and then
 // put where the target is, so a failure on the way leaves the target as it was. A
-// target that is no file of its own (a terminal, a pipe, a device) is written in
-// place, as is one in a folder where no new file may be made.
+// file with other names (hard links) gets the new bytes copied into it at the end,
+// so that it stays one file under all its names. A target that is no file of its
+// own (a terminal, a pipe, a device) is written in place, as is one in a folder
+// where no new file may be made.
 struct PendingFile {
   std::intptr_t handle = -1;  // the system's handle of the file being written; -1: none
   std::filesystem::path target{};
   std::filesystem::path temporary{};  // empty: written in place
+  bool copyBack = false;              // the target is copied into rather than replaced
 };
 
 // Opens a file to take `target`'s place. False, with `why` in the system's words,

@@ -79,12 +79,34 @@ bool closePending(PendingFile& file, std::string& why) {
   return false;
 }
 
-// The file a name stands for: a symbolic link's target is the file written.
-std::filesystem::path followed(const std::filesystem::path& path) {
+// The file a name stands for: a symbolic link's target is the file written, also
+// one that is not there yet.
+std::filesystem::path followed(std::filesystem::path path) {
   std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target;
+  // As many links as the system follows itself before it gives up on a loop.
+  for (int link = 0; link < 40 && std::filesystem::is_symlink(path, error); ++link) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = path.parent_path() / target;
+  }
+  return path;
+}
+
+// Copies what `from` holds, from its start, into the file at `path`, emptied first.
+bool copyInto(int from, const std::filesystem::path& path, std::string& why) {
+  const int into = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  bool copied = into >= 0 && lseek(from, 0, SEEK_SET) == 0;
+  char buffer[1 << 16];
+  for (ssize_t got = 0; copied && (got = read(from, buffer, sizeof buffer)) != 0;) {
+    PendingFile out{into};
+    copied = got > 0 && writePending(out, std::string_view(buffer, static_cast<std::size_t>(got)), why);
+  }
+  if (!copied && why.empty()) why = reasonFor(errno);
+  if (into >= 0 && close(into) != 0 && copied) {
+    why = reasonFor(errno);
+    copied = false;
+  }
+  return copied;
 }
 
 }  // namespace
@@ -116,6 +138,7 @@ bool openReplacement(const std::filesystem::path& target, PendingFile& file, std
     return false;
   }
   close(fd);
+  file.copyBack = existing.st_nlink > 1;
   // The new file belongs to whom the old one did, where the system lets it, with
   // its mode (set again: a change of owner may clear some of it).
   if (fchown(descriptorOf(file), existing.st_uid, existing.st_gid) == 0) {
@@ -143,9 +166,17 @@ bool writePending(PendingFile& file, std::string_view bytes, std::string& why) {
 }
 
 bool replaceTarget(PendingFile& file, std::string& why) {
+  if (file.copyBack && !copyInto(descriptorOf(file), file.target, why)) {
+    discardPending(file);
+    return false;
+  }
   if (!closePending(file, why)) {
     discardPending(file);
     return false;
+  }
+  if (file.copyBack) {
+    discardPending(file);
+    return true;
   }
   if (file.temporary.empty() || rename(file.temporary.c_str(), file.target.c_str()) == 0) {
     file.temporary.clear();
