@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "checker/causes.h"
 #include "checker/findings.h"
+#include "checker/question_texts.h"
 #include "question_bank/quiz_file.h"
 
 namespace {
@@ -31,8 +31,7 @@ struct Checker {
   // What concerns the file, each kind met at most once, waiting for its place in
   // line order among the records' diagnostics.
   std::vector<Diagnostic> fileDiagnostics{};
-  // First line of each question text that loads, to spot a question given twice.
-  std::unordered_map<std::string, std::int64_t> questionLines{};
+  QuestionTexts questionTexts{};  // of the questions that load, to spot one given twice
 };
 
 void hand(Checker& c, const Diagnostic& d) {
@@ -82,10 +81,21 @@ void closeRun(Checker& c) {
   run = {};
 }
 
+// Ready for the next record, keeping the room its lists took.
+void clearRecord(RecordProblems& record) {
+  record.firstLine = 0;
+  record.loaded = false;
+  record.outOfStep = false;
+  record.sameTextAt = 0;
+  record.kept.clear();
+  record.counts.clear();
+}
+
 // The record is complete: report it, or fold it into the run read out of step.
 void finishRecord(Checker& c) {
   RecordProblems& record = c.record;
   if (record.firstLine == 0) return;
+  if (record.loaded) record.sameTextAt = sameQuestionBefore(c.questionTexts);
   if (record.outOfStep) {
     OutOfStepRun& run = c.run;
     if (run.firstLine == 0) {
@@ -98,10 +108,13 @@ void finishRecord(Checker& c) {
   } else {
     closeRun(c);
     std::int64_t primaryLine = 0;
-    for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
+    // Most records load with nothing to say about them.
+    if (!record.kept.empty() || record.sameTextAt != 0) {
+      for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
+    }
     c.lastCauseLine = primaryLine;
   }
-  record = {};
+  clearRecord(record);
 }
 
 void beginRecordAt(Checker& c, std::int64_t line) {
@@ -128,14 +141,16 @@ void onFinding(void* context, const Finding& problem) {
   keepProblem(c.record, problem);
 }
 
-void onQuestion(void* context, const Question& question, std::int64_t line) {
+void onQuestion(void* context, std::string_view text, std::int64_t line) {
+  holdQuestion(static_cast<Checker*>(context)->questionTexts, text, line);
+}
+
+void onLoads(void* context, std::int64_t line) {
   Checker& c = *static_cast<Checker*>(context);
   beginRecordAt(c, line);
   c.record.loaded = true;
   ++c.check.questionsLoaded;
-  // The same question twice is allowed but seldom meant: a copy-and-paste slip.
-  const auto [seen, added] = c.questionLines.try_emplace(std::string(question.text), line);
-  if (!added) c.record.sameTextAt = seen->second;
+  keepHeldQuestion(c.questionTexts);
 }
 
 // Reports what is left once the parser has read the whole file.
@@ -147,35 +162,30 @@ void finishCheck(Checker& checker) {
     emit(checker, {0, Severity::Error, "no question loads from this file"});
 }
 
-}  // namespace
-
-FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
+// Checks the open `file`, which it closes.
+FileCheck checkOpenFile(QuizFile& file, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
-  NoteTaker notes{{&checker, onFinding, onQuestion}};
-  parseQuizFile(path, noteTakerSink(notes));
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
+  parseOpenQuizFile(file, noteTakerSink(notes));
   finishNotes(notes);
-  if (!check.readable) {
-    check.readError = openFailureReason(path);
-    return check;
-  }
   finishCheck(checker);
   return check;
 }
 
+}  // namespace
+
+FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
+  QuizFile file;
+  if (!openQuizFile(path, file)) return {.readable = false, .readError = openFailureReason(path)};
+  return checkOpenFile(file, sink);
+}
+
 FileCheck checkStandardInput(DiagnosticSink sink) {
-  FileCheck check;
-  Checker checker{sink, check};
   QuizFile input;
-  if (!openStandardInput(input, check.readError)) {
-    check.readable = false;
-    return check;
-  }
-  NoteTaker notes{{&checker, onFinding, onQuestion}};
-  parseOpenQuizFile(input, noteTakerSink(notes));
-  finishNotes(notes);
-  finishCheck(checker);
-  return check;
+  std::string why;
+  if (!openStandardInput(input, why)) return {.readable = false, .readError = why};
+  return checkOpenFile(input, sink);
 }
 
 int checkStatus(const FileCheck& check) {

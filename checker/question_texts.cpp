@@ -1,0 +1,189 @@
+#include "checker/question_texts.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// An entry's head: the text's line and its size, eight bytes each. The text
+// follows, padded so that the next entry begins on an eight-byte boundary.
+constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
+
+// Blocks are large enough to be laid out in huge pages (quiz_storage.h), which on
+// these machines are many times cheaper to fault in than as small pages; only the
+// pages written to are ever taken. A longer text gets a block of its own size.
+constexpr std::size_t kBlock = std::size_t{8} << 20;
+
+// The table is doubled before it is half full, so a look finds a free slot soon.
+// Small, it comes from the heap; past a megabyte it is laid out in huge pages too.
+constexpr std::size_t kFirstSlots = 1024;
+constexpr std::size_t kHeapSlots = 65536;
+constexpr std::size_t kFirstPagedSlots = 524288;
+
+std::size_t entryBytes(std::size_t textSize) {
+  return (kEntryHead + textSize + 7) & ~std::size_t{7};
+}
+
+std::uint64_t entryWord(const char* entry, int word) {
+  std::uint64_t value;
+  std::memcpy(&value, entry + word * sizeof value, sizeof value);
+  return value;
+}
+
+std::string_view entryText(const char* entry) {
+  return {entry + kEntryHead, static_cast<std::size_t>(entryWord(entry, 1))};
+}
+
+// A block of its own for an entry of `bytes` that the last one has no room for. A
+// last block that keeps nothing (it only ever held the questions of records that
+// were dropped) gives way to it.
+[[gnu::noinline]] char* newBlockFor(QuestionTexts& t, std::size_t bytes) {
+  QuizStorage block;
+  if (!growQuizStorage(block, std::max(kBlock, bytes))) throw std::bad_alloc();
+  if (!t.blocks.empty() && t.blocks.back().size == 0) {
+    t.blocks.back() = std::move(block);
+  } else {
+    t.blocks.push_back(std::move(block));
+  }
+  return t.blocks.back().block.get();
+}
+
+// Where the held entry goes: right after the last block's kept entries.
+char* roomFor(QuestionTexts& t, std::size_t bytes) {
+  if (!t.blocks.empty()) {
+    const QuizStorage& last = t.blocks.back();
+    if (last.capacity - last.size >= bytes) return last.block.get() + last.size;
+  }
+  return newBlockFor(t, bytes);
+}
+
+// Twice the slots (or the first ones), every kept entry placed anew. Taken in
+// the order of the old slots, they land in the new ones nearly in order too (a
+// slot's hash places it where it was, or as far again), so the table is written
+// as it is read, not at random.
+[[gnu::noinline]] void growTable(QuestionTexts& t) {
+  std::size_t size = t.slots.empty() ? kFirstSlots : t.slots.size() * 2;
+  if (t.slots.size() >= kHeapSlots) size = std::max(size, kFirstPagedSlots);
+  decltype(t.slots) larger(size);
+  const std::size_t mask = size - 1;
+  for (const QuestionTexts::Slot& slot : t.slots) {
+    if (slot.entry == nullptr) continue;
+    std::size_t i = slot.hash & mask;
+    while (larger[i].entry != nullptr) i = (i + 1) & mask;
+    larger[i] = slot;
+  }
+  t.slots = std::move(larger);
+}
+
+// The text set aside was kept before: its room goes back, and a question held
+// after it moves down into it.
+void giveBack(QuestionTexts& t) {
+  QuizStorage& block = t.blocks[t.setAsideBlock];
+  if (t.holding && t.setAsideBlock + 1 == t.blocks.size()) {
+    std::memmove(block.block.get() + t.setAsideAt, block.block.get() + block.size, t.heldBytes);
+  }
+  block.size = t.setAsideAt;
+}
+
+// Copies `text` to `to`, which has room for it rounded up to eight bytes, and
+// returns its hash, both eight bytes at a time in one pass. Three instructions a
+// word and a final mix: a general purpose hash costs several times as much on
+// lines of a few dozen bytes. Every bit of the result depends on every byte; texts
+// with equal hashes are told apart by their bytes.
+std::uint64_t copyHashing(std::string_view text, char* to) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = text.size() * kOdd;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+    hash = (hash + word) * kOdd;
+  }
+  if (at < text.size()) {
+    // The last few bytes as a word, padded with zeros: on a little-endian machine
+    // the last eight bytes of a text that has them, shifted, in one load.
+    const std::size_t left = text.size() - at;
+    std::uint64_t tail = 0;
+    if (std::endian::native == std::endian::little && text.size() >= 8) {
+      std::memcpy(&tail, text.data() + text.size() - 8, sizeof tail);
+      tail >>= 8 * (8 - left);
+    } else {
+      for (std::size_t i = 0; i < left; ++i) {
+        tail |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+      }
+    }
+    std::memcpy(to + at, &tail, sizeof tail);
+    hash = (hash + tail) * kOdd;
+  }
+  hash ^= hash >> 32;
+  hash *= kOdd;
+  return hash ^ (hash >> 29);
+}
+
+// Asks for the memory at `address` ahead of its use: the slot a question will be
+// looked for in is fetched while the rest of its record is read, rather than
+// waited for once the record loads.
+void fetchAhead(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
+}  // namespace
+
+void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
+  t.holding = false;
+  const std::size_t bytes = entryBytes(text.size());
+  char* entry = roomFor(t, bytes);
+  const std::uint64_t hash = copyHashing(text, entry + kEntryHead);
+  const std::uint64_t size = text.size();
+  std::memcpy(entry, &line, sizeof line);
+  std::memcpy(entry + sizeof line, &size, sizeof size);
+  t.heldBytes = bytes;
+  t.heldHash = hash;
+  t.holding = true;
+  if (!t.slots.empty()) fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
+}
+
+void keepHeldQuestion(QuestionTexts& t) {
+  if (!t.settled) sameQuestionBefore(t);
+  if (!t.holding) return;
+  // The table has room for it before it is looked for, which then allocates nothing.
+  const bool grown = (t.inTable + 1) * 2 > t.slots.size();
+  if (grown) growTable(t);
+  QuizStorage& last = t.blocks.back();
+  t.setAsideBlock = t.blocks.size() - 1;
+  t.setAsideAt = last.size;
+  t.setAsideHash = t.heldHash;
+  last.size += t.heldBytes;
+  t.holding = false;
+  t.settled = false;
+  if (grown) fetchAhead(&t.slots[t.setAsideHash & (t.slots.size() - 1)]);
+}
+
+std::int64_t sameQuestionBefore(QuestionTexts& t) {
+  if (t.settled) return 0;
+  t.settled = true;
+  const char* entry = t.blocks[t.setAsideBlock].block.get() + t.setAsideAt;
+  const std::uint64_t hash = t.setAsideHash;
+  const std::string_view text = entryText(entry);
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    QuestionTexts::Slot& slot = t.slots[i];
+    if (slot.entry == nullptr) {
+      slot = {hash, entry};
+      ++t.inTable;
+      return 0;
+    }
+    if (slot.hash == hash && entryText(slot.entry) == text) {
+      const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 0));
+      giveBack(t);
+      return line;
+    }
+  }
+}
