@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Time, start to end, and peak memory of examora-quiz-convert in each direction on
+generated banks: quiz.txt to Aiken, GIFT and Moodle XML, and each of those back to
+quiz.txt, writing to a file. Each run is paired with `wc -l` on its input, cold and
+warm as the game's rows (bench/whole_program.py):
+- cold: every run follows the getline reference game, which has just given half a
+  gigabyte back to the system;
+- warm: the converter and `wc -l` in turn, back to back, nothing else in between.
+The Moodle XML directions are also paired, warm, with xml_parse_floor (expat alone,
+no handler) reading the XML file of the run, input or output: the floor under any
+conversion that must read the whole document with that parser.
+
+usage: bench/convert_program.py BUILD_DIR [--sizes 1000,100000,1000000] [--runs 5]
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import tempfile
+import time
+
+from whole_program import run_command, run_game
+
+# (name, the converter's direction, its input, the XML file a floor run reads)
+DIRECTIONS = (
+    ("to Aiken", ["--to", "aiken"], "quiz.txt", None),
+    ("from Aiken", ["--from", "aiken"], "bank.aiken", None),
+    ("to GIFT", ["--to", "gift"], "quiz.txt", None),
+    ("from GIFT", ["--from", "gift"], "bank.gift", None),
+    ("to Moodle XML", ["--to", "moodle-xml"], "quiz.txt", "out"),
+    ("from Moodle XML", ["--from", "moodle-xml"], "bank.xml", "bank.xml"),
+)
+
+
+def convert(build, direction, source, output, folder):
+    """Runs the converter, its report to standard error thrown away as it comes; returns
+    (seconds, max RSS in bytes)."""
+    argv = [os.path.join(build, "examora-quiz-convert")] + direction + ["-o", output, source]
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, cwd=folder, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(child.pid, 0)
+    return time.perf_counter() - start, usage.ru_maxrss * 1024
+
+
+def make_banks(build, size, folder):
+    """quiz.txt of `size` questions, and what the converter makes of it in each format."""
+    subprocess.run([os.path.join(build, "make_bank"), str(size), "42",
+                    os.path.join(folder, "quiz.txt")], check=True)
+    for direction, output in ((["--to", "aiken"], "bank.aiken"), (["--to", "gift"], "bank.gift"),
+                              (["--to", "moodle-xml"], "bank.xml")):
+        convert(build, direction, "quiz.txt", output, folder)
+
+
+def measure(build, sizes, runs, folders):
+    reference = os.path.join(build, "examora-quiz-reference")
+    floor = os.path.join(build, "xml_parse_floor")
+    has_floor = os.path.exists(floor)
+    samples = {}
+    rss = {}
+
+    def add(key, value):
+        samples.setdefault(key, []).append(value)
+
+    # Every round runs every direction once, so drift on a noisy machine hits all alike.
+    for _ in range(runs):
+        for size in sizes:
+            folder = folders[size]
+            for name, direction, source, _ in DIRECTIONS:
+                run_game(reference, folder)
+                seconds, peak = convert(build, direction, source, "out", folder)
+                add((size, name, "cold"), seconds)
+                rss.setdefault((size, name), []).append(peak)
+                add((size, name, "cold wc"), run_command(["wc", "-l", source], folder)[0])
+    for size in sizes:
+        folder = folders[size]
+        for name, direction, source, xml in DIRECTIONS:
+            convert(build, direction, source, "out", folder)
+            for _ in range(runs):
+                add((size, name, "warm"), convert(build, direction, source, "out", folder)[0])
+                add((size, name, "warm wc"), run_command(["wc", "-l", source], folder)[0])
+            if xml is None or not has_floor:
+                continue
+            for _ in range(runs):
+                add((size, name, "floor run"), convert(build, direction, source, "out", folder)[0])
+                add((size, name, "floor"), run_command([floor, xml], folder)[0])
+    return samples, rss
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build_dir")
+    parser.add_argument("--sizes", default="1000,100000,1000000")
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build_dir)
+    sizes = [int(s) for s in args.sizes.split(",")]
+
+    with tempfile.TemporaryDirectory(prefix="examora-convert-bench-") as top:
+        folders = {}
+        for size in sizes:
+            folders[size] = os.path.join(top, str(size))
+            os.mkdir(folders[size])
+            make_banks(build, size, folders[size])
+        inputs = {(size, name): os.path.getsize(os.path.join(folders[size], source))
+                  for size in sizes for name, _, source, _ in DIRECTIONS}
+        samples, rss = measure(build, sizes, args.runs, folders)
+
+    def median(*key):
+        return statistics.median(samples[key])
+
+    def paired(size, name, a, b):
+        pairs = zip(samples[size, name, a], samples[size, name, b])
+        return statistics.median(x / y for x, y in pairs)
+
+    print(f"examora-quiz-convert -o FILE, start to end; median of {args.runs} runs; times in ms;")
+    print("ratios are medians of run-by-run ratios against wc -l on the input (cold: each run")
+    print("follows the getline game; warm: the converter and wc -l back to back); RSS is peak")
+    print("RSS in MB, RSS/input its ratio to the input's size; floor: xml_parse_floor on the")
+    print("XML file, in turn with the converter. (small banks: RSS is the process's own floor)")
+    header = ("direction", "questions", "input MB", "wc -l", "cold", "cold/wc", "warm wc", "warm",
+              "warm/wc", "floor", "/floor", "RSS", "RSS/input")
+    line = "{:<15} {:>9} {:>8} {:>7} {:>8} {:>7} {:>7} {:>8} {:>7} {:>8} {:>6} {:>7} {:>9}"
+    print(line.format(*header))
+    for name, _, _, xml in DIRECTIONS:
+        for size in sizes:
+            mb = inputs[size, name] / 1e6
+            floor = ("-", "-")
+            if (size, name, "floor") in samples:
+                floor = (f"{median(size, name, 'floor') * 1e3:.1f}",
+                         f"{paired(size, name, 'floor run', 'floor'):.2f}")
+            peak = max(rss[size, name]) / 1e6
+            print(line.format(
+                name, size, f"{mb:.1f}", f"{median(size, name, 'cold wc') * 1e3:.1f}",
+                f"{median(size, name, 'cold') * 1e3:.1f}",
+                f"{paired(size, name, 'cold', 'cold wc'):.1f}",
+                f"{median(size, name, 'warm wc') * 1e3:.1f}",
+                f"{median(size, name, 'warm') * 1e3:.1f}",
+                f"{paired(size, name, 'warm', 'warm wc'):.1f}", *floor, f"{peak:.1f}",
+                f"{peak / mb:.2f}"))
+    for name, _, _, _ in DIRECTIONS:
+        for small, large in zip(sizes, sizes[1:]):
+            print(f"growth {name}, {small} -> {large} questions (x{large / small:g}): "
+                  f"time x{median(large, name, 'cold') / median(small, name, 'cold'):.2f} cold, "
+                  f"x{median(large, name, 'warm') / median(small, name, 'warm'):.2f} warm")
+
+
+if __name__ == "__main__":
+    main()
