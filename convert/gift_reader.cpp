@@ -23,7 +23,7 @@ struct GiftAnswer {
   std::size_t begin = 0;          // its text among the glyphs
   std::size_t end = 0;
   GiftFormat format = GiftFormat::Moodle;
-  std::int64_t line = 0;
+  std::size_t at = 0;  // its '=' or '~', among the glyphs
 };
 
 // An answer with no text that would not be right: Moodle drops it when it saves
@@ -81,6 +81,7 @@ std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
 
 // Takes a format marker at `pos`, if there is one.
 GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, GiftFormat otherwise) {
+  if (pos >= end || g.chars[pos] != '[') return otherwise;  // most texts have none
   const std::string_view head = plain(g, pos, std::min(end, pos + 10));
   const std::size_t length = formatMarkerLength(head);
   if (length == 0) return otherwise;
@@ -184,9 +185,10 @@ struct QuestionReader {
   }
 
   // Warnings for what a text lost on its way to one quiz.txt line.
-  // `part` 0 is the question text, 1 to 4 answers A to D.
-  void noteText(const TextFacts& t, GiftFormat format, int part, std::int64_t line) {
+  // `part` 0 is the question text, 1 to 4 answers A to D, whose first glyph is `at`.
+  void noteText(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
     if (t.lines <= 1 && t.breaks == 0) return;
+    const std::int64_t line = part == 0 ? first : lineAt(g, at);
     const std::string what = part == 0 ? std::string("the question text")
                                        : std::string("answer ") + letterOf(part - 1);
     if (t.lines > 1 && format != GiftFormat::Html) {
@@ -207,7 +209,7 @@ struct QuestionReader {
       a.weighted = true;
       a.weightText = head.substr(1, length - 2);
       if (a.weight < -100 || a.weight > 100) {
-        return skip(a.line, "answer weight " + std::string(head.substr(0, length)) +
+        return skip(lineAt(g, a.at), "answer weight " + std::string(head.substr(0, length)) +
                                 " is outside -100% to 100%");
       }
       pos += length;
@@ -329,11 +331,11 @@ struct QuestionReader {
     for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
       while (next < at.end && !isSyntax(g, next, '=') && !isSyntax(g, next, '~')) ++next;
-      GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, lineAt(g, i)};
+      GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, i};
       if (!readAnswer(i + 1, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
         const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g, next, '=');
-        r.dropped.push_back({a.line, tildeEquals});
+        r.dropped.push_back({lineAt(g, a.at), tildeEquals});
       } else {
         r.kept.push_back(a);
       }
@@ -447,12 +449,12 @@ struct QuestionReader {
   // Puts the texts on `record`, with warnings for what they lost, and keeps it.
   void keep(const GiftLayout& at, const std::vector<GiftAnswer>& answers, QuizRecord& record) {
     const GiftFormat format = at.format;
-    noteText(questionText(at, record.text), format, 0, first);
+    noteText(questionText(at, record.text), format, 0, 0);
     bool html = format == GiftFormat::Html && record.text.find_first_of("<&") != std::string::npos;
     for (int i = 0; i < 4; ++i) {
       const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       std::string& option = record.options[static_cast<std::size_t>(i)];
-      noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.line);
+      noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.at);
       html = html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
     }
     if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
@@ -462,6 +464,8 @@ struct QuestionReader {
 
 // Lines GIFT readers pass over: comments, and the category a question goes in.
 bool isCommentOrCategory(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || (line[first] != '/' && line[first] != '$')) return false;
   const std::string_view text = trimBlanks(line);
   return text.starts_with("//") || text.starts_with("$CATEGORY:");
 }

@@ -189,8 +189,10 @@ bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
   check.questions = 0;
   check.clean = true;
   check.matches = false;
+  // The record and the blank line after it, at once.
+  check.text += '\n';
   feedQuizBytes(check.parser, check.text);
-  feedQuizBytes(check.parser, "\n");
+  check.text.pop_back();
   const bool loads = check.questions == 1 && check.clean && check.matches &&
                      check.parser.expect == QuizParser::Expect::Text;
   // After a record that did not load, reading starts afresh.
