@@ -1,14 +1,18 @@
 #include "convert/seen_texts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kFirstSlots = 64;
+// Blocks grow from small, for the many writers that see a question or two, to a
+// megabyte, for a bank's.
+constexpr std::size_t kFirstBlock = std::size_t{1} << 12;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 // A text this long gets a block of its own, so that blocks stay mostly full.
-constexpr std::size_t kOwnBlock = kBlockSize / 16;
+constexpr std::size_t kOwnBlock = kLargestBlock / 16;
 
 // Where `hash` is, or would go, in `slots`: the first slot from its home on that
 // holds it or is free.
@@ -34,15 +38,17 @@ void grow(SeenTexts& seen) {
 // A copy of `text` in the blocks.
 const char* keep(SeenTexts& seen, std::string_view text) {
   if (text.size() >= kOwnBlock) {
-    seen.blocks.push_back(std::make_unique<char[]>(text.size()));
+    seen.blocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
     std::memcpy(seen.blocks.back().get(), text.data(), text.size());
     return seen.blocks.back().get();
   }
   if (seen.free == nullptr || seen.room < text.size()) {
     // The last block's room is given up; it is less than one long text.
-    seen.blocks.push_back(std::make_unique<char[]>(kBlockSize));
+    const std::size_t size = std::min(kLargestBlock, std::max(kFirstBlock, seen.lastBlock * 2));
+    seen.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
     seen.free = seen.blocks.back().get();
-    seen.room = kBlockSize;
+    seen.room = size;
+    seen.lastBlock = size;
   }
   char* copy = seen.free;
   std::memcpy(copy, text.data(), text.size());

@@ -22,6 +22,7 @@ struct SeenTexts {
   std::vector<std::unique_ptr<char[]>> blocks{};
   char* free = nullptr;  // where the last block has room, and how much
   std::size_t room = 0;
+  std::size_t lastBlock = 0;  // the size of the block made last
 };
 
 // True when a text equal to `text` was seen before, with its line in `firstLine`;
