@@ -67,11 +67,14 @@ void freeXmlParser(XmlParser* parser);
 XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events);
 
 // Starts a document on `parser` that is read a piece at a time as its pieces come,
-// its events sent to `events`.
+// its events sent to `events`. The first piece, and every later piece but the last,
+// ends with a line end, and a later piece holds whole elements: XmlLite cannot stop
+// inside a document, so the Windows side reads each later piece between the first
+// and end tags for what the first leaves open.
 void startXmlPieces(XmlParser* parser, const XmlEvents& events);
 
 // Reads the next piece of the document started last on `parser`, sending the events
-// of what it completes before returning (a text that runs to the piece's end may go
-// on in the next); `last`: the document ends with it. A failure ends the document,
-// and so does the last piece; its line counts from the document's start.
+// of what it holds before returning; `last`: the document ends with it. A failure
+// ends the document, and so does the last piece; lines count from the document's
+// start.
 XmlResult readXmlPiece(XmlParser* parser, std::string_view piece, bool last);

@@ -11,6 +11,7 @@
 #include <xmllite.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,13 +34,11 @@ using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 using CreateInputFunction = HRESULT(WINAPI*)(IUnknown*, IMalloc*, LPCWSTR, BOOL, LPCWSTR,
                                              IXmlReaderInput**);
 
-}  // namespace
-
 // --- The document's bytes as a stream, without ole32 or shlwapi ------------------
 // XmlLite reads its input through ISequentialStream; this one hands out the bytes
 // the caller already holds. It lives on the stack of readWith, which takes it back
-// from the reader before it returns (or in the parser, for a document read a piece
-// at a time), so its count of references is kept only for COM's sake.
+// from the reader before it returns, so its count of references is kept only for
+// COM's sake.
 struct MemoryStream {
   ISequentialStream com;  // first, so that a pointer to it is one to the whole
   std::string_view bytes;
@@ -47,13 +46,8 @@ struct MemoryStream {
   // UTF-16 big-endian goes out as little-endian, the order every XmlLite reads
   // (Wine's reads no other), each pair of bytes swapped as it is handed out.
   bool swapPairs = false;
-  // More bytes may come after these: at their end the stream says E_PENDING, and
-  // XmlLite stops where it is until it is asked again.
-  bool more = false;
   ULONG references = 1;
 };
-
-namespace {
 
 MemoryStream& streamOf(ISequentialStream* com) {
   return *reinterpret_cast<MemoryStream*>(com);
@@ -91,7 +85,6 @@ HRESULT STDMETHODCALLTYPE streamRead(ISequentialStream* com, void* into, ULONG s
   }
   stream.offset += count;
   if (done != nullptr) *done = static_cast<ULONG>(count);
-  if (stream.more) return count == 0 ? E_PENDING : S_OK;
   return count < size ? S_FALSE : S_OK;
 }
 
@@ -129,8 +122,6 @@ XmlFailure failureOf(HRESULT error) {
   return XmlFailure::Malformed;
 }
 
-}  // namespace
-
 struct LiteReading {
   IXmlReader* reader = nullptr;
   const MemoryStream* stream = nullptr;
@@ -140,13 +131,7 @@ struct LiteReading {
   std::vector<std::string> attributeTexts;  // names and values, reused
   std::vector<XmlAttribute> attributes;
   std::vector<wchar_t> chunk;  // a piece of a long text
-  // A text whose value the stream's end (E_PENDING) cut short, to go on with; and a
-  // high surrogate held back from its last piece.
-  bool inText = false;
-  std::size_t kept = 0;
 };
-
-namespace {
 
 std::int64_t currentLine(IXmlReader* reader) {
   UINT line = 0;
@@ -205,13 +190,11 @@ HRESULT sendText(LiteReading& reading) {
   const XmlEvents& events = *reading.events;
   std::vector<wchar_t>& chunk = reading.chunk;
   chunk.resize(std::size_t{1} << 16);
-  std::size_t& kept = reading.kept;  // a high surrogate held back from the last piece
-  if (!reading.inText) kept = 0;
+  std::size_t kept = 0;  // a high surrogate held back from the last piece
   for (;;) {
     UINT count = 0;
     const HRESULT hr = reader->lpVtbl->ReadValueChunk(
         reader, chunk.data() + kept, static_cast<UINT>(chunk.size() - kept), &count);
-    reading.inText = hr == E_PENDING;
     if (FAILED(hr)) return hr;
     const bool last = hr != S_OK || count == 0;
     std::size_t length = kept + count;
@@ -238,23 +221,16 @@ XmlResult failedAt(LiteReading& reading, XmlFailure failure) {
 // XmlLite, meeting the end of its input inside an element, a text or a comment,
 // hands out the same node again and again, so a node where the last one was, once
 // the input is all read, is the end of a document cut short.
-// A stream with more to come stops the reading where it is (E_PENDING), to go on
-// with its next bytes.
 XmlResult readNodes(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
   std::int64_t lastPlace[3] = {-1, -1, -1};
-  if (reading.inText) {
-    const HRESULT hr = sendText(reading);
-    if (hr == E_PENDING) return {};
-    if (FAILED(hr)) return failedAt(reading, failureOf(hr));
-  }
   for (;;) {
     XmlNodeType type = XmlNodeType_None;
     HRESULT hr = reader->lpVtbl->Read(reader, &type);
-    if (hr == S_FALSE || hr == E_PENDING) break;  // the end of the document, or of the bytes
+    if (hr == S_FALSE) break;  // the end of the document
     if (FAILED(hr)) return failedAt(reading, failureOf(hr));
     const std::int64_t place[3] = {currentLine(reader), currentColumn(reader), type};
-    if (std::equal(place, place + 3, lastPlace) && !reading.stream->more &&
+    if (std::equal(place, place + 3, lastPlace) &&
         reading.stream->offset == reading.stream->bytes.size()) {
       return failedAt(reading, XmlFailure::Truncated);
     }
@@ -282,7 +258,6 @@ XmlResult readNodes(LiteReading& reading) {
       default:
         break;
     }
-    if (hr == E_PENDING) break;  // a text the bytes end inside: it goes on with the next
     if (FAILED(hr)) return failedAt(reading, failureOf(hr));
   }
   return {};
@@ -371,17 +346,105 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
 }  // namespace
 
 // XmlLite's reader, and the library it came from; without one, why there is none.
-// A document read a piece at a time keeps its stream and reading here.
+// XmlLite cannot stop inside a document and go on with it later (Wine's never comes
+// back to a stream that says more is to come), so a document read a piece at a time
+// is read here as whole documents: the first piece alone, to see which elements it
+// leaves open; then each later piece between the first and end tags for those.
+// What lies on the first piece's lines, or after the later piece, is not sent again.
+// So the first piece must end with a line end, and every later piece but the last
+// with one too, holding whole elements.
 struct XmlParser {
   HMODULE xmllite = nullptr;
   IXmlReader* reader = nullptr;
   XmlFailure missing = XmlFailure::ParserMissing;
-  MemoryStream stream{};
-  LiteReading pieces{};
-  bool piecesOn = false;    // a document is being read a piece at a time
-  bool piecesRead = false;  // a piece of it has been read
-  bool piecesUtf8 = false;  // its first piece says it is UTF-8
+  const XmlEvents* events = nullptr;  // of the document read a piece at a time
+  std::string head{};                 // its first piece
+  std::string closing{};              // end tags for what the first piece leaves open
+  std::int64_t headLines = 0;         // lines the first piece ends
+  std::int64_t linesBefore = 0;       // lines of the pieces read since the first
+  std::vector<std::string> open{};    // elements the first piece opens, to be closed
+  std::string document{};             // the first piece, a later one, the end tags
+  bool piecesOn = false;
 };
+
+namespace {
+
+// The events of a document made of pieces, as one piece's read passes them on:
+// those on lines [fromLine, toLine] of the whole it is read in, moved on by
+// `lineShift`.
+struct PieceEvents {
+  XmlParser* parser;
+  std::int64_t fromLine;
+  std::int64_t toLine;
+  std::int64_t lineShift;
+  bool trackOpen;  // the first piece: note the elements it leaves open
+};
+
+bool sendsLine(const PieceEvents& p, std::int64_t line) {
+  return line >= p.fromLine && line <= p.toLine;
+}
+
+std::int64_t nodeLine(const PieceEvents& p) {
+  return currentLine(p.parser->reader);
+}
+
+void onPieceStart(void* context, std::string_view name, const XmlAttribute* attributes,
+                  std::size_t count, std::int64_t line) {
+  auto& p = *static_cast<PieceEvents*>(context);
+  if (p.trackOpen) p.parser->open.emplace_back(name);
+  const XmlEvents& events = *p.parser->events;
+  if (events.elementStart != nullptr && sendsLine(p, line)) {
+    events.elementStart(events.context, name, attributes, count, line + p.lineShift);
+  }
+}
+
+void onPieceText(void* context, std::string_view text) {
+  auto& p = *static_cast<PieceEvents*>(context);
+  const XmlEvents& events = *p.parser->events;
+  if (events.text != nullptr && sendsLine(p, nodeLine(p))) events.text(events.context, text);
+}
+
+void onPieceEnd(void* context, std::string_view name) {
+  auto& p = *static_cast<PieceEvents*>(context);
+  if (p.trackOpen && !p.parser->open.empty()) p.parser->open.pop_back();
+  const XmlEvents& events = *p.parser->events;
+  if (events.elementEnd != nullptr && sendsLine(p, nodeLine(p))) {
+    events.elementEnd(events.context, name);
+  }
+}
+
+// Reads `document` with `parser`, passing on what `filter` lets through.
+XmlResult readFiltered(XmlParser& parser, std::string_view document, PieceEvents& filter) {
+  XmlEvents events;
+  events.context = &filter;
+  events.elementStart = onPieceStart;
+  events.text = onPieceText;
+  events.elementEnd = onPieceEnd;
+  XmlResult result = readWith(parser.xmllite, parser.reader, document, events);
+  if (result.failure != XmlFailure::None) result.line += filter.lineShift;
+  return result;
+}
+
+std::int64_t lineEnds(std::string_view text) {
+  return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Reads the first piece alone: a document cut short after it, unless it is the last.
+XmlResult readFirstPiece(XmlParser& parser, std::string_view piece, bool last) {
+  parser.head.assign(piece);
+  parser.headLines = lineEnds(piece);
+  parser.open.clear();
+  PieceEvents filter{&parser, 1, INT64_MAX, 0, true};
+  const XmlResult result = readFiltered(parser, piece, filter);
+  if (last || result.failure != XmlFailure::Truncated) return result;
+  parser.closing.clear();
+  for (auto name = parser.open.rbegin(); name != parser.open.rend(); ++name) {
+    parser.closing += "</" + *name + ">";
+  }
+  return {};
+}
+
+}  // namespace
 
 XmlParser* newXmlParser() {
   auto* parser = new XmlParser;
@@ -398,7 +461,6 @@ XmlParser* newXmlParser() {
 
 void freeXmlParser(XmlParser* parser) {
   if (parser == nullptr) return;
-  if (parser->piecesOn) parser->reader->lpVtbl->SetInput(parser->reader, nullptr);
   if (parser->reader != nullptr) parser->reader->lpVtbl->Release(parser->reader);
   if (parser->xmllite != nullptr) FreeLibrary(parser->xmllite);
   delete parser;
@@ -407,52 +469,34 @@ void freeXmlParser(XmlParser* parser) {
 XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
   // Each document is the reader's new input, which starts it afresh.
   if (parser->reader == nullptr) return {parser->missing, 0};
-  if (parser->piecesOn) {
-    parser->reader->lpVtbl->SetInput(parser->reader, nullptr);
-    parser->piecesOn = false;
-  }
   return readWith(parser->xmllite, parser->reader, bytes, events);
 }
 
 void startXmlPieces(XmlParser* parser, const XmlEvents& events) {
-  if (parser->reader == nullptr) return;
-  if (parser->piecesOn) parser->reader->lpVtbl->SetInput(parser->reader, nullptr);
-  MemoryStream& stream = parser->stream;
-  stream = MemoryStream{};
-  stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
-  stream.more = true;
-  // No byte order mark is at hand yet: the reader tells the encoding as it reads.
-  parser->piecesOn = SUCCEEDED(prepareReader(parser->xmllite, parser->reader, stream));
-  parser->pieces = LiteReading{};
-  parser->pieces.reader = parser->reader;
-  parser->pieces.stream = &stream;
-  parser->pieces.events = &events;
-  parser->piecesRead = false;
+  parser->events = &events;
+  parser->linesBefore = 0;
+  parser->head.clear();
+  parser->piecesOn = false;
 }
 
 XmlResult readXmlPiece(XmlParser* parser, std::string_view piece, bool last) {
   if (parser->reader == nullptr) return {parser->missing, 0};
-  if (!parser->piecesOn) return {XmlFailure::OutOfMemory, 0};
-  MemoryStream& stream = parser->stream;
-  if (!parser->piecesRead) parser->piecesUtf8 = declaresUtf8(piece);
-  parser->piecesRead = true;
-  // As for a whole document, XmlLite gets the bytes up to the first no XML can hold.
-  const ForbiddenByte forbidden =
-      parser->piecesUtf8 ? firstForbiddenUtf8(piece) : ForbiddenByte{piece.size(), false};
-  stream.bytes = piece.substr(0, forbidden.offset);
-  stream.offset = 0;
-  stream.more = !last && forbidden.offset == piece.size();
-  XmlResult result = readNodes(parser->pieces);
-  if (result.failure == XmlFailure::None && forbidden.offset < piece.size()) {
-    result = {forbidden.badEncoding ? XmlFailure::Encoding : XmlFailure::Malformed,
-              std::max<std::int64_t>(currentLine(parser->reader), 1)};
+  XmlParser& p = *parser;
+  if (!p.piecesOn) {
+    p.piecesOn = true;
+    const XmlResult result = readFirstPiece(p, piece, last);
+    if (result.failure != XmlFailure::None || last) p.piecesOn = false;
+    return result;
   }
-  if (result.failure != XmlFailure::None || !stream.more) {
-    // The document is over: the reader lets go of the stream.
-    parser->reader->lpVtbl->SetInput(parser->reader, nullptr);
-    parser->piecesOn = false;
-  }
-  if (result.failure != XmlFailure::None) result.line = std::max<std::int64_t>(result.line, 1);
+  // The first piece, this one on the lines after it, and the end tags on a line of
+  // their own after that.
+  const std::int64_t lines = lineEnds(piece);
+  (p.document.assign(p.head) += piece) += last ? std::string() : p.closing;
+  PieceEvents filter{&p, p.headLines + 1, last ? INT64_MAX : p.headLines + lines,
+                     p.linesBefore, false};
+  const XmlResult result = readFiltered(p, p.document, filter);
+  p.linesBefore += lines;
+  if (result.failure != XmlFailure::None || last) p.piecesOn = false;
   return result;
 }
 
