@@ -18,11 +18,14 @@ struct Trace {
   std::string text;  // the run of text not yet written out
   std::size_t texts = 0;
   std::size_t longestPiece = 0;
+  bool blanksLeftOut = false;  // a run of nothing but white space is not written out
 };
 
 void flushText(Trace& trace) {
   if (trace.text.empty()) return;
-  trace.events += '"' + trace.text + '"';
+  if (!trace.blanksLeftOut || trace.text.find_first_not_of(" \n") != std::string::npos) {
+    trace.events += '"' + trace.text + '"';
+  }
   trace.text.clear();
 }
 
@@ -342,6 +345,50 @@ TEST(XmlReader, ReadsAHundredMegabyteTextInPiecesOfBoundedSize) {
 TEST(XmlReader, SendsNothingToEventsLeftEmpty) {
   const XmlResult result = readXml("<a b=\"1\">text<c/></a>", XmlEvents{});
   EXPECT_EQ(failureName(result.failure), "None");
+}
+
+// The events of `pieces` read as one document a piece at a time on one parser, after
+// `before`, a document read whole on it; white space alone between elements left out
+// (the Windows side does not send again what lies on the first piece's lines).
+Read readInPieces(const std::vector<std::string>& pieces, std::string_view before) {
+  XmlParser* parser = newXmlParser();
+  Trace ignored;
+  readXmlWith(parser, before, tracing(ignored));
+  Trace trace;
+  trace.blanksLeftOut = true;
+  const XmlEvents events = tracing(trace);
+  startXmlPieces(parser, events);
+  XmlResult result;
+  for (std::size_t i = 0; i < pieces.size() && result.failure == XmlFailure::None; ++i) {
+    result = readXmlPiece(parser, pieces[i], i + 1 == pieces.size());
+    flushText(trace);
+  }
+  freeXmlParser(parser);
+  return {result, trace.events};
+}
+
+TEST(XmlReader, ADocumentReadAPieceAtATimeSendsWhatItWouldWhole) {
+  const std::vector<std::string> pieces = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n",
+      "  <q type=\"a\"><t>one &amp; two</t></q>\n",
+      "  <q>\n    <t><![CDATA[x<y]]></t>\n  </q>\n  <e/>\n",
+      "</quiz>\n"};
+  const std::string events =
+      "<quiz @2><q type=\"a\" @3><t @3>\"one & two\"</t></q><q @4><t @5>\"x<y\"</t></q><e @7></e>"
+      "</quiz>";
+  // Read after another document on the same parser: each starts afresh.
+  const Read read = readInPieces(pieces, "<other>\n<x/></other>");
+  EXPECT_EQ(failureName(read.result.failure), "None");
+  EXPECT_EQ(read.events, events);
+
+  // A piece that breaks the document ends it, with the line of the break.
+  const Read broken = readInPieces({pieces[0], pieces[1], "  <q><t>a < b</t></q>\n", pieces[3]}, "");
+  EXPECT_EQ(failureName(broken.result.failure), "Malformed");
+  EXPECT_EQ(broken.result.line, 4);
+  // What came before the break was sent (expat also sends the text up to it).
+  EXPECT_TRUE(broken.events.starts_with(
+      "<quiz @2><q type=\"a\" @3><t @3>\"one & two\"</t></q><q @4><t @4>"))
+      << broken.events;
 }
 
 }  // namespace
