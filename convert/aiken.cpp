@@ -288,8 +288,7 @@ std::string moreThanOneRight(const std::vector<int>& answers) {
 // Writes into `text` the one Aiken question `record` becomes, or says why it
 // cannot be one; `original` is the record before Aiken trimmed its texts, for the
 // reason.
-std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
-                          std::string& text) {
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
   if (std::string why = moreThanOneRight(record.answers); !why.empty()) return why;
   if (std::string why = whyBlank(original.text, record.text, 0); !why.empty()) {
     return why;
@@ -305,8 +304,8 @@ std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original,
     ((text += letterOf(i)) += ". ") += option;
     text += '\n';
   }
-  ((text += "ANSWER: ") += letterOf(*std::min_element(record.answers.begin(),
-                                                      record.answers.end()))) += '\n';
+  ((text += "ANSWER: ") +=
+   letterOf(*std::min_element(record.answers.begin(), record.answers.end()))) += '\n';
   return {};
 }
 

@@ -38,13 +38,11 @@ struct ConvertTally {
 };
 
 // Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
-ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
-                              const ConvertOutput& output);
+ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
 // Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`,
 // record by record, to `output`.
-ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
-                                const ConvertOutput& output);
+ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
 
 // A whole conversion, held.
 struct ConvertResult {

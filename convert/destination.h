@@ -18,7 +18,7 @@ struct Destination {
   std::string waiting{};         // text not written yet
   PendingFile file{};
   bool started = false;
-  bool failed = false;   // nothing more is written; `why` says why
+  bool failed = false;  // nothing more is written; `why` says why
   std::string why{};
   bool brokenPipe = false;    // standard output's reader went away
   bool pipeDeferred = false;  // deferBrokenPipe held back the end that brings

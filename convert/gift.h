@@ -23,13 +23,14 @@ std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading();
 // Reads GIFT text, handing `sink` each record and message as it comes. A
 // multiple-choice question with exactly four answers and at least one right one
 // becomes a record; every other question (true/false, short answer, numerical,
-// matching, essay, other answer counts) is reported with its line and skipped. An empty answer that would not be right ("~" before "}", or
-// before the "=" of a right one) is dropped before the answers are counted, with
-// a warning, as Moodle drops it. A multiple-choice question with text after its
-// answers (a missing-word question) gets "_____" in its text where the answers
-// stood, with a warning. Titles, feedback, comments and $CATEGORY lines are
-// dropped; texts over several lines are joined with single spaces.
-// With `reading` given, what it holds is reused rather than made again.
+// matching, essay, other answer counts) is reported with its line and skipped. An
+// empty answer that would not be right ("~" before "}", or before the "=" of a
+// right one) is dropped before the answers are counted, with a warning, as Moodle
+// drops it. A multiple-choice question with text after its answers (a missing-word
+// question) gets "_____" in its text where the answers stood, with a warning.
+// Titles, feedback, comments and $CATEGORY lines are dropped; texts over several
+// lines are joined with single spaces. With `reading` given, what it holds is
+// reused rather than made again.
 void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reading = nullptr);
 
 // GIFT's writer at work: where it writes, the count written, and what it reuses

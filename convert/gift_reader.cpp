@@ -78,7 +78,6 @@ std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
   return std::string_view(g.chars).substr(begin, end - begin);
 }
 
-
 // Takes a format marker at `pos`, if there is one.
 GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, GiftFormat otherwise) {
   if (pos >= end || g.chars[pos] != '[') return otherwise;  // most texts have none
@@ -189,8 +188,8 @@ struct QuestionReader {
   void noteText(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
     if (t.lines <= 1 && t.breaks == 0) return;
     const std::int64_t line = part == 0 ? first : lineAt(g, at);
-    const std::string what = part == 0 ? std::string("the question text")
-                                       : std::string("answer ") + letterOf(part - 1);
+    const std::string what =
+        part == 0 ? std::string("the question text") : std::string("answer ") + letterOf(part - 1);
     if (t.lines > 1 && format != GiftFormat::Html) {
       warn(line, what + " runs over " + std::to_string(t.lines) +
                      " lines; they are joined with single spaces");
@@ -210,7 +209,7 @@ struct QuestionReader {
       a.weightText = head.substr(1, length - 2);
       if (a.weight < -100 || a.weight > 100) {
         return skip(lineAt(g, a.at), "answer weight " + std::string(head.substr(0, length)) +
-                                " is outside -100% to 100%");
+                                         " is outside -100% to 100%");
       }
       pos += length;
     }
@@ -263,7 +262,8 @@ struct QuestionReader {
     }
     at.close = find(g, '}', at.open + 1, n);
     if (const std::size_t again = find(g, '{', at.open + 1, at.close); again < at.close) {
-      return skip(lineAt(g, again), "a second \"{\" inside the answers (write \"\\{\" for a brace)");
+      return skip(lineAt(g, again),
+                  "a second \"{\" inside the answers (write \"\\{\" for a brace)");
     }
     if (at.close == n) {
       return skip(lineAt(g, at.open),
@@ -318,9 +318,10 @@ struct QuestionReader {
     }
     if (find(g, '~', body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
-      return skip(lineAt(g, at.open), matching ? "a matching question cannot be converted"
-                                            : "a short-answer question (no \"~\" answer) cannot be "
-                                              "converted");
+      return skip(lineAt(g, at.open), matching
+                                          ? "a matching question cannot be converted"
+                                          : "a short-answer question (no \"~\" answer) cannot be "
+                                            "converted");
     }
     return true;
   }
@@ -425,22 +426,24 @@ struct QuestionReader {
       const bool multiRightByWeight = !anyEquals && right;
       if (a.weighted && a.weight != (right ? 100 : 0) && !multiRightByWeight) {
         if (!changed.empty()) changed += ", ";
-        changed += std::string(1, letterOf(i)) + " (" + std::string(a.weightText) + "%) counts as " +
-                   (right ? "fully right" : "wrong");
+        changed += std::string(1, letterOf(i)) + " (" + std::string(a.weightText) +
+                   "%) counts as " + (right ? "fully right" : "wrong");
       }
     }
     if (record.answers.empty()) {
-      return skip(lineAt(g, open), "no right answer: none begins with \"=\" or has a positive weight");
+      return skip(lineAt(g, open),
+                  "no right answer: none begins with \"=\" or has a positive weight");
     }
     if (byWeight.size() > 1) {
-      warn(lineAt(g, open), "no answer begins with \"=\": the answers with a positive weight (" +
-                             letterList(byWeight) +
-                             ") are taken as right, and any one of them now counts as fully right");
+      warn(lineAt(g, open),
+           "no answer begins with \"=\": the answers with a positive weight (" +
+               letterList(byWeight) +
+               ") are taken as right, and any one of them now counts as fully right");
     } else if (byWeight.size() == 1 && answers[byWeight[0]].weight != 100) {
       const GiftAnswer& a = answers[static_cast<std::size_t>(byWeight[0])];
       warn(lineAt(g, open), std::string("no answer begins with \"=\": answer ") +
-                             letterOf(byWeight[0]) + " (" + std::string(a.weightText) +
-                             "%), the only one with a positive weight, is taken as fully right");
+                                letterOf(byWeight[0]) + " (" + std::string(a.weightText) +
+                                "%), the only one with a positive weight, is taken as fully right");
     }
     if (!changed.empty()) warn(lineAt(g, open), "answer weights are not kept: " + changed);
     return true;
@@ -455,7 +458,8 @@ struct QuestionReader {
       const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       std::string& option = record.options[static_cast<std::size_t>(i)];
       noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.at);
-      html = html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
+      html =
+          html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
     }
     if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
     sendRecord(sink, record);

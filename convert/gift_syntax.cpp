@@ -30,7 +30,8 @@ void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
       break;
     }
     const char next = text[1];
-    const bool escape = next == '\\' || next == 'n' || kSpecial.find(next) != std::string_view::npos;
+    const bool escape =
+        next == '\\' || next == 'n' || kSpecial.find(next) != std::string_view::npos;
     chars += !escape ? '\\' : next == 'n' ? '\n' : next;
     literal += '\1';  // not an escape: the backslash is text, and no syntax
     text.remove_prefix(escape ? 2 : 1);
@@ -38,8 +39,7 @@ void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
 }
 
 std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index) {
-  const auto after =
-      std::upper_bound(glyphs.lineStarts.begin(), glyphs.lineStarts.end(), index);
+  const auto after = std::upper_bound(glyphs.lineStarts.begin(), glyphs.lineStarts.end(), index);
   const auto line = after == glyphs.lineStarts.begin() ? 0 : after - glyphs.lineStarts.begin() - 1;
   return glyphs.lineNumbers[static_cast<std::size_t>(line)];
 }

@@ -12,9 +12,9 @@
 // escape ("\{", "\n", ...) and never counts as syntax; a line end that is not
 // literal is where one source line ended and the next began.
 struct GiftGlyphs {
-  std::string chars;    // escapes resolved
-  std::string literal;  // for each character: 1 when it came from an escape, else 0
-  std::vector<std::size_t> lineStarts;    // where each source line's characters begin
+  std::string chars;                    // escapes resolved
+  std::string literal;                  // for each character: 1 when it came from an escape, else 0
+  std::vector<std::size_t> lineStarts;  // where each source line's characters begin
   std::vector<std::int64_t> lineNumbers;  // and that line's number
 };
 

@@ -126,9 +126,7 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   }
   if (expected.answers != record.answers) {
     sendDiagnostic(writer.out, record.line, false,
-                   "right answers " + letterList(record.answers) + " are written as " +
-                       letterList(expected.answers) +
-                       ": GIFT marks each right answer once, where it stands");
+                   rightAnswersMarkedOnce(record.answers, expected.answers, "GIFT"));
   }
   if (!trimmed.empty()) {
     sendDiagnostic(writer.out, record.line, false,

@@ -276,6 +276,15 @@ std::size_t takeMarkup(std::string_view html, std::size_t pos, PlainText& out, s
   return end;
 }
 
+// Empties `out` for a new text, keeping the memory of its strings.
+void startPlainText(PlainText& out) {
+  out.lines = 1;
+  out.pictures = 0;
+  out.unknownNames = 0;
+  out.firstUnknown.clear();
+  out.text.clear();
+}
+
 }  // namespace
 
 PlainText plainTextOfHtml(std::string_view html) {
@@ -285,11 +294,7 @@ PlainText plainTextOfHtml(std::string_view html) {
 }
 
 void plainTextOfHtml(std::string_view html, PlainText& out) {
-  out.lines = 1;
-  out.pictures = 0;
-  out.unknownNames = 0;
-  out.firstUnknown.clear();
-  out.text.clear();
+  startPlainText(out);
   std::size_t special = skipOver(html, 0, kMarkupOrReference);
   if (special == html.size()) {
     // Most texts hold no markup and no reference: they only collapse.
@@ -313,11 +318,7 @@ PlainText plainTextOfPlain(std::string_view text) {
 }
 
 void plainTextOfPlain(std::string_view text, PlainText& out) {
-  out.lines = 1;
-  out.pictures = 0;
-  out.unknownNames = 0;
-  out.firstUnknown.clear();
-  out.text.clear();
+  startPlainText(out);
   std::int64_t lineFeeds = 0;
   appendCollapsed(out.text, text, &lineFeeds);
   out.lines += lineFeeds;

@@ -365,10 +365,10 @@ int convertDropped(const std::string& input, const Request& request) {
         "answers in braces, no <quiz> element); nothing is written\n");
     return 1;
   }
-  Destination destination = request.outputGiven && request.output == "-"
-                                ? standardOutput()
-                                : fileAt(pathOfName(request.outputGiven ? request.output : input),
-                                         !request.outputGiven);
+  Destination destination =
+      request.outputGiven && request.output == "-"
+          ? standardOutput()
+          : fileAt(pathOfName(request.outputGiven ? request.output : input), !request.outputGiven);
   const ConvertTally tally = convertInto(request, *format, bytes, shown, destination);
   if (tally.written == 0) return conversionStatus(tally);
   if (!finish(destination)) {
@@ -384,8 +384,8 @@ int convertDropped(const std::string& input, const Request& request) {
   }
   const std::string written = request.outputGiven ? request.output : destination.placedAt;
   say(shown + ": read as " + formatName(*format) + "; " + std::to_string(tally.written) +
-      (tally.written == 1 ? " question" : " questions") + " written to '" +
-      caretNotation(written) + "'\n");
+      (tally.written == 1 ? " question" : " questions") + " written to '" + caretNotation(written) +
+      "'\n");
   return conversionStatus(tally);
 }
 

@@ -324,8 +324,9 @@ TEST(ConvertCommandLine, ALargeBankComesOutWholeWithEveryMessageInItsPlace) {
   dir.write("bank.txt", aiken);
   const Session toStandardOutput = convert(dir, {"--from", "aiken", "bank.txt"});
   EXPECT_EQ(toStandardOutput.out, quiz);
-  EXPECT_EQ(toStandardOutput.err, report + "bank.txt: 6000 questions converted; 0 errors, 6000 "
-                                           "warnings\n");
+  EXPECT_EQ(toStandardOutput.err, report +
+                                      "bank.txt: 6000 questions converted; 0 errors, 6000 "
+                                      "warnings\n");
   EXPECT_EQ(statusOf(toStandardOutput), 0);
 
   dir.write("out.txt", "earlier work\n");

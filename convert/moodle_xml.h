@@ -44,8 +44,7 @@ void startMoodleXmlPieces(MoodleXmlReading& reading);
 // Reads the next piece of that document, handing `sink` the records and messages of
 // all it completes. False once the document has failed, which is reported: it is
 // over, and another must be started.
-bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece,
-                        const RecordSink& sink);
+bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece, const RecordSink& sink);
 
 // readMoodleXmlInto, all at once.
 Conversion readMoodleXml(std::string_view bytes);

@@ -74,7 +74,6 @@ constexpr std::size_t kNameShown = 40;
 using MoodleReading = MoodleXmlReading;
 using Part = MoodlePart;
 
-
 std::string shownName(std::string_view name) {
   return std::string(name.substr(0, kNameShown)) + (name.size() > kNameShown ? "..." : "");
 }
@@ -239,12 +238,12 @@ void noteText(const PlainText& t, bool plain, const std::string& what, std::int6
                        " left out");
   }
   if (t.unknownNames > 0) {
-    sendDiagnostic(out, line, false,
-                   what + " holds " + quoted(t.firstUnknown) +
-                       (t.unknownNames == 1
-                            ? std::string(", a name HTML does not know; it is kept as written")
-                            : " and " + plural(t.unknownNames - 1, "more name") +
-                                  " HTML does not know; they are kept as written"));
+    sendDiagnostic(
+        out, line, false,
+        what + " holds " + quoted(t.firstUnknown) +
+            (t.unknownNames == 1 ? std::string(", a name HTML does not know; it is kept as written")
+                                 : " and " + plural(t.unknownNames - 1, "more name") +
+                                       " HTML does not know; they are kept as written"));
   }
   if (plain && t.lines > 1) {
     sendDiagnostic(out, line, false,
@@ -275,8 +274,9 @@ void keepAnswers(MoodleReading& r, bool plain, std::vector<ConvertDiagnostic>& d
       ++r.keptCount;
     } else {
       dropped.push_back({a.line, false,
-                         kept.text.pictures > 0 ? "an answer that is only a picture is dropped"
-                                                : "an empty answer is dropped, as Moodle drops it"});
+                         kept.text.pictures > 0
+                             ? "an answer that is only a picture is dropped"
+                             : "an empty answer is dropped, as Moodle drops it"});
     }
   }
 }
@@ -432,9 +432,8 @@ void readMoodleXmlInto(std::string_view bytes, const RecordSink& sink, MoodleXml
   if (reuse == nullptr) own.reset(reuse = new MoodleXmlReading);
   MoodleReading& reading = *reuse;
   const XmlEvents& events = startDocument(reading, sink);
-  const XmlResult result = reading.parser != nullptr
-                               ? readXmlWith(reading.parser, bytes, events)
-                               : readXml(bytes, events);
+  const XmlResult result = reading.parser != nullptr ? readXmlWith(reading.parser, bytes, events)
+                                                     : readXml(bytes, events);
   if (result.failure != XmlFailure::None) reportFailure(result, reading);
 }
 
@@ -443,8 +442,7 @@ void startMoodleXmlPieces(MoodleXmlReading& reading) {
   startXmlPieces(reading.parser, startDocument(reading, kNowhere));
 }
 
-bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece,
-                        const RecordSink& sink) {
+bool readMoodleXmlPiece(MoodleXmlReading& reading, std::string_view piece, const RecordSink& sink) {
   reading.sink = &sink;
   const XmlResult result = readXmlPiece(reading.parser, piece, false);
   if (result.failure == XmlFailure::None) return true;

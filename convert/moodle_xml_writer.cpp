@@ -62,9 +62,9 @@ std::string codePointName(std::int32_t c) {
 // Moodle XML at all, or empty when it can.
 std::string whyNotXml(std::string_view text, int part) {
   if (trimWhiteSpace(text).empty()) {
-    return partName(part) +
-           (isBlank(text) ? std::string(" is blank")
-                          : std::string(" is nothing but white space, which HTML hides"));
+    return partName(part) + (isBlank(text)
+                                 ? std::string(" is blank")
+                                 : std::string(" is nothing but white space, which HTML hides"));
   }
   for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
     const std::int32_t c = characterAt(text, pos, length);
@@ -161,8 +161,9 @@ bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& ex
   MoodleXmlReading& reading = *writer.reading;
   if (!writer.readingOn) {
     startMoodleXmlPieces(reading);
-    writer.readingOn = readMoodleXmlPiece(reading, kDocumentStart, readBackInto(writer.back, expected)) &&
-                       writer.back.records == 0 && writer.back.diagnostics == 0;
+    writer.readingOn =
+        readMoodleXmlPiece(reading, kDocumentStart, readBackInto(writer.back, expected)) &&
+        writer.back.records == 0 && writer.back.diagnostics == 0;
   }
   writer.readingOn = writer.readingOn &&
                      readMoodleXmlPiece(reading, std::string_view(writer.xml).substr(from),
@@ -176,18 +177,16 @@ void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
                    const std::string& inside) {
   if (expected.answers != record.answers) {
     sendDiagnostic(writer.out, record.line, false,
-                   "right answers " + letterList(record.answers) + " are written as " +
-                       letterList(expected.answers) +
-                       ": Moodle XML marks each right answer once, where it stands");
+                   rightAnswersMarkedOnce(record.answers, expected.answers, "Moodle XML"));
   }
   if (!atEnds.empty()) {
     sendDiagnostic(writer.out, record.line, false,
                    "white space at the start or end of " + atEnds + " is not kept in Moodle XML");
   }
   if (!inside.empty()) {
-    sendDiagnostic(writer.out, record.line, false,
-                   "white space inside " + inside +
-                       " becomes single spaces in Moodle XML, as HTML shows it");
+    sendDiagnostic(
+        writer.out, record.line, false,
+        "white space inside " + inside + " becomes single spaces in Moodle XML, as HTML shows it");
   }
 }
 

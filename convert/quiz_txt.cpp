@@ -249,9 +249,8 @@ void addRemark(QuizTxtReading& r, Remark remark) {
 }
 
 void onReadProblem(void* context, const Problem& problem, std::string_view field) {
-  addRemark(*static_cast<QuizTxtReading*>(context),
-            {problem.kind, problem.line, problem.recordLine,
-             std::string(field.substr(0, kFieldShown))});
+  addRemark(*static_cast<QuizTxtReading*>(context), {problem.kind, problem.line, problem.recordLine,
+                                                     std::string(field.substr(0, kFieldShown))});
 }
 
 void onReadQuestion(void* context, const Question& q, std::int64_t line) {
@@ -313,9 +312,9 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
                        " is dropped, as quiz.txt reads it as part of the line end");
   }
   if (std::int64_t first = 0; seenBefore(writer.seen, record.text, record.line, first)) {
-    sendDiagnostic(writer.out, record.line, false,
-                   "the same question text is at line " + std::to_string(first) +
-                       "; both are written");
+    sendDiagnostic(
+        writer.out, record.line, false,
+        "the same question text is at line " + std::to_string(first) + "; both are written");
   }
   if (writer.written++ > 0) sendText(writer.out, "\n");
   sendText(writer.out, writer.check->text);
@@ -332,7 +331,8 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
 bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
-  if (endsInCr(record.text) || std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
+  if (endsInCr(record.text) ||
+      std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
     return false;
   }
   if (!whyNotALine(record.text).empty() ||

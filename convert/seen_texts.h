@@ -27,5 +27,4 @@ struct SeenTexts {
 
 // True when a text equal to `text` was seen before, with its line in `firstLine`;
 // else false, once `text` is kept with `line`.
-bool seenBefore(SeenTexts& seen, std::string_view text, std::int64_t line,
-                std::int64_t& firstLine);
+bool seenBefore(SeenTexts& seen, std::string_view text, std::int64_t line, std::int64_t& firstLine);

@@ -44,6 +44,12 @@ void listName(std::string& names, const std::string& name) {
   names += name;
 }
 
+std::string rightAnswersMarkedOnce(const std::vector<int>& given, const std::vector<int>& written,
+                                   std::string_view format) {
+  return "right answers " + letterList(given) + " are written as " + letterList(written) + ": " +
+         std::string(format) + " marks each right answer once, where it stands";
+}
+
 std::vector<int> sortedDistinct(std::vector<int> answers) {
   std::sort(answers.begin(), answers.end());
   answers.erase(std::unique(answers.begin(), answers.end()), answers.end());

@@ -51,5 +51,10 @@ std::string partName(int part);
 // Adds `name` to the list `names` ("the question text, option B").
 void listName(std::string& names, const std::string& name);
 
+// The warning that the right answers `given` are written as `written`, since
+// `format` marks each right answer once, where it stands.
+std::string rightAnswersMarkedOnce(const std::vector<int>& given, const std::vector<int>& written,
+                                   std::string_view format);
+
 // The distinct values of `answers` in ascending order.
 std::vector<int> sortedDistinct(std::vector<int> answers);

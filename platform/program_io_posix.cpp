@@ -99,7 +99,8 @@ bool copyInto(int from, const std::filesystem::path& path, std::string& why) {
   char buffer[1 << 16];
   for (ssize_t got = 0; copied && (got = read(from, buffer, sizeof buffer)) != 0;) {
     PendingFile out{into};
-    copied = got > 0 && writePending(out, std::string_view(buffer, static_cast<std::size_t>(got)), why);
+    copied =
+        got > 0 && writePending(out, std::string_view(buffer, static_cast<std::size_t>(got)), why);
   }
   if (!copied && why.empty()) why = reasonFor(errno);
   if (into >= 0 && close(into) != 0 && copied) {

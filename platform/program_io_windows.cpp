@@ -67,12 +67,11 @@ HANDLE handleOf(const PendingFile& file) {
 // Makes a new file of the program's own in the folder of `path`.
 bool makeTemporary(const std::filesystem::path& path, PendingFile& file, std::string& why) {
   DWORD error = ERROR_FILE_EXISTS;
-  for (int attempt = 0; attempt < 100 && (error == ERROR_FILE_EXISTS ||
-                                          error == ERROR_ALREADY_EXISTS);
-       ++attempt) {
+  for (int attempt = 0;
+       attempt < 100 && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS); ++attempt) {
     const std::filesystem::path name =
-        path.parent_path() / (L"~examora-convert-" + std::to_wstring(GetCurrentProcessId()) +
-                              L"-" + std::to_wstring(attempt) + L".tmp");
+        path.parent_path() / (L"~examora-convert-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(attempt) + L".tmp");
     // CREATE_NEW: a name no other file has.
     const HANDLE created = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -104,8 +103,8 @@ bool openReplacement(const std::filesystem::path& target, PendingFile& file, std
   file = PendingFile{-1, target, {}};
   // The file must be one this program may write, as it would be in place.
   const HANDLE existing =
-      CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return makeTemporary(target, file, why);
@@ -162,9 +161,8 @@ NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& pat
                              std::string& why) {
   // CREATE_NEW: the check and the creation are one step, so nothing is ever
   // overwritten; the file made there is then replaced by the one written.
-  const HANDLE made =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                  nullptr);
+  const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (made == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
@@ -176,8 +174,7 @@ NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& pat
   }
   CloseHandle(made);
   bool placed = closePending(file, why);
-  if (placed &&
-      !MoveFileExW(file.temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (placed && !MoveFileExW(file.temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     why = reasonFor(GetLastError());
     placed = false;
   }

@@ -368,11 +368,10 @@ Read readInPieces(const std::vector<std::string>& pieces, std::string_view befor
 }
 
 TEST(XmlReader, ADocumentReadAPieceAtATimeSendsWhatItWouldWhole) {
-  const std::vector<std::string> pieces = {
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n",
-      "  <q type=\"a\"><t>one &amp; two</t></q>\n",
-      "  <q>\n    <t><![CDATA[x<y]]></t>\n  </q>\n  <e/>\n",
-      "</quiz>\n"};
+  const std::vector<std::string> pieces = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n",
+                                           "  <q type=\"a\"><t>one &amp; two</t></q>\n",
+                                           "  <q>\n    <t><![CDATA[x<y]]></t>\n  </q>\n  <e/>\n",
+                                           "</quiz>\n"};
   const std::string events =
       "<quiz @2><q type=\"a\" @3><t @3>\"one & two\"</t></q><q @4><t @5>\"x<y\"</t></q><e @7></e>"
       "</quiz>";
@@ -382,7 +381,8 @@ TEST(XmlReader, ADocumentReadAPieceAtATimeSendsWhatItWouldWhole) {
   EXPECT_EQ(read.events, events);
 
   // A piece that breaks the document ends it, with the line of the break.
-  const Read broken = readInPieces({pieces[0], pieces[1], "  <q><t>a < b</t></q>\n", pieces[3]}, "");
+  const Read broken =
+      readInPieces({pieces[0], pieces[1], "  <q><t>a < b</t></q>\n", pieces[3]}, "");
   EXPECT_EQ(failureName(broken.result.failure), "Malformed");
   EXPECT_EQ(broken.result.line, 4);
   // What came before the break was sent (expat also sends the text up to it).

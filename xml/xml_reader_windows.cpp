@@ -492,8 +492,8 @@ XmlResult readXmlPiece(XmlParser* parser, std::string_view piece, bool last) {
   // their own after that.
   const std::int64_t lines = lineEnds(piece);
   (p.document.assign(p.head) += piece) += last ? std::string() : p.closing;
-  PieceEvents filter{&p, p.headLines + 1, last ? INT64_MAX : p.headLines + lines,
-                     p.linesBefore, false};
+  PieceEvents filter{&p, p.headLines + 1, last ? INT64_MAX : p.headLines + lines, p.linesBefore,
+                     false};
   const XmlResult result = readFiltered(p, p.document, filter);
   p.linesBefore += lines;
   if (result.failure != XmlFailure::None || last) p.piecesOn = false;
