@@ -1,60 +1,81 @@
 #include "convert/seen_texts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace {
 
 constexpr std::size_t kFirstSlots = 64;
-// Blocks grow from small, for the many writers that see a question or two, to a
-// megabyte, for a bank's.
+// Blocks grow from small, for the many writers that see a question or two, to tens
+// of megabytes, for a bank's.
 constexpr std::size_t kFirstBlock = std::size_t{1} << 12;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
-// A text this long gets a block of its own, so that blocks stay mostly full.
-constexpr std::size_t kOwnBlock = kLargestBlock / 16;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 26;
 
-// Where `hash` is, or would go, in `slots`: the first slot from its home on that
-// holds it or is free.
-SeenTexts::Slot& slotFor(std::vector<SeenTexts::Slot>& slots, std::uint64_t hash,
-                         std::string_view text) {
+// Before each text in the blocks: its line and its whole size.
+struct Header {
+  std::int64_t line;
+  std::size_t size;
+};
+
+Header headerOf(const char* text) {
+  Header header;
+  std::memcpy(&header, text - sizeof header, sizeof header);
+  return header;
+}
+
+std::string_view textOf(const SeenTexts::Slot& slot) {
+  return {slot.text, headerOf(slot.text).size};
+}
+
+std::uint32_t sizeHint(std::size_t size) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
+}
+
+// Where `text`, of `hash`, is or would go in `slots`: the first slot from its home on
+// that holds it or is free. The table grows before it is full, so one is.
+SeenTexts::Slot& slotFor(SeenTexts::Slots& slots, std::uint64_t hash, std::string_view text) {
   const std::size_t mask = slots.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     SeenTexts::Slot& slot = slots[i];
     if (slot.text == nullptr) return slot;
-    if (slot.hash == hash && std::string_view(slot.text, slot.size) == text) return slot;
+    if (slot.hash == tag && slot.size == sizeHint(text.size()) && textOf(slot) == text) return slot;
   }
 }
 
 // Twice the slots, each text moved to its place among them.
 void grow(SeenTexts& seen) {
-  std::vector<SeenTexts::Slot> slots(seen.slots.empty() ? kFirstSlots : seen.slots.size() * 2);
+  SeenTexts::Slots slots(seen.slots.empty() ? kFirstSlots : seen.slots.size() * 2);
   for (const SeenTexts::Slot& slot : seen.slots) {
-    if (slot.text != nullptr) slotFor(slots, slot.hash, {slot.text, slot.size}) = slot;
+    if (slot.text == nullptr) continue;
+    const std::string_view text = textOf(slot);
+    slotFor(slots, std::hash<std::string_view>{}(text), text) = slot;
   }
   seen.slots.swap(slots);
 }
 
-// A copy of `text` in the blocks.
-const char* keep(SeenTexts& seen, std::string_view text) {
-  if (text.size() >= kOwnBlock) {
-    seen.blocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-    std::memcpy(seen.blocks.back().get(), text.data(), text.size());
-    return seen.blocks.back().get();
+// A copy of `text`, after its header, in the blocks: in the room the last one has,
+// else in a new one, twice the last's size (or the text's, if longer).
+const char* keep(SeenTexts& seen, std::string_view text, std::int64_t line) {
+  std::vector<QuizStorage>& blocks = seen.blocks;
+  const std::size_t needed = sizeof(Header) + text.size();
+  if (blocks.empty() || blocks.back().capacity - blocks.back().size < needed) {
+    const std::size_t last = blocks.empty() ? 0 : blocks.back().capacity;
+    const std::size_t size = std::min(kLargestBlock, std::max(kFirstBlock, last * 2));
+    QuizStorage block;
+    if (!growQuizStorage(block, std::max(size, needed))) throw std::bad_alloc();
+    blocks.push_back(std::move(block));
   }
-  if (seen.free == nullptr || seen.room < text.size()) {
-    // The last block's room is given up; it is less than one long text.
-    const std::size_t size = std::min(kLargestBlock, std::max(kFirstBlock, seen.lastBlock * 2));
-    seen.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-    seen.free = seen.blocks.back().get();
-    seen.room = size;
-    seen.lastBlock = size;
-  }
-  char* copy = seen.free;
-  std::memcpy(copy, text.data(), text.size());
-  seen.free += text.size();
-  seen.room -= text.size();
-  return copy;
+  QuizStorage& block = blocks.back();
+  char* header = block.block.get() + block.size;
+  const Header kept{line, text.size()};
+  std::memcpy(header, &kept, sizeof kept);
+  std::memcpy(header + sizeof kept, text.data(), text.size());
+  block.size += needed;
+  return header + sizeof kept;
 }
 
 }  // namespace
@@ -66,10 +87,10 @@ bool seenBefore(SeenTexts& seen, std::string_view text, std::int64_t line,
   const std::uint64_t hash = std::hash<std::string_view>{}(text);
   SeenTexts::Slot& slot = slotFor(seen.slots, hash, text);
   if (slot.text != nullptr) {
-    firstLine = slot.line;
+    firstLine = headerOf(slot.text).line;
     return true;
   }
-  slot = {hash, keep(seen, text), text.size(), line};
+  slot = {keep(seen, text, line), static_cast<std::uint32_t>(hash >> 32), sizeHint(text.size())};
   ++seen.count;
   return false;
 }

@@ -1,28 +1,29 @@
 // The question texts a writer has written, each with the line it came from, so that
 // a text written twice is pointed out: each text is held once, packed in blocks,
 // and found again through a table of hashes, so a bank of a million questions
-// costs little more than its question texts.
+// costs little more than its question texts. Large blocks and tables are the game's
+// own kind of memory (huge pages, few faults), small ones the heap's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "question_bank/quiz_storage.h"
+
 struct SeenTexts {
+  // A text kept: where it is in the blocks (null: the slot is free), part of its
+  // hash, its size. Its line is kept in the blocks, just before it.
   struct Slot {
-    std::uint64_t hash = 0;
-    const char* text = nullptr;  // null: the slot is free
-    std::size_t size = 0;
-    std::int64_t line = 0;
+    const char* text = nullptr;
+    std::uint32_t hash = 0;
+    std::uint32_t size = 0;  // as much of it as fits; the text itself says the rest
   };
-  std::vector<Slot> slots{};  // open addressing, a power of two of them
+  using Slots = std::vector<Slot, QuizPageAllocator<Slot>>;
+  Slots slots{};  // open addressing, a power of two of them
   std::size_t count = 0;
-  std::vector<std::unique_ptr<char[]>> blocks{};
-  char* free = nullptr;  // where the last block has room, and how much
-  std::size_t room = 0;
-  std::size_t lastBlock = 0;  // the size of the block made last
+  std::vector<QuizStorage> blocks{};  // the last one is filled from its `size` on
 };
 
 // True when a text equal to `text` was seen before, with its line in `firstLine`;
