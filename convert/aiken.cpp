@@ -36,19 +36,25 @@ bool isGap(char c) {
 
 // What a line is, looked at past its leading blanks: Aiken files from other tools
 // sometimes indent their choices.
+// Where the blanks at the start of `text` from `pos` on end.
+std::size_t skipGaps(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isGap(text[pos])) ++pos;
+  return pos;
+}
+
 Classified classify(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {Kind::Blank, 0, {}};
+  const std::size_t first = skipGaps(line, 0);
+  if (first == line.size()) return {Kind::Blank, 0, {}};
   const std::string_view s = line.substr(first);
   if (s.size() >= 2 && (s[1] == '.' || s[1] == ')')) {
     const bool gap = s.size() == 2 || isGap(s[2]);
     if (isUpper(s[0])) {
       if (!gap) return {Kind::BadChoice, s[0], {}};
-      const std::size_t text = s.find_first_not_of(" \t", 2);
-      return {Kind::Choice, s[0], text == std::string_view::npos ? "" : s.substr(text)};
+      return {Kind::Choice, s[0], s.substr(skipGaps(s, 2))};
     }
     if (s[0] >= 'a' && s[0] <= 'z' && gap) return {Kind::LowerChoice, s[0], {}};
   }
+  if (s[0] != 'A' && s[0] != 'a') return {Kind::Text, 0, {}};  // no answer line
   if (s.starts_with("ANSWER:")) return {Kind::Answer, 0, s.substr(7)};
   if (startsCaseless(s, "ANSWER:")) return {Kind::AnswerWord, 0, {}};
   return {Kind::Text, 0, {}};
@@ -67,18 +73,18 @@ struct Reader {
   enum class State { Idle, AfterText, Choices, SkipRest };
 
   const RecordSink& sink;
-  State state = State::Idle;
-  QuizRecord question{};
-  std::vector<std::string_view> choices{};
-  std::int64_t lastLine = 0;  // the question's last line so far
-  int textLines = 0;
-  bool blankAfterText = false;
+  QuizRecord& question;
+  std::vector<std::string_view>& choices;
   // Question lines with no choices after them, each followed by a blank line and
   // more text: held back until a line shows what they were. Before a choice, each
   // was a question of its own; before an ANSWER line, when a line among them
   // looks like a choice, they are one question whose choices are not written as
   // choices, which gets one error, not one a line.
-  std::vector<ConvertDiagnostic> withoutChoices{};
+  std::vector<ConvertDiagnostic>& withoutChoices;
+  State state = State::Idle;
+  std::int64_t lastLine = 0;  // the question's last line so far
+  int textLines = 0;
+  bool blankAfterText = false;
   std::int64_t firstWithoutChoices = 0;
   bool choiceLike = false;  // a text line after the first looks like a choice
 
@@ -289,7 +295,6 @@ std::string moreThanOneRight(const std::vector<int>& answers) {
 // cannot be one; `original` is the record before Aiken trimmed its texts, for the
 // reason.
 std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
-  if (std::string why = moreThanOneRight(record.answers); !why.empty()) return why;
   if (std::string why = whyBlank(original.text, record.text, 0); !why.empty()) {
     return why;
   }
@@ -355,13 +360,22 @@ void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned
 
 }  // namespace
 
-void readAikenInto(std::string_view bytes, const RecordSink& sink) {
-  Reader reader{sink};
+void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse) {
+  AikenReading own;
+  AikenReading& reading = reuse != nullptr ? *reuse : own;
+  reading.choices.clear();
+  reading.withoutChoices.clear();
+  Reader reader{sink, reading.question, reading.choices, reading.withoutChoices};
   forEachSourceLine(bytes, sink, [&reader](const SourceLine& line) { reader.take(line); });
   reader.end();
 }
 
 void writeRecord(AikenWriter& writer, const QuizRecord& record) {
+  // Several right letters are the first thing Aiken cannot say, however it trims.
+  if (std::string why = moreThanOneRight(record.answers); !why.empty()) {
+    sendDiagnostic(writer.out, record.line, true, why + skippedAt(record.line));
+    return;
+  }
   unsigned trimmed = 0;
   std::string carriageReturn;
   QuizRecord& expected = writer.expected;
@@ -370,7 +384,7 @@ void writeRecord(AikenWriter& writer, const QuizRecord& record) {
   if (whyNot.empty()) {
     expected.answers.assign(1, record.answers.front());
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    readAikenInto(writer.text, readBackInto(writer.back, expected));
+    readAikenInto(writer.text, readBackInto(writer.back, expected), &writer.reading);
     if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }

@@ -6,16 +6,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "convert/quiz_txt.h"
+
+// What reading Aiken reuses from one question to the next: the question being read,
+// its choices, the questions held back without any.
+struct AikenReading {
+  QuizRecord question{};
+  std::vector<std::string_view> choices{};
+  std::vector<ConvertDiagnostic> withoutChoices{};
+};
 
 // Reads Aiken text, handing `sink` each record and message as it comes. Each
 // question with exactly four choices A to D in order and a good ANSWER line becomes
 // a record; any other question is reported with its line and skipped, and reading
 // goes on with the next. Question lines and choice texts
 // keep their blanks, apart from those right after "A." that Aiken reads as the gap.
-void readAikenInto(std::string_view bytes, const RecordSink& sink);
+// With `reading` given, its memory is reused rather than made again.
+void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reading = nullptr);
 
 // Aiken's writer at work: where it writes, the count written, and what it reuses
 // from one record to the next.
@@ -24,6 +34,7 @@ struct AikenWriter {
   std::int64_t written = 0;
   QuizRecord expected{};
   std::string text{};
+  AikenReading reading{};
   ReadBack back{};
   std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };

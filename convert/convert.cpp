@@ -15,6 +15,10 @@ namespace {
 
 using Reader = void (*)(std::string_view bytes, const RecordSink& sink);
 
+void readAikenAlone(std::string_view bytes, const RecordSink& sink) {
+  readAikenInto(bytes, sink);
+}
+
 void readGiftAlone(std::string_view bytes, const RecordSink& sink) {
   readGiftInto(bytes, sink);
 }
@@ -26,13 +30,13 @@ void readMoodleXmlAlone(std::string_view bytes, const RecordSink& sink) {
 Reader readerOf(QuizFormat format) {
   switch (format) {
     case QuizFormat::Aiken:
-      return readAikenInto;
+      return readAikenAlone;
     case QuizFormat::Gift:
       return readGiftAlone;
     case QuizFormat::MoodleXml:
       return readMoodleXmlAlone;
   }
-  return readAikenInto;
+  return readAikenAlone;
 }
 
 // A diagnostic waiting for its turn: in line order, and on one line reading's
@@ -208,10 +212,21 @@ ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
 }
 
 std::string diagnosticLine(const std::string& inputName, const ConvertDiagnostic& d) {
-  std::string line = inputName + ":";
-  if (d.line > 0) line += std::to_string(d.line) + ":";
+  std::string line;
+  line.reserve(inputName.size() + d.message.size() + 32);
+  (line += inputName) += ':';
+  if (d.line > 0) (line += std::to_string(d.line)) += ':';
   line += d.error ? " error: " : " warning: ";
-  line += caretNotation(d.message);
+  // The control bytes caret notation shows otherwise are rare in a message.
+  const bool plain = std::none_of(d.message.begin(), d.message.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+  });
+  if (plain) {
+    line += d.message;
+  } else {
+    line += caretNotation(d.message);
+  }
   line += '\n';
   return line;
 }
