@@ -162,35 +162,30 @@ void finishCheck(Checker& checker) {
     emit(checker, {0, Severity::Error, "no question loads from this file"});
 }
 
-}  // namespace
-
-FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
+// Checks the open `file`, which it closes.
+FileCheck checkOpenFile(QuizFile& file, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
   NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseQuizFile(path, noteTakerSink(notes));
+  parseOpenQuizFile(file, noteTakerSink(notes));
   finishNotes(notes);
-  if (!check.readable) {
-    check.readError = openFailureReason(path);
-    return check;
-  }
   finishCheck(checker);
   return check;
 }
 
+}  // namespace
+
+FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
+  QuizFile file;
+  if (!openQuizFile(path, file)) return {.readable = false, .readError = openFailureReason(path)};
+  return checkOpenFile(file, sink);
+}
+
 FileCheck checkStandardInput(DiagnosticSink sink) {
-  FileCheck check;
-  Checker checker{sink, check};
   QuizFile input;
-  if (!openStandardInput(input, check.readError)) {
-    check.readable = false;
-    return check;
-  }
-  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseOpenQuizFile(input, noteTakerSink(notes));
-  finishNotes(notes);
-  finishCheck(checker);
-  return check;
+  std::string why;
+  if (!openStandardInput(input, why)) return {.readable = false, .readError = why};
+  return checkOpenFile(input, sink);
 }
 
 int checkStatus(const FileCheck& check) {

@@ -7,9 +7,9 @@
 
 namespace {
 
-// An entry's head: the text's hash, its line and its size, eight bytes each. The
-// text follows, padded so that the next entry begins on an eight-byte boundary.
-constexpr std::size_t kEntryHead = 3 * sizeof(std::uint64_t);
+// An entry's head: the text's line and its size, eight bytes each. The text
+// follows, padded so that the next entry begins on an eight-byte boundary.
+constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
 
 // Blocks are large enough to be laid out in huge pages (quiz_storage.h), which on
 // these machines are many times cheaper to fault in than as small pages; only the
@@ -33,7 +33,7 @@ std::uint64_t entryWord(const char* entry, int word) {
 }
 
 std::string_view entryText(const char* entry) {
-  return {entry + kEntryHead, static_cast<std::size_t>(entryWord(entry, 2))};
+  return {entry + kEntryHead, static_cast<std::size_t>(entryWord(entry, 1))};
 }
 
 // A block of its own for an entry of `bytes` that the last one has no room for. A
@@ -59,23 +59,20 @@ char* roomFor(QuestionTexts& t, std::size_t bytes) {
   return newBlockFor(t, bytes);
 }
 
-// Twice the slots (or the first ones), every kept entry placed anew.
+// Twice the slots (or the first ones), every kept entry placed anew. Taken in
+// the order of the old slots, they land in the new ones nearly in order too (a
+// slot's hash places it where it was, or as far again), so the table is written
+// as it is read, not at random.
 [[gnu::noinline]] void growTable(QuestionTexts& t) {
-  const std::size_t size = t.slots.empty() ? kFirstSlots
-                           : t.slots.size() < kHeapSlots
-                               ? t.slots.size() * 2
-                               : std::max(kFirstPagedSlots, t.slots.size() * 2);
+  std::size_t size = t.slots.empty() ? kFirstSlots : t.slots.size() * 2;
+  if (t.slots.size() >= kHeapSlots) size = std::max(size, kFirstPagedSlots);
   decltype(t.slots) larger(size);
   const std::size_t mask = size - 1;
-  for (const QuizStorage& block : t.blocks) {
-    for (std::size_t at = 0; at < block.size;) {
-      const char* entry = block.block.get() + at;
-      const std::uint64_t hash = entryWord(entry, 0);
-      std::size_t i = hash & mask;
-      while (larger[i].entry != nullptr) i = (i + 1) & mask;
-      larger[i] = {hash, entry};
-      at += entryBytes(entryText(entry).size());
-    }
+  for (const QuestionTexts::Slot& slot : t.slots) {
+    if (slot.entry == nullptr) continue;
+    std::size_t i = slot.hash & mask;
+    while (larger[i].entry != nullptr) i = (i + 1) & mask;
+    larger[i] = slot;
   }
   t.slots = std::move(larger);
 }
@@ -145,10 +142,10 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   char* entry = roomFor(t, bytes);
   const std::uint64_t hash = copyHashing(text, entry + kEntryHead);
   const std::uint64_t size = text.size();
-  std::memcpy(entry, &hash, sizeof hash);
-  std::memcpy(entry + sizeof hash, &line, sizeof line);
-  std::memcpy(entry + sizeof hash + sizeof line, &size, sizeof size);
+  std::memcpy(entry, &line, sizeof line);
+  std::memcpy(entry + sizeof line, &size, sizeof size);
   t.heldBytes = bytes;
+  t.heldHash = hash;
   t.holding = true;
   if (!t.slots.empty()) fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
 }
@@ -162,20 +159,18 @@ void keepHeldQuestion(QuestionTexts& t) {
   QuizStorage& last = t.blocks.back();
   t.setAsideBlock = t.blocks.size() - 1;
   t.setAsideAt = last.size;
+  t.setAsideHash = t.heldHash;
   last.size += t.heldBytes;
   t.holding = false;
   t.settled = false;
-  if (grown) {
-    const std::uint64_t hash = entryWord(last.block.get() + t.setAsideAt, 0);
-    fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
-  }
+  if (grown) fetchAhead(&t.slots[t.setAsideHash & (t.slots.size() - 1)]);
 }
 
 std::int64_t sameQuestionBefore(QuestionTexts& t) {
   if (t.settled) return 0;
   t.settled = true;
   const char* entry = t.blocks[t.setAsideBlock].block.get() + t.setAsideAt;
-  const std::uint64_t hash = entryWord(entry, 0);
+  const std::uint64_t hash = t.setAsideHash;
   const std::string_view text = entryText(entry);
   const std::size_t mask = t.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -186,7 +181,7 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
       return 0;
     }
     if (slot.hash == hash && entryText(slot.entry) == text) {
-      const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 1));
+      const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 0));
       giveBack(t);
       return line;
     }

@@ -14,8 +14,8 @@
 #include "question_bank/quiz_storage.h"
 
 struct QuestionTexts {
-  // A text kept: its hash, and where its entry stands (its hash, line and size,
-  // eight bytes each, then its bytes).
+  // A text kept: its hash, and where its entry stands (its line and size, eight
+  // bytes each, then its bytes).
   struct Slot {
     std::uint64_t hash = 0;
     const char* entry = nullptr;  // null: the slot is free
@@ -27,10 +27,12 @@ struct QuestionTexts {
   std::size_t inTable = 0;                           // texts in the table
   // The question of the record being read, written after the last kept entry.
   std::size_t heldBytes = 0;
+  std::uint64_t heldHash = 0;
   bool holding = false;
   // The last question kept, not looked for yet: its block and where it begins.
   std::size_t setAsideBlock = 0;
   std::size_t setAsideAt = 0;
+  std::uint64_t setAsideHash = 0;
   bool settled = true;
 };
 
