@@ -1,5 +1,8 @@
 #include "convert/detect_format.h"
 
+#include "convert/aiken.h"
+#include "convert/gift.h"
+#include "convert/quiz_txt.h"
 #include "text/text.h"
 
 namespace {
@@ -43,8 +46,10 @@ Marks marksOf(std::string_view bytes) {
 std::optional<QuizFormat> detectFormat(std::string_view bytes) {
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {
-    const auto aiken = convertToQuizTxt(QuizFormat::Aiken, bytes).written;
-    const auto gift = convertToQuizTxt(QuizFormat::Gift, bytes).written;
+    // As many as converting would write; the reader and quiz.txt's writer alone, so
+    // that telling the format needs no other format's reader.
+    const auto aiken = writeQuizTxt(readAiken(bytes).records).written;
+    const auto gift = writeQuizTxt(readGift(bytes).records).written;
     return gift > aiken ? QuizFormat::Gift : QuizFormat::Aiken;
   }
   if (marks.answerBlock) return QuizFormat::Gift;
