@@ -33,7 +33,12 @@ struct Checker {
   std::vector<Diagnostic> fileDiagnostics{};
   // First line of each question text that loads, to spot a question given twice.
   std::unordered_map<std::string, std::int64_t> questionLines{};
+  MendSink mends{};  // where what --fix may mend goes
 };
+
+void handMend(Checker& c, const Mend& mend) {
+  if (c.mends.mend != nullptr) c.mends.mend(c.mends.context, mend);
+}
 
 void hand(Checker& c, const Diagnostic& d) {
   switch (d.severity) {
@@ -100,6 +105,9 @@ void finishRecord(Checker& c) {
     std::int64_t primaryLine = 0;
     for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
     c.lastCauseLine = primaryLine;
+    if (c.mends.mend != nullptr) {
+      for (const Mend& mend : recordMends(record)) handMend(c, mend);
+    }
   }
   record = {};
 }
@@ -114,6 +122,12 @@ void onFinding(void* context, const Finding& problem) {
   Checker& c = *static_cast<Checker*>(context);
   if (problem.kind == FindingKind::CannotOpen) {
     c.check.readable = false;
+    return;
+  }
+  // Only a mend: where the checker reads out of step, or where a mend of its own
+  // comes first, which the report names.
+  if (problem.kind == FindingKind::BlankLineWanted) {
+    handMend(c, {MendKind::BlankLine, problem.line});
     return;
   }
   if (dropsARecord(problem.kind) || problem.kind == FindingKind::OutOfMemory) {
@@ -173,6 +187,19 @@ FileCheck checkStandardInput(DiagnosticSink sink) {
   }
   NoteTaker notes{{&checker, onFinding, onQuestion}};
   parseOpenQuizFile(input, noteTakerSink(notes));
+  finishNotes(notes);
+  finishCheck(checker);
+  return check;
+}
+
+FileCheck checkQuizText(std::string_view bytes, DiagnosticSink sink, MendSink mends) {
+  FileCheck check;
+  Checker checker{sink, check};
+  checker.mends = mends;
+  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), noteTakerSink(notes));
+  feedQuizBytes(parser, bytes);
+  finishQuiz(parser);
   finishNotes(notes);
   finishCheck(checker);
   return check;

@@ -73,6 +73,12 @@ void writeUtf8Text(OutputStream stream, std::string_view text);
 // belongs to the shell that started the program.
 bool aloneInConsoleWindow();
 
+// Asks the console window the program is alone in (see aloneInConsoleWindow) for a
+// yes or a no, read from the console itself, never from standard input: y or n,
+// shown as typed, then Enter. True for y. On POSIX, where a program is never alone
+// in its window, false at once.
+bool answeredYesOnConsole();
+
 // Waits for one key press on the controlling terminal, without echo, leaving
 // standard input as it is; not when standard output is not a terminal. On Windows
 // the key comes from _getch, which waits for a key on the console, if there is one.

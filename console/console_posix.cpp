@@ -315,6 +315,10 @@ bool aloneInConsoleWindow() {
   return false;
 }
 
+bool answeredYesOnConsole() {
+  return false;
+}
+
 void waitForKeyPress() {
   std::cout.flush();
   // Nobody sees a prompt in a file or a pipe: waiting would only look like a hang.

@@ -202,6 +202,30 @@ bool aloneInConsoleWindow() {
   return GetConsoleProcessList(processes, 2) == 1 && outputIsConsole();
 }
 
+bool answeredYesOnConsole() {
+  std::cout.flush();
+  // Keys from the console itself, as for the key wait; the answer counts once Enter
+  // confirms it, so that the Enter typed after it cannot end the key wait that follows.
+  char answer = 0;
+  for (;;) {
+    const int key = _getch();
+    if (key == 0 || key == 0xE0) {
+      _getch();  // a function or arrow key comes as two codes
+    } else if (key == '\r' && answer != 0) {
+      break;
+    } else if (key == '\b' && answer != 0) {
+      std::cout << "\b \b" << std::flush;
+      answer = 0;
+    } else if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') {
+      if (answer != 0) std::cout << '\b';
+      answer = static_cast<char>(key);
+      std::cout << answer << std::flush;
+    }
+  }
+  std::cout << "\n";
+  return answer == 'y' || answer == 'Y';
+}
+
 void waitForKeyPress() {
   std::cout.flush();
   // _getch reads the console itself, not standard input: piped or typed-ahead
