@@ -271,7 +271,13 @@ std::string displayText(std::string_view text) {
 void setQuizTextEncoding(TextEncoding) {}
 
 void writeQuizText(std::string_view text) {
-  std::cout << displayText(text);
+  // Written as it is shown, a piece at a time: a question may be as long as the
+  // memory the quiz left, so it is never copied.
+  if (!isatty(STDOUT_FILENO)) {
+    std::cout << text;
+    return;
+  }
+  forEachCaretPiece(text, [](std::string_view piece) { std::cout << piece; });
 }
 
 namespace {
