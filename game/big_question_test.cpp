@@ -6,7 +6,6 @@
 // and the quiz file is written a block at a time, so this process stays small.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,8 +195,8 @@ class BigQuestion : public testing::Test {
         } else if (ready.fd == s.output) {
           add(shown, std::string_view(buffer, static_cast<std::size_t>(got)));
           if (s.onTerminal && shown.tail.ends_with(kPressAnyKey)) send(s, "k");
-        } else {
-          errors.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(got, 4096)));
+        } else if (errors.size() < 4096) {
+          errors.append(buffer, static_cast<std::size_t>(got));
         }
       }
     }
