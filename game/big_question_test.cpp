@@ -71,7 +71,7 @@ const Block& blockBody() {
 }
 
 // Block `number` of line `line`, stored or shown.
-std::string block(int line, std::size_t number, bool shown) {
+std::string lineBlock(int line, std::size_t number, bool shown) {
   char tag[kTagSize + 1];
   std::snprintf(tag, sizeof tag, "[line %d block %08zu] ", line, number);
   return tag + (shown ? blockBody().shown : blockBody().stored);
@@ -82,10 +82,10 @@ std::size_t blocksOfLine(int line, std::size_t bytes) {
   return (line == 0 ? bytes / 2 : bytes / 8) / kBlock;
 }
 
-void writeQuiz(const std::string& path, std::size_t bytes) {
+void writeBigQuiz(const std::string& path, std::size_t bytes) {
   std::ofstream file(path, std::ios::binary);
   for (int line = 0; line < 5; ++line) {
-    for (std::size_t b = 0; b < blocksOfLine(line, bytes); ++b) file << block(line, b, false);
+    for (std::size_t b = 0; b < blocksOfLine(line, bytes); ++b) file << lineBlock(line, b, false);
     file << "\n";
   }
   file << "Correct: B\n";
@@ -99,7 +99,7 @@ struct Digest {
   std::string tail;     // the last bytes seen
 };
 
-void add(Digest& digest, std::string_view bytes) {
+void addOutput(Digest& digest, std::string_view bytes) {
   digest.length += bytes.size();
   digest.tail.append(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 64)));
   if (digest.tail.size() > 64) digest.tail.erase(0, digest.tail.size() - 64);
@@ -136,21 +136,21 @@ Digest expectedGame(std::size_t bytes, bool onTerminal) {
     return onTerminal ? sequence : std::string();
   };
   Digest digest;
-  add(digest, welcome(colour(kYellow)) + colour(kCyan) + countPrompt(1) + colour(kNormal) +
-                  colour(kNormal) + colour(kMagenta) + "\nQuestion 1: ");
+  addOutput(digest, welcome(colour(kYellow)) + colour(kCyan) + countPrompt(1) + colour(kNormal) +
+                        colour(kNormal) + colour(kMagenta) + "\nQuestion 1: ");
   for (int line = 0; line < 5; ++line) {
-    if (line > 0) add(digest, std::string(1, static_cast<char>('A' + line - 1)) + ") ");
+    if (line > 0) addOutput(digest, std::string(1, static_cast<char>('A' + line - 1)) + ") ");
     for (std::size_t b = 0; b < blocksOfLine(line, bytes); ++b) {
-      add(digest, block(line, b, onTerminal));
+      addOutput(digest, lineBlock(line, b, onTerminal));
     }
-    add(digest, line == 0 ? "\n\n" + colour(kNormal) : "\n");
+    addOutput(digest, line == 0 ? "\n\n" + colour(kNormal) : "\n");
   }
-  add(digest, "\nYour answer (press 'q' to quit): " + colour(kGreen) + "Correct!\n" +
-                  colour(kNormal) + colour(kYellow) +
-                  "\nYou answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
-                  colour(kNormal) + colour(kCyan) + kReplay + colour(kNormal) + colour(kCyan) +
-                  "\nThank you for playing! Goodbye!\n" + colour(kNormal) +
-                  (programIsDebugBuild() ? "" : kPressAnyKey + (onTerminal ? "\n" : "")));
+  addOutput(digest, "\nYour answer (press 'q' to quit): " + colour(kGreen) + "Correct!\n" +
+                        colour(kNormal) + colour(kYellow) +
+                        "\nYou answered 1 out of 1 questions correctly.\nYour score is: 100%\n" +
+                        colour(kNormal) + colour(kCyan) + kReplay + colour(kNormal) +
+                        colour(kCyan) + "\nThank you for playing! Goodbye!\n" + colour(kNormal) +
+                        (programIsDebugBuild() ? "" : kPressAnyKey + (onTerminal ? "\n" : "")));
   return digest;
 }
 
@@ -165,7 +165,7 @@ class BigQuestion : public testing::Test {
 #endif
     setenv("TERM", "xterm", 1);
     unsetenv("NO_COLOR");
-    writeQuiz(dir.path + "/quiz.txt", bytes);
+    writeBigQuiz(dir.path + "/quiz.txt", bytes);
   }
 
   // The game, started by a shell that limits its address space to 1.5 times the file.
@@ -193,7 +193,7 @@ class BigQuestion : public testing::Test {
           (ready.fd == s.output ? s.output : s.error) = -1;
           if (s.onTerminal) s.input = -1;
         } else if (ready.fd == s.output) {
-          add(shown, std::string_view(buffer, static_cast<std::size_t>(got)));
+          addOutput(shown, std::string_view(buffer, static_cast<std::size_t>(got)));
           if (s.onTerminal && shown.tail.ends_with(kPressAnyKey)) send(s, "k");
         } else if (errors.size() < 4096) {
           errors.append(buffer, static_cast<std::size_t>(got));
