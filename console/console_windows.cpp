@@ -124,9 +124,8 @@ bool writeBytes(HANDLE console, std::string_view bytes) {
 
 // Writes `text` to the console as UTF-16, so that what the author wrote shows
 // whatever code page the console itself is set to. Converted in pieces; a piece
-// that does not convert (with
-// `flags`) goes out as its bytes rather than not at all. False when the console
-// refuses the text.
+// that does not convert (with `flags`) goes out as its bytes rather than not at
+// all. False when the console refuses the text.
 bool writeToConsole(HANDLE console, std::string_view text, UINT codePage, DWORD flags) {
   std::wstring wide;
   while (!text.empty()) {
