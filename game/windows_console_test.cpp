@@ -337,6 +337,34 @@ TEST_F(WindowsConsole, CheckerOpensAndNamesFilesOutsideTheAnsiCodePage) {
   EXPECT_EQ(piped.out, report);  // redirected: UTF-8 bytes
 }
 
+// The backgrounds that the visible characters of `output` are drawn on, as ANSI
+// numbers them (44 blue; 49 the terminal's own).
+std::set<int> backgroundsUnderText(std::string_view output) {
+  std::set<int> found;
+  int background = 49;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !(output[end] >= 0x40 && output[end] <= 0x7E)) ++end;
+      if (end == output.size()) break;
+      if (output[end] == 'm') {
+        std::stringstream params(std::string(output.substr(i + 2, end - i - 2)));
+        for (std::string code; std::getline(params, code, ';');) {
+          const int number = code.empty() ? 0 : std::stoi(code);
+          if (number == 0 || number == 49) background = 49;
+          if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107)) {
+            background = number;
+          }
+        }
+      }
+      i = end;
+      continue;
+    }
+    if (output[i] != ' ' && output[i] != '\r' && output[i] != '\n') found.insert(background);
+  }
+  return found;
+}
+
 TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
   // `color 1F`: bright white on blue, as a user may have set the window.
   struct Case {
@@ -356,12 +384,14 @@ TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
         dir.path, "color 1F & " + windowsPath(c.program) + " & echo after the program");
     ASSERT_TRUE(finish(s, 30)) << coloursOnScreen(s.out);
     const std::string screen = coloursOnScreen(s.out);
-    EXPECT_TRUE(screen.ends_with("{15}after the program\n")) << screen;
-    // The background too: the last colour sequence before the text sets blue.
-    const std::size_t after = s.out.rfind("after the program");
-    ASSERT_NE(after, std::string::npos);
-    const std::size_t lastText = s.out.find_last_of("\n", after);
-    EXPECT_NE(s.out.substr(lastText, after - lastText).find("44"), std::string::npos) << s.out;
+    ASSERT_TRUE(screen.ends_with("after the program\n")) << screen;
+    // The text colour in force at the end, the last one marked, is the window's
+    // bright white again (the game left red in force until it ended).
+    const std::size_t mark = screen.rfind('{');
+    ASSERT_NE(mark, std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(mark, screen.find('}', mark) - mark + 1), "{15}") << screen;
+    // The background too: blue under every character, the program's and the echo's.
+    EXPECT_EQ(backgroundsUnderText(s.out), std::set<int>{44}) << s.out;
   }
 }
 
@@ -439,34 +469,6 @@ TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
   EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
       << s.out;
   EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);
-}
-
-// The backgrounds that the visible characters of `output` are drawn on, as ANSI
-// numbers them (44 blue; 49 the terminal's own).
-std::set<int> backgroundsUnderText(std::string_view output) {
-  std::set<int> found;
-  int background = 49;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < output.size() && !(output[end] >= 0x40 && output[end] <= 0x7E)) ++end;
-      if (end == output.size()) break;
-      if (output[end] == 'm') {
-        std::stringstream params(std::string(output.substr(i + 2, end - i - 2)));
-        for (std::string code; std::getline(params, code, ';');) {
-          const int number = code.empty() ? 0 : std::stoi(code);
-          if (number == 0 || number == 49) background = 49;
-          if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107)) {
-            background = number;
-          }
-        }
-      }
-      i = end;
-      continue;
-    }
-    if (output[i] != ' ' && output[i] != '\r' && output[i] != '\n') found.insert(background);
-  }
-  return found;
 }
 
 TEST_F(WindowsConsole, TheGamesColoursStandOnTheConsolesOwnBackground) {
