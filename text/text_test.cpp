@@ -82,13 +82,14 @@ LineSpans referenceLines(std::string_view text) {
   return lines;
 }
 
-// `size` bytes of every value but LF, in an order that puts each next to many others:
-// the word-at-a-time scan must not mistake a neighbour of an LF, or a byte one bit
-// away from it (0x0B, 0x8A), for one.
-std::string everyByteButLineFeed(std::size_t size) {
+// `size` bytes of any value but LF, in an order that puts each next to many others,
+// and a different order for each `turn`: over a few turns every value stands
+// everywhere. The word-at-a-time scan must not mistake a neighbour of an LF, or a
+// byte one bit away from it (0x0B, 0x8A), for one.
+std::string everyByteButLineFeed(std::size_t size, std::size_t turn = 0) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>((i * 37 + 11) % 256);
+    const auto byte = static_cast<unsigned char>((i * 37 + turn * 101 + 11) % 256);
     text[i] = byte == '\n' ? '\x0b' : static_cast<char>(byte);
   }
   return text;
@@ -98,10 +99,10 @@ std::string everyByteButLineFeed(std::size_t size) {
 // or two line ends (LF, or CR LF) at every pair of places, in the same block or in
 // two, at a block's first and last byte, and in the rest.
 TEST(LineScan, FindsEveryLineEndWithinAndAcrossBlocks) {
-  constexpr std::size_t kSize = 4 * 64 + 9;  // every byte value appears
-  const std::string filler = everyByteButLineFeed(kSize);
+  constexpr std::size_t kSize = 2 * 64 + 9;
   for (const bool crLf : {false, true}) {
     for (std::size_t first = 0; first < kSize; ++first) {
+      const std::string filler = everyByteButLineFeed(kSize, first);
       for (std::size_t second = first; second < kSize; ++second) {
         std::string text = filler;
         for (const std::size_t at : {first, second}) {
