@@ -1,4 +1,4 @@
-# Sources include a module's headers by folder ("question_bank/loader.h"). So that
+# Sources include a module's headers by folder ("question_bank/quiz_parser.h"). So that
 # a target can include only the modules it links, each module's include path is a
 # folder of the build tree holding a single link, named like the module, to the
 # module's own source folder; the project's root is on no include path.

@@ -98,16 +98,20 @@ function(examora_harness_executable target)
                           examora_warnings)
     target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
     # The tests run the programs, so building the tests builds them.
-    add_dependencies(${target} examora-quiz examora-quiz-check examora-quiz-convert)
+    add_dependencies(${target} examora-quiz examora-quiz-check)
+    if(EXAMORA_CONVERTER)
+      add_dependencies(${target} examora-quiz-convert)
+    endif()
   endif()
 endfunction()
 
 # The environment that tells the harness what to test: the programs of this build,
-# which flavour they are, and what starts them.
+# which flavour they are, and what starts them. A build without expat has no
+# converter, and no test of it.
 set(EXAMORA_PROGRAMS_UNDER_TEST
   "EXAMORA_QUIZ_PROGRAM=$<TARGET_FILE:examora-quiz>"
   "EXAMORA_CHECK_PROGRAM=$<TARGET_FILE:examora-quiz-check>"
-  "EXAMORA_CONVERT_PROGRAM=$<TARGET_FILE:examora-quiz-convert>"
+  "EXAMORA_CONVERT_PROGRAM=$<$<TARGET_EXISTS:examora-quiz-convert>:$<TARGET_FILE:examora-quiz-convert>>"
   "EXAMORA_FLAVOR=$<IF:$<CONFIG:Debug>,debug,release>"
   "EXAMORA_TEST_LAUNCHER=${EXAMORA_WINE_LAUNCHER}")
 

@@ -36,10 +36,6 @@ void writeMessage(Messages& messages, ProblemKind kind) {
 // The shortest record that loads: five line ends and "Correct: A\n".
 constexpr std::size_t kShortestRecord = 16;
 
-// The file is read and parsed a piece at a time, each piece parsed while the read
-// has just brought it into the cache.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
-
 // Bytes that no question holds (bad records, blank lines) are let go once this
 // many lie together; fewer are not worth moving the text for. So a file of bad
 // records costs about a piece of memory, and one of good records moves no byte.
@@ -121,15 +117,12 @@ void keepPlace(void* context, std::int64_t, std::uint64_t offset) {
   loading.quiz.questions.push_back(place);
 }
 
-// How reading the file ended.
-enum class Read { Complete, ReadError, NoMemory };
-
 // Room for the next bytes of the file in `storage`: the file's size and one byte
 // more at first (the read that finds the end then needs no more), twice as much
 // when it grows while being read. A file larger than the memory there is gets the
 // largest block that can be had, so the questions before the part that does not
 // fit can still be played. False when no more room can be had.
-bool makeRoom(QuizStorage& storage, const QuizFile& file) {
+bool makeRoom(void*, QuizStorage& storage, const QuizFile& file) {
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max() / 2;
   if (storage.size < storage.capacity) return true;
   if (storage.capacity == 0) {
@@ -145,41 +138,11 @@ bool makeRoom(QuizStorage& storage, const QuizFile& file) {
   return storage.capacity < kLargest && growQuizStorage(storage, storage.capacity * 2);
 }
 
-// Reads `file` into the loaded quiz's text piece by piece, feeding the parser whole
-// lines (so that it never copies one) and letting go of what no question holds.
-// However reading ends, the parser is fed every byte read.
-Read readAndIndex(Loading& loading, QuizFile& file, QuizParser& parser) {
-  QuizStorage& text = loading.quiz.text;
-  std::size_t fedUntil = 0;  // bytes of the text fed to the parser
-  Read read = Read::Complete;
-  for (;;) {
-    if (!makeRoom(text, file)) {
-      read = Read::NoMemory;
-      break;
-    }
-    const std::size_t room = std::min(kPiece, text.capacity - text.size);
-    const std::int64_t got = readQuizFile(file, text.block.get() + text.size, room);
-    if (got <= 0) {
-      if (got < 0) read = Read::ReadError;
-      break;
-    }
-    const std::string_view piece(text.block.get() + text.size, static_cast<std::size_t>(got));
-    text.size += piece.size();
-    const std::size_t lineFeed = piece.rfind('\n');
-    if (lineFeed == std::string_view::npos) continue;  // the line goes on
-    const std::size_t ended =
-        static_cast<std::size_t>(piece.data() - text.block.get()) + lineFeed + 1;
-    const bool more = feedQuizBytes(parser, bytesOf(text).substr(fedUntil, ended - fedUntil));
-    fedUntil = ended;
-    noteGap(loading, static_cast<std::size_t>(neededFrom(parser) - loading.dropped));
-    const std::size_t before = text.size;
-    letGo(loading);
-    fedUntil -= before - text.size;
-    if (!more) return Read::Complete;  // nothing after a 0x1A byte is text
-  }
-  // The last line, which no line feed ended (or which the read stopped inside).
-  feedQuizBytes(parser, bytesOf(text).substr(fedUntil));
-  return read;
+// What the parser may still want is kept, and what no question holds is let go.
+void letGoAfterFeeding(void* context, const QuizParser& parser, QuizStorage&, std::size_t) {
+  Loading& loading = *static_cast<Loading*>(context);
+  noteGap(loading, static_cast<std::size_t>(neededFrom(parser) - loading.dropped));
+  letGo(loading);
 }
 
 // Reads and parses `file` into `loading.quiz`, noting where each question stands.
@@ -191,6 +154,9 @@ void loadOpenFile(Loading& loading, QuizFile& file) {
   sink.keepQuestions = false;
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   LoadedQuiz& quiz = loading.quiz;
+  // The text's block comes first: the list's room is only worth having beside it,
+  // and under a memory limit taking it first would leave no room for the text.
+  makeRoom(quiz.text, file);
   try {
     // Room for as many questions as the file could hold: only the pages that places
     // are written to are ever touched, and the list never moves.
@@ -199,10 +165,9 @@ void loadOpenFile(Loading& loading, QuizFile& file) {
     // It grows as it goes instead.
   }
   try {
-    const Read read = readAndIndex(loading, file, parser);
-    quiz.textIsUtf8 = read == Read::NoMemory
-                          ? abandonQuiz(parser).validUtf8
-                          : finishQuiz(parser, read == Read::ReadError).validUtf8;
+    const ReadEnd end =
+        readQuizText(file, quiz.text, parser, {&loading, makeRoom, letGoAfterFeeding});
+    quiz.textIsUtf8 = endQuiz(parser, end).validUtf8;
     letGo(loading);
   } catch (const std::bad_alloc&) {
     // More questions than memory holds: keep what loaded and say why the rest did

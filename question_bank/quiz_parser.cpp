@@ -1,5 +1,7 @@
 #include "question_bank/quiz_parser.h"
 
+#include <utility>
+
 namespace {
 
 void report(QuizParser& p, ProblemKind kind, std::int64_t line, std::int64_t recordLine,
@@ -145,8 +147,20 @@ bool feedText(QuizParser& p, std::string_view bytes, std::uint64_t offset) {
   checkUtf8(p.utf8, bytes, p.line + 1);  // before its lines are counted
   p.text = bytes;
   p.textOffset = offset;
+  // The last line of bytes that stay put is left where it lies, not copied.
+  std::string_view held;
+  if (p.lastBytesStay && p.lines.partial.empty() && p.heldLine.empty()) {
+    const std::size_t lineFeed = bytes.rfind('\n');
+    held = bytes.substr(lineFeed == std::string_view::npos ? 0 : lineFeed + 1);
+    bytes.remove_suffix(held.size());
+  } else if (!p.heldLine.empty()) {
+    p.lines.partial.assign(p.heldLine);  // the start of a line these bytes go on with
+    p.heldLine = {};
+  }
   splitLines(p.lines, bytes, [&p](std::string_view line) { takeLine(p, line); });
-  // What the splitter holds now is the whole start of the line that has not ended.
+  p.heldLine = held;
+  // What the splitter holds now, or the line held, is the whole start of the line
+  // that has not ended.
   p.partialStart = offset + bytes.size() - p.lines.partial.size();
   p.text = {};
   return !p.stopped || passAfterEnd(p, afterEnd);
@@ -217,10 +231,15 @@ bool feedQuizBytes(QuizParser& p, std::string_view bytes) {
   return feedText(p, bytes, offset + static_cast<std::uint64_t>(bytes.data() - piece.data()));
 }
 
+bool feedLastQuizBytes(QuizParser& p, std::string_view bytes) {
+  p.lastBytesStay = true;
+  return feedQuizBytes(p, bytes);
+}
+
 std::uint64_t neededFrom(const QuizParser& p) {
   using Expect = QuizParser::Expect;
   if (p.expect == Expect::Option || p.expect == Expect::Answer) return p.recordOffset;
-  if (!p.lines.partial.empty()) return p.partialStart;
+  if (!p.lines.partial.empty() || !p.heldLine.empty()) return p.partialStart;
   // At the start, the bytes of what may be a byte order mark are not text yet.
   return p.atStart ? 0 : p.fed;
 }
@@ -234,6 +253,7 @@ ParseResult finishQuiz(QuizParser& p, bool readFailed) {
   }
   endUtf8Check(p);
   finishLines(p.lines, [&p](std::string_view line) { takeLine(p, line); });
+  if (!p.heldLine.empty()) takeLine(p, std::exchange(p.heldLine, {}));
   // Blank lines where a record would begin were passed over, so a file that just
   // ends (after a record, in blank lines, or empty) is no mistake.
   const std::int64_t lastLine = p.line > 0 ? p.line : 1;
@@ -251,6 +271,7 @@ ParseResult abandonQuiz(QuizParser& p) {
   // Give back what the record in progress holds; swapping with empty containers of
   // the same memory allocates nothing.
   std::string().swap(p.lines.partial);
+  p.heldLine = {};
   std::vector<int>().swap(p.answers);
   std::pmr::string(p.memory).swap(p.current.text);
   std::pmr::vector<std::pmr::string>(p.memory).swap(p.current.options);

@@ -128,10 +128,14 @@ struct QuizParser {
   std::int64_t line = 0;        // lines taken so far
   std::int64_t recordLine = 0;  // first line of `current`
   LineSplitter lines{};         // holds a line whose end has not arrived yet
-  std::vector<int> answers{};   // scratch for the answer list being read
-  bool stopped = false;         // a 0x1A byte was met: nothing after it is text
-  bool atStart = true;          // no byte has been taken as text yet
-  std::size_t markBytes = 0;    // bytes of a byte order mark met at the start so far
+  // The last line, that no LF ends, where it lies in bytes given to
+  // feedLastQuizBytes, which stay put until the end: taken from there, not copied.
+  std::string_view heldLine{};
+  bool lastBytesStay = false;  // feedLastQuizBytes was called
+  std::vector<int> answers{};  // scratch for the answer list being read
+  bool stopped = false;        // a 0x1A byte was met: nothing after it is text
+  bool atStart = true;         // no byte has been taken as text yet
+  std::size_t markBytes = 0;   // bytes of a byte order mark met at the start so far
   Utf8Check utf8{};
 };
 
@@ -144,6 +148,11 @@ QuizParser newQuizParser(std::pmr::memory_resource* memory = std::pmr::get_defau
 // not text; lines end at LF; the CR of a CR LF pair is dropped; a 0x1A byte ends
 // the text. Returns false once nothing more is wanted.
 bool feedQuizBytes(QuizParser& parser, std::string_view bytes);
+
+// feedQuizBytes for the data's last bytes, which stay where they are until
+// finishQuiz or abandonQuiz returns: a last line that no LF ends is then read where
+// it lies instead of copied (it may be a line of gigabytes).
+bool feedLastQuizBytes(QuizParser& parser, std::string_view bytes);
 
 // Where the bytes fed so far may still be needed from: the first line of a record
 // being read, else the line that has not ended yet, else the end of what was fed.

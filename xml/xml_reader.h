@@ -30,13 +30,13 @@ struct XmlEvents {
 // Why a document could not be read to its end. The converter words the message.
 enum class XmlFailure {
   None,
-  Malformed,        // not well-formed: a tag, a reference or a character where it cannot be
-  Truncated,        // the document ends before its root element is closed (or has none)
-  DocumentType,     // a <!DOCTYPE declaration, refused before anything past it is read
-  TooDeep,          // elements nested deeper than kMaxXmlDepth
-  Encoding,         // an encoding the parser cannot read, or bytes that are not in it
+  Malformed,     // not well-formed: a tag, a reference or a character where it cannot be
+  Truncated,     // the document ends before its root element is closed (or has none)
+  DocumentType,  // a <!DOCTYPE declaration, refused before anything past it is read
+  TooDeep,       // elements nested deeper than kMaxXmlDepth
+  Encoding,      // an encoding the parser cannot read, or bytes that are not in it
   OutOfMemory,
-  ParserMissing,    // Windows: xmllite.dll could not be loaded from the system folder
+  ParserMissing,  // Windows: xmllite.dll could not be loaded from the system folder
 };
 
 struct XmlResult {
@@ -49,5 +49,7 @@ inline constexpr int kMaxXmlDepth = 256;
 
 // Reads `bytes` as one XML document (UTF-8, or UTF-16 with a byte order mark, or
 // what its declaration names where the parser can read it), sending `events` what
-// it meets up to the first failure. Never throws.
+// it meets up to the first failure. A byte order mark wins over the declaration: an
+// editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it. Never
+// throws.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events);
