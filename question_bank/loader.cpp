@@ -156,7 +156,7 @@ void loadOpenFile(Loading& loading, QuizFile& file) {
   LoadedQuiz& quiz = loading.quiz;
   // The text's block comes first: the list's room is only worth having beside it,
   // and under a memory limit taking it first would leave no room for the text.
-  makeRoom(quiz.text, file);
+  makeRoom(nullptr, quiz.text, file);
   try {
     // Room for as many questions as the file could hold: only the pages that places
     // are written to are ever touched, and the list never moves.
