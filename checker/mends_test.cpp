@@ -2,6 +2,9 @@
 // each guess refused, and what a mend must never touch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -199,6 +202,27 @@ TEST(MendMessages, NameEachMendAtItsLineInTheMendedText) {
   EXPECT_EQ(mended.mends[2].message, "answer line \"correct: b\" written as \"Correct: B\"");
   EXPECT_EQ(mended.mends[3].line, 20);
   EXPECT_EQ(mended.mends[3].message, "answer line \"Correct: B, B\" written as \"Correct: B\"");
+}
+
+// However broken the file, a mend costs no question, and mending settles at once.
+TEST(MendingCorpus, EveryFileKeepsItsQuestionsAndASecondMendChangesNothing) {
+  int files = 0;
+  for (const char* folder : {EXAMORA_FUZZ_CORPUS, EXAMORA_FUZZ_REGRESSIONS}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
+      SCOPED_TRACE(entry.path().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const MendedText mended = mendQuizText(bytes);
+      EXPECT_GE(checkQuizText(mended.text).questionsLoaded, checkQuizText(bytes).questionsLoaded);
+      EXPECT_EQ(mended.mends.empty(), mended.text == bytes);
+      const MendedText again = mendQuizText(mended.text);
+      EXPECT_EQ(again.text, mended.text);
+      EXPECT_TRUE(again.mends.empty());
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 5);
 }
 
 }  // namespace
