@@ -28,11 +28,11 @@ bool readQuizBytes(const std::string& name, std::string& bytes, std::uint64_t li
     why = openFailureReason(name);
     return false;
   }
-  constexpr std::size_t kPiece = 256 * 1024;
-  const std::unique_ptr<char[]> buffer(new char[kPiece]);
+  const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(256 * 1024, limit));
+  const std::unique_ptr<char[]> buffer(new char[piece]);
   bool failed = false;
   while (bytes.size() < limit) {
-    const std::uint64_t wanted = std::min<std::uint64_t>(kPiece, limit - bytes.size());
+    const std::uint64_t wanted = std::min<std::uint64_t>(piece, limit - bytes.size());
     const std::int64_t got = readQuizFile(file, buffer.get(), static_cast<std::size_t>(wanted));
     failed = got < 0;
     if (got <= 0) break;
