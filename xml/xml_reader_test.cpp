@@ -260,6 +260,8 @@ struct LaxOnWineCase {
 const LaxOnWineCase kLaxOnWine[] = {
     {"a character reference above U+FFFF (Wine keeps its low 16 bits)", "<t>&#128512;</t>",
      XmlFailure::None, 0, "<t @1>\"\xF0\x9F\x98\x80\"</t>", "<t @1>\"\xEF\x98\x80\"</t>"},
+    {"references to a line feed and a tab in text (Wine makes them spaces)", "<t>a&#10;b&#9;c</t>",
+     XmlFailure::None, 0, "<t @1>\"a\nb\tc\"</t>", "<t @1>\"a b c\"</t>"},
     {"a reference to a line feed in an attribute (Wine makes it a space)", "<q b=\"1&#10;2\"/>",
      XmlFailure::None, 0, "<q b=\"1\n2\" @1></q>", "<q b=\"1 2\" @1></q>"},
     {"a bare ampersand (Wine takes it as text)", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>",
