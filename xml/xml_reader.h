@@ -24,8 +24,9 @@ struct XmlEvents {
   void (*elementStart)(void* context, std::string_view name, const XmlAttribute* attributes,
                        std::size_t attributeCount, std::int64_t line) = nullptr;
   // Character data inside the current element, escapes and CDATA undone, line ends
-  // as LF, in UTF-8. One run of text may come in several pieces, none of more than
-  // a few megabytes; text outside the root element is not sent.
+  // as LF, in UTF-8. One run of text may come in several pieces, as a long one
+  // does, so that no parser holds it whole; text outside the root element is not
+  // sent.
   void (*text)(void* context, std::string_view text) = nullptr;
   void (*elementEnd)(void* context, std::string_view name) = nullptr;
 };
