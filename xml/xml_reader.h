@@ -25,8 +25,8 @@ struct XmlEvents {
                        std::size_t attributeCount, std::int64_t line) = nullptr;
   // Character data inside the current element, escapes and CDATA undone, line ends
   // as LF, in UTF-8. One run of text may come in several pieces, as a long one
-  // does, so that no parser holds it whole; text outside the root element is not
-  // sent.
+  // does, so that the reader need not hold it whole; text outside the root element
+  // is not sent.
   void (*text)(void* context, std::string_view text) = nullptr;
   void (*elementEnd)(void* context, std::string_view name) = nullptr;
 };
