@@ -154,7 +154,7 @@ std::string utf8OfCall(IXmlReader* reader,
 
 // The element the reader is on, and its attributes, to elementStart; and its end
 // straight away when it is empty (<b/>), since XmlLite sends no end for it.
-HRESULT sendElement(LiteReading& reading) {
+void sendElement(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
   const std::int64_t line = currentLine(reader);
   const bool empty = reader->lpVtbl->IsEmptyElement(reader);
@@ -179,11 +179,11 @@ HRESULT sendElement(LiteReading& reading) {
     --reading.depth;
     if (events.elementEnd != nullptr) events.elementEnd(events.context, name);
   }
-  return S_OK;
 }
 
-// The text node the reader is on, in pieces: a text of any length never sits whole
-// in memory. A surrogate pair cut between two pieces waits for its second half.
+// The text node the reader is on, in pieces, so that a text of any length is never
+// held whole here (Wine's XmlLite holds it itself). A surrogate pair cut between two
+// pieces waits for its second half.
 HRESULT sendText(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
   const XmlEvents& events = *reading.events;
@@ -237,7 +237,7 @@ XmlResult readNodes(LiteReading& reading) {
     switch (type) {
       case XmlNodeType_Element:
         if (++reading.depth > kMaxXmlDepth) return failedAt(reading, XmlFailure::TooDeep);
-        hr = sendElement(reading);
+        sendElement(reading);
         break;
       case XmlNodeType_EndElement:
         --reading.depth;
