@@ -291,8 +291,9 @@ HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream,
 // What XmlLite's result means for the whole document. It was given the bytes up to
 // the first one no XML document can hold (Wine's XmlLite takes bad UTF-8 for U+FFFD
 // and control characters for text), so its end there, or a broken tag at or past
-// that byte, is that byte's failure. A failure past the last character of a document read to its
-// end is the document cut short (Wine's words for it are those of a broken tag).
+// that byte, is that byte's failure. A failure past the last character of a
+// document read to its end is the document cut short (Wine's words for it are those
+// of a broken tag).
 XmlResult judged(XmlResult result, std::string_view bytes, const ForbiddenByte& forbidden,
                  const MemoryStream& stream, std::int64_t failureColumn) {
   if (forbidden.offset < bytes.size()) {
