@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "xml/xml_bytes.h"
@@ -74,24 +75,9 @@ void XMLCALL onDocumentType(void* data, const XML_Char*, const XML_Char*, const 
   stopReading(*static_cast<ExpatReading*>(data), XmlFailure::DocumentType);
 }
 
-// The encoding a byte order mark names; null without one, for expat to take it from
-// the declaration. The mark wins over the declaration: an editor that saves a UTF-8
-// export as UTF-16 leaves the declaration's encoding="UTF-8" as it was.
-const XML_Char* encodingOfMark(std::string_view bytes) {
-  switch (byteOrderMarkOf(bytes)) {
-    case ByteOrderMark::Utf8:
-      return "UTF-8";
-    case ByteOrderMark::Utf16Little:
-    case ByteOrderMark::Utf16Big:
-      return "UTF-16";
-    case ByteOrderMark::None:
-      break;
-  }
-  return nullptr;
-}
-
 // Expat's error, in the seam's kinds. An invalid token is a fault of encoding when
-// it starts at bytes that are not UTF-8 at all, and of the markup otherwise.
+// it starts at bytes that are not UTF-8 at all, and of the markup otherwise (in a
+// document in another encoding, UTF-8's rules pass any byte a parser stops at).
 XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
   switch (XML_GetErrorCode(parser)) {
     case XML_ERROR_NO_MEMORY:
@@ -106,10 +92,8 @@ XmlFailure failureOf(XML_Parser parser, std::string_view bytes) {
       return XmlFailure::Encoding;
     case XML_ERROR_INVALID_TOKEN: {
       const XML_Index at = XML_GetCurrentByteIndex(parser);
-      if (at >= 0 && !looksUtf16(bytes) && startsBadUtf8(bytes, static_cast<std::size_t>(at))) {
-        return XmlFailure::Encoding;
-      }
-      return XmlFailure::Malformed;
+      const bool badBytes = at >= 0 && startsBadUtf8(bytes, static_cast<std::size_t>(at));
+      return badBytes ? XmlFailure::Encoding : XmlFailure::Malformed;
     }
     default:
       return XmlFailure::Malformed;
@@ -128,9 +112,18 @@ std::size_t nextPieceSize(XML_Parser parser, std::size_t offset) {
 }  // namespace
 
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
+  // UTF-16 is read as UTF-8, as on Windows: expat takes half a surrogate pair in
+  // UTF-16 for a character, and the conversion makes it a byte no UTF-8 holds. A
+  // byte order mark wins over the declaration: an editor that saves a UTF-8 export
+  // as UTF-16 leaves encoding="UTF-8" in it. Without a mark, expat takes the
+  // encoding from the declaration.
+  const bool fromUtf16 = looksUtf16(bytes);
+  const std::string converted = fromUtf16 ? utf8OfUtf16(bytes) : std::string();
+  if (fromUtf16) bytes = converted;
+  const bool marked = fromUtf16 || byteOrderMarkOf(bytes) == ByteOrderMark::Utf8;
   ExpatReading reading;
   reading.events = &events;
-  reading.parser = XML_ParserCreate(encodingOfMark(bytes));
+  reading.parser = XML_ParserCreate(marked ? "UTF-8" : nullptr);
   if (reading.parser == nullptr) return {XmlFailure::OutOfMemory, 0};
   XML_SetUserData(reading.parser, &reading);
   XML_SetElementHandler(reading.parser, onElementStart, onElementEnd);
