@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Time from start to the count prompt, and peak memory, of the release game on
-generated banks, beside the getline reference game and `wc -l` on the same file.
+generated banks, beside the getline reference game and `wc -l` on the same file;
+then the same for examora-quiz-check, start to end, on the same banks.
 
 Two ways of timing, each paired run by run with `wc -l` on the same file:
-- cold: every run of the game follows the getline reference game, which has just
-  given half a gigabyte back to the system, so the game's fresh pages cost what they
-  cost on a machine whose memory was in use a moment ago;
-- warm: the game and `wc -l` in turn, back to back, nothing else in between.
+- cold: every run of the game (and of the checker) follows the getline reference
+  game, which has just given half a gigabyte back to the system, so its fresh pages
+  cost what they cost on a machine whose memory was in use a moment ago;
+- warm: the program and `wc -l` in turn, back to back, nothing else in between.
 
 usage: bench/whole_program.py BUILD_DIR [--sizes 1000,100000,1000000] [--runs 5]
 """
@@ -62,6 +63,7 @@ def main():
     build = os.path.abspath(args.build_dir)
     ours = os.path.join(build, "examora-quiz")
     reference = os.path.join(build, "examora-quiz-reference")
+    checker = [os.path.join(build, "examora-quiz-check"), "quiz.txt"]
     sizes = [int(s) for s in args.sizes.split(",")]
 
     rows = []
@@ -73,9 +75,10 @@ def main():
             subprocess.run([os.path.join(build, "make_bank"), str(size), "42",
                             os.path.join(folders[size], "quiz.txt")], check=True)
             run_game(ours, folders[size])  # warm the page cache
-        names = ("ours", "reference", "wc", "warm", "warm wc")
+        names = ("ours", "reference", "wc", "warm", "warm wc",
+                 "check", "check wc", "check warm", "check warm wc")
         samples = {(size, name): [] for size in sizes for name in names}
-        rss = {(size, name): [] for size in sizes for name in ("ours", "reference")}
+        rss = {(size, name): [] for size in sizes for name in ("ours", "reference", "check")}
         # Every round runs everything once, so drift on a noisy machine hits all alike.
         for _ in range(args.runs):
             for size in sizes:
@@ -84,11 +87,23 @@ def main():
                     samples[size, name].append(seconds)
                     rss[size, name].append(peak)
                 samples[size, "wc"].append(run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
+                # The checker cold as the game: right after the getline game.
+                run_game(reference, folders[size])
+                seconds, peak = run_command(checker, folders[size])
+                samples[size, "check"].append(seconds)
+                rss[size, "check"].append(peak)
+                samples[size, "check wc"].append(
+                    run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
         for size in sizes:
             run_game(ours, folders[size])
             for _ in range(args.runs):
                 samples[size, "warm"].append(run_game(ours, folders[size])[0])
                 samples[size, "warm wc"].append(
+                    run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
+            run_command(checker, folders[size])
+            for _ in range(args.runs):
+                samples[size, "check warm"].append(run_command(checker, folders[size])[0])
+                samples[size, "check warm wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
 
         def paired(size, a, b):
@@ -108,7 +123,16 @@ def main():
                 "warm_ratio": paired(size, "warm", "warm wc"),
                 "rss": max(rss[size, "ours"]) / 1e6,
                 "ref_rss": max(rss[size, "reference"]) / 1e6,
+                "check_wc": statistics.median(samples[size, "check wc"]),
+                "check": statistics.median(samples[size, "check"]),
+                "check_cold": paired(size, "check", "check wc"),
+                "check_warm_wc": statistics.median(samples[size, "check warm wc"]),
+                "check_warm": statistics.median(samples[size, "check warm"]),
+                "check_warm_ratio": paired(size, "check warm", "check warm wc"),
+                "check_rss": max(rss[size, "check"]) / 1e6,
             })
+            # Each program against wc -l in its own loop: the checker against the game's load.
+            rows[-1]["check_game"] = rows[-1]["check_warm_ratio"] / rows[-1]["warm_ratio"]
 
     print(f"median of {args.runs} runs; times in ms to the count prompt; memory is peak RSS in MB;")
     print("ratios are medians of run-by-run ratios. cold: each game run follows the getline game;")
@@ -127,6 +151,24 @@ def main():
         print(f"growth {small['size']} -> {large['size']} questions (x{factor:g}): "
               f"time x{large['ours'] / small['ours']:.2f} cold, "
               f"x{large['warm'] / small['warm']:.2f} warm")
+
+    print()
+    print("examora-quiz-check FILE, start to end (cold: after the getline game; warm: the checker")
+    print("and wc -l back to back); check/game: its warm ratio to wc -l over the game's")
+    header = ("questions", "file MB", "wc -l", "cold", "cold/wc", "warm wc", "warm", "warm/wc",
+              "check/game", "RSS", "RSS/file")
+    print("{:>10} {:>8} {:>7} {:>8} {:>7} {:>7} {:>8} {:>7} {:>10} {:>7} {:>8}".format(*header))
+    for r in rows:
+        print(f"{r['size']:>10} {r['mb']:>8.1f} {r['check_wc'] * 1e3:>7.1f} "
+              f"{r['check'] * 1e3:>8.1f} {r['check_cold']:>7.1f} "
+              f"{r['check_warm_wc'] * 1e3:>7.1f} {r['check_warm'] * 1e3:>8.1f} "
+              f"{r['check_warm_ratio']:>7.1f} {r['check_game']:>10.2f} "
+              f"{r['check_rss']:>7.1f} {r['check_rss'] / r['mb']:>8.2f}")
+    for small, large in zip(rows, rows[1:]):
+        factor = large["size"] / small["size"]
+        print(f"growth {small['size']} -> {large['size']} questions (x{factor:g}): "
+              f"time x{large['check'] / small['check']:.2f} cold, "
+              f"x{large['check_warm'] / small['check_warm']:.2f} warm")
 
 
 if __name__ == "__main__":

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "checker/causes.h"
 #include "checker/findings.h"
+#include "checker/question_texts.h"
 #include "question_bank/quiz_file.h"
 
 namespace {
@@ -31,9 +31,8 @@ struct Checker {
   // What concerns the file, each kind met at most once, waiting for its place in
   // line order among the records' diagnostics.
   std::vector<Diagnostic> fileDiagnostics{};
-  // First line of each question text that loads, to spot a question given twice.
-  std::unordered_map<std::string, std::int64_t> questionLines{};
-  MendSink mends{};  // where what --fix may mend goes
+  QuestionTexts questionTexts{};  // of the questions that load, to spot one given twice
+  MendSink mends{};               // where what --fix may mend goes
 };
 
 void handMend(Checker& c, const Mend& mend) {
@@ -87,6 +86,16 @@ void closeRun(Checker& c) {
   run = {};
 }
 
+// Ready for the next record, keeping the room its lists took.
+void clearRecord(RecordProblems& record) {
+  record.firstLine = 0;
+  record.loaded = false;
+  record.outOfStep = false;
+  record.sameTextAt = 0;
+  record.kept.clear();
+  record.counts.clear();
+}
+
 // The record is complete: report it, or fold it into the run read out of step.
 void finishRecord(Checker& c) {
   RecordProblems& record = c.record;
@@ -103,13 +112,16 @@ void finishRecord(Checker& c) {
   } else {
     closeRun(c);
     std::int64_t primaryLine = 0;
-    for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
+    // Most records load with nothing to say about them.
+    if (!record.kept.empty() || record.sameTextAt != 0) {
+      for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
+    }
     c.lastCauseLine = primaryLine;
     if (c.mends.mend != nullptr) {
       for (const Mend& mend : recordMends(record)) handMend(c, mend);
     }
   }
-  record = {};
+  clearRecord(record);
 }
 
 void beginRecordAt(Checker& c, std::int64_t line) {
@@ -142,14 +154,16 @@ void onFinding(void* context, const Finding& problem) {
   keepProblem(c.record, problem);
 }
 
-void onQuestion(void* context, const Question& question, std::int64_t line) {
+void onQuestion(void* context, std::string_view text, std::int64_t line) {
+  holdQuestion(static_cast<Checker*>(context)->questionTexts, text, line);
+}
+
+void onLoads(void* context, std::int64_t line) {
   Checker& c = *static_cast<Checker*>(context);
   beginRecordAt(c, line);
   c.record.loaded = true;
   ++c.check.questionsLoaded;
-  // The same question twice is allowed but seldom meant: a copy-and-paste slip.
-  const auto [seen, added] = c.questionLines.try_emplace(std::string(question.text), line);
-  if (!added) c.record.sameTextAt = seen->second;
+  c.record.sameTextAt = keepHeldQuestion(c.questionTexts);
 }
 
 // Reports what is left once the parser has read the whole file.
@@ -166,7 +180,7 @@ void finishCheck(Checker& checker) {
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
-  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
   parseQuizFile(path, noteTakerSink(notes));
   finishNotes(notes);
   if (!check.readable) {
@@ -185,7 +199,7 @@ FileCheck checkStandardInput(DiagnosticSink sink) {
     check.readable = false;
     return check;
   }
-  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
   parseOpenQuizFile(input, noteTakerSink(notes));
   finishNotes(notes);
   finishCheck(checker);
@@ -196,7 +210,7 @@ FileCheck checkQuizText(std::string_view bytes, DiagnosticSink sink, MendSink me
   FileCheck check;
   Checker checker{sink, check};
   checker.mends = mends;
-  NoteTaker notes{{&checker, onFinding, onQuestion}};
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), noteTakerSink(notes));
   feedQuizBytes(parser, bytes);
   finishQuiz(parser);

@@ -10,8 +10,12 @@ namespace {
 // must not cost megabytes to report.
 constexpr std::size_t kDetailBytes = 64;
 
-void found(NoteTaker& t, FindingKind kind, std::int64_t line, std::int64_t recordLine,
-           std::string_view detail = {}, std::int64_t count = 0) {
+// Kept out of line: the per-line notes below are called for every line of a file
+// and find something on few of them, so they stay small without the making of a
+// Finding in each.
+[[gnu::noinline]] void found(NoteTaker& t, FindingKind kind, std::int64_t line,
+                             std::int64_t recordLine, std::string_view detail = {},
+                             std::int64_t count = 0) {
   if (t.out.finding == nullptr) return;
   Finding finding{kind, line, recordLine};
   finding.detail.assign(detail.substr(0, kDetailBytes));
@@ -20,15 +24,15 @@ void found(NoteTaker& t, FindingKind kind, std::int64_t line, std::int64_t recor
 }
 
 // "Correct:" in any case: a line its author meant as an answer line, whether or not
-// the game takes it as one.
+// the game takes it as one. Nearly every line is told apart by its first byte,
+// without a call.
 bool looksLikeAnswerLine(std::string_view line) {
-  constexpr std::string_view kWord = "correct:";
-  if (line.size() < kWord.size()) return false;
-  for (std::size_t i = 0; i < kWord.size(); ++i) {
-    const char c = line[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kWord[i]) return false;
-  }
-  return true;
+  return !line.empty() && (line[0] | 0x20) == 'c' && startsCaseless(line, "CORRECT:");
+}
+
+// isBlank, with no call for a line that begins with text, as nearly all do.
+bool blank(std::string_view line) {
+  return (line.empty() || line[0] == ' ' || line[0] == '\t') && isBlank(line);
 }
 
 FindingKind findingKind(ProblemKind kind) {
@@ -64,8 +68,10 @@ void skipBlankLine(NoteTaker& t, std::int64_t line) {
   if (t.blankRun++ == 0) t.blankRunStart = line;
 }
 
-// How the record beginning at this line follows the one before.
-void noteRecordStart(NoteTaker& t, const QuizLine& l) {
+// How the record beginning at this line follows the one before. Out of line, as
+// the answer fields below: onLine, called for every line, then has little to save
+// on its way in and out.
+[[gnu::noinline]] void noteRecordStart(NoteTaker& t, const QuizLine& l) {
   const bool answerLike = looksLikeAnswerLine(l.text);
   if (t.fifthOptionLine != 0 && answerLike) {
     found(t, FindingKind::FifthOption, t.fifthOptionLine, t.recordLine);
@@ -86,11 +92,12 @@ void noteRecordStart(NoteTaker& t, const QuizLine& l) {
   t.misaligned = false;
   t.fifthOptionLine = 0;
   t.recordLine = l.number;
+  if (t.out.question != nullptr) t.out.question(t.out.context, l.text, l.number);
 }
 
 void noteOption(NoteTaker& t, const QuizLine& l) {
   const auto option = static_cast<std::int64_t>(l.option);
-  if (isBlank(l.text)) found(t, FindingKind::BlankOption, l.number, l.recordLine, {}, option);
+  if (blank(l.text)) found(t, FindingKind::BlankOption, l.number, l.recordLine, {}, option);
   if (looksLikeAnswerLine(l.text)) {
     found(t, FindingKind::AnswerLineAsOption, l.number, l.recordLine,
           l.text.substr(0, kAnswerPrefix.size()), option);
@@ -102,9 +109,14 @@ void noteOption(NoteTaker& t, const QuizLine& l) {
 // The fields the game never reads (those after an invalid one) and letters given
 // twice; the invalid field itself is the parser's to report. True when the game
 // has nothing to say about the line.
-bool noteAnswerFields(NoteTaker& t, const QuizLine& l) {
+[[gnu::noinline]] bool noteAnswerFields(NoteTaker& t, const QuizLine& l) {
   if (!l.text.starts_with(kAnswerPrefix)) return false;
   const std::string_view list = l.text.substr(kAnswerPrefix.size());
+  // A single field is neither given twice nor after an invalid one. (A list is a
+  // few bytes: a plain loop finds a comma sooner than a call would.)
+  bool fields = false;
+  for (const char c : list) fields = fields || c == ',';
+  if (!fields) return answerIndex(trimBlanks(list)) >= 0;
   bool skipping = false;  // an invalid field was met: the fields after it are ignored
   unsigned seen = 0;      // letters met so far, and those already noted as repeated
   unsigned repeated = 0;
@@ -131,14 +143,14 @@ bool noteAnswerFields(NoteTaker& t, const QuizLine& l) {
 // Whether `text` could be one of the options of a whole record: a blank line or an
 // answer line would make it something else.
 bool couldBeOption(std::string_view text) {
-  return !isBlank(text) && !looksLikeAnswerLine(text) && !plainAnswerLine(text);
+  return !blank(text) && !looksLikeAnswerLine(text) && !plainAnswerLine(text);
 }
 
 // The record's answer position is read: what it calls for, once the line after it
 // shows that the line is the record's own answer line.
 void noteAnswerPosition(NoteTaker& t, const QuizLine& l) {
-  t.answerSlotBlank = isBlank(l.text);
-  t.answerSlotAnswerLike = looksLikeAnswerLine(l.text);
+  t.answerSlotBlank = blank(l.text);
+  t.answerSlotAnswerLike = l.text.starts_with(kAnswerPrefix) || looksLikeAnswerLine(l.text);
   const bool clean = noteAnswerFields(t, l);
   if (lettersInOrder(t.letters)) {
     found(t, FindingKind::LetteredOptions, l.recordLine + 1, l.recordLine,
@@ -214,7 +226,7 @@ void settleBefore(NoteTaker& t, const QuizLine& l) {
   } else if (t.chainNext == l.number) {
     // A blank line parts the pasted record from what follows in both readings alike.
     t.chainNext = 0;
-    if (isBlank(l.text)) {
+    if (blank(l.text)) {
       t.mendsOff = false;
     } else {
       startPasted(t, l.number, 0, false);
@@ -239,7 +251,7 @@ void onLine(void* context, const QuizLine& l) {
       noteAnswerPosition(t, l);
       return;
     case LineRole::Separator:
-      if (isBlank(l.text)) return;
+      if (blank(l.text)) return;
       // Whether it is a whole record's question is known five lines on; meanwhile
       // nothing is found in the record read from the line after it.
       if (t.pastedFrom == 0) {
@@ -276,9 +288,9 @@ void onProblem(void* context, const Problem& problem, std::string_view field) {
   if (problem.kind == ProblemKind::OutOfMemory) t.outOfMemory = true;
 }
 
-void passQuestionOn(void* context, const Question& question, std::int64_t line) {
+void passLoadsOn(void* context, std::int64_t line, std::uint64_t) {
   NoteTaker& t = *static_cast<NoteTaker*>(context);
-  if (t.out.question != nullptr) t.out.question(t.out.context, question, line);
+  if (t.out.loads != nullptr) t.out.loads(t.out.context, line);
 }
 
 void onFact(void* context, TextFact fact, std::int64_t line) {
@@ -306,9 +318,13 @@ bool onAfterEnd(void* context, std::int64_t line, std::string_view bytes) {
 }  // namespace
 
 ParseSink noteTakerSink(NoteTaker& taker) {
-  ParseSink sink{&taker, onProblem, passQuestionOn, onLine, onFact, onAfterEnd};
-  sink.keepQuestions = false;
-  return sink;
+  return {.context = &taker,
+          .problem = onProblem,
+          .line = onLine,
+          .fact = onFact,
+          .afterEnd = onAfterEnd,
+          .kept = passLoadsOn,
+          .keepQuestions = false};
 }
 
 void finishNotes(NoteTaker& t) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "checker/mends.h"
 #include "question_bank/quiz_parser.h"
@@ -60,11 +61,15 @@ struct Finding {
   std::int64_t count = 0;   // a number some kinds carry (see above)
 };
 
-// Where findings go, in the order they are met, with each question the game keeps.
+// Where findings go, in the order they are met, with each record's question and
+// each record the game keeps.
 struct FindingSink {
   void* context = nullptr;
   void (*finding)(void* context, const Finding& finding) = nullptr;
-  void (*question)(void* context, const Question& question, std::int64_t line) = nullptr;
+  // A record begins at `line` with this question (valid only during the call).
+  void (*question)(void* context, std::string_view text, std::int64_t line) = nullptr;
+  // The record beginning at `line` loads.
+  void (*loads)(void* context, std::int64_t line) = nullptr;
 };
 
 // How reading stands between the parser's events, as far as the notes need it.
@@ -90,17 +95,18 @@ struct NoteTaker {
   std::int64_t pastedFrom = 0;
   std::int64_t pastedAbove = 0;
   bool pastedHeld = false;
-  std::int64_t chainNext =
-      0;                  // the separator, once the blank line wanted is in, of a pasted record
-  bool mendsOff = false;  // reading since such a record differs from the mended one
+  // The separator of a pasted record once the blank line wanted is in, and whether
+  // reading since such a record differs from that of the mended file.
+  std::int64_t chainNext = 0;
+  bool mendsOff = false;
   bool recordMendable = false;  // the record being read stands where the mended file has it
   OptionLetter letters[4]{};    // the record's options' own letters
   std::string answerMend{};     // its answer line as the game reads it, when to be mended
   std::int64_t answerMendLine = 0;
 };
 
-// A parser sink that hands `taker.out` every finding as it is met. It keeps no
-// question: the checker only counts them.
+// A parser sink that hands `taker.out` every finding as it is met. The parser
+// makes no question: the checker only counts them and looks at their first line.
 ParseSink noteTakerSink(NoteTaker& taker);
 
 // After the parser has finished: the findings that only the end of the file settles.

@@ -1,0 +1,157 @@
+#include "checker/question_texts.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// An entry: its line and its text's size, eight bytes each, then the text, padded
+// so that the next entry begins on an eight-byte boundary.
+constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
+
+// Blocks are large enough to be laid out in huge pages (quiz_storage.h), which
+// on these machines are many times cheaper to fault in than as small pages; only
+// the pages written to are ever taken. A longer text gets a block of its own size.
+constexpr std::size_t kBlock = std::size_t{8} << 20;
+
+// The table is doubled before it is half full, so a look finds a free slot soon.
+// Small, it comes from the heap; past a megabyte it takes huge pages too at once.
+constexpr std::size_t kFirstSlots = 1024;
+constexpr std::size_t kHeapSlots = 65536;
+constexpr std::size_t kFirstPagedSlots = 524288;
+
+std::size_t entryBytes(std::size_t textSize) {
+  return (kEntryHead + textSize + 7) & ~std::size_t{7};
+}
+
+std::int64_t entryLine(const char* entry) {
+  std::int64_t line;
+  std::memcpy(&line, entry, sizeof line);
+  return line;
+}
+
+std::string_view entryText(const char* entry) {
+  std::uint64_t size;
+  std::memcpy(&size, entry + sizeof(std::int64_t), sizeof size);
+  return {entry + kEntryHead, static_cast<std::size_t>(size)};
+}
+
+// Where the held entry goes: right after the last block's kept entries, or at the
+// start of a new block. A last block that keeps nothing (it only ever held the
+// questions of records that were dropped) gives way to the new one.
+char* roomFor(QuestionTexts& t, std::size_t bytes) {
+  if (!t.blocks.empty()) {
+    const QuizStorage& last = t.blocks.back().bytes;
+    if (last.capacity - last.size >= bytes) return last.block.get() + last.size;
+  }
+  QuestionTexts::Block block;
+  if (!growQuizStorage(block.bytes, std::max(kBlock, bytes))) {
+    throw std::bad_alloc();
+  }
+  if (!t.blocks.empty() && t.blocks.back().bytes.size == 0) {
+    t.blocks.back() = std::move(block);
+  } else {
+    t.blocks.push_back(std::move(block));
+  }
+  return t.blocks.back().bytes.block.get();
+}
+
+void growTable(QuestionTexts& t) {
+  const std::size_t size = t.slots.empty() ? kFirstSlots
+                           : t.slots.size() < kHeapSlots
+                               ? t.slots.size() * 2
+                               : std::max(kFirstPagedSlots, t.slots.size() * 2);
+  decltype(t.slots) larger(size);
+  const std::size_t mask = larger.size() - 1;
+  for (const QuestionTexts::Slot& slot : t.slots) {
+    if (slot.entry == nullptr) continue;
+    std::size_t i = slot.hash & mask;
+    while (larger[i].entry != nullptr) i = (i + 1) & mask;
+    larger[i] = slot;
+  }
+  t.slots = std::move(larger);
+}
+
+// Copies `text` to `to`, which has room for it rounded up to eight bytes, and
+// returns its hash, both eight bytes at a time in one pass. Three instructions a
+// word and a final mix: a general purpose hash costs several times as much on
+// lines of a few dozen bytes. Its low bits, which place a text in the table,
+// depend on every byte; texts with equal hashes are told apart by their bytes.
+std::uint64_t copyHashing(std::string_view text, char* to) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = text.size() * kOdd;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+    hash = (hash + word) * kOdd;
+  }
+  if (at < text.size()) {
+    // The last few bytes as a word, padded with zeros: on a little-endian machine
+    // the last eight bytes of a text that has them, shifted, in one load.
+    const std::size_t left = text.size() - at;
+    std::uint64_t tail = 0;
+    if (std::endian::native == std::endian::little && text.size() >= 8) {
+      std::memcpy(&tail, text.data() + text.size() - 8, sizeof tail);
+      tail >>= 8 * (8 - left);
+    } else {
+      for (std::size_t i = 0; i < left; ++i) {
+        tail |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+      }
+    }
+    std::memcpy(to + at, &tail, sizeof tail);
+    hash = (hash + tail) * kOdd;
+  }
+  hash ^= hash >> 32;
+  hash *= kOdd;
+  return hash ^ (hash >> 29);
+}
+
+// Asks for the memory at `address` ahead of its use: the slot a question will be
+// looked for in is fetched while the rest of its record is read, rather than
+// waited for once the record loads.
+void fetchAhead(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
+}  // namespace
+
+void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
+  t.holding = false;
+  const std::size_t bytes = entryBytes(text.size());
+  char* entry = roomFor(t, bytes);
+  const std::uint64_t size = text.size();
+  std::memcpy(entry, &line, sizeof line);
+  std::memcpy(entry + sizeof line, &size, sizeof size);
+  t.heldHash = copyHashing(text, entry + kEntryHead);
+  t.heldSize = bytes;
+  t.holding = true;
+  if (!t.slots.empty()) fetchAhead(&t.slots[t.heldHash & (t.slots.size() - 1)]);
+}
+
+std::int64_t keepHeldQuestion(QuestionTexts& t) {
+  if (!t.holding) return 0;
+  t.holding = false;
+  if ((t.kept + 1) * 2 > t.slots.size()) growTable(t);
+  QuizStorage& last = t.blocks.back().bytes;
+  const char* entry = last.block.get() + last.size;
+  const std::string_view text = entryText(entry);
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t i = t.heldHash & mask;; i = (i + 1) & mask) {
+    QuestionTexts::Slot& slot = t.slots[i];
+    if (slot.entry == nullptr) {
+      slot = {t.heldHash, entry};
+      last.size += t.heldSize;
+      ++t.kept;
+      return 0;
+    }
+    if (slot.hash == t.heldHash && entryText(slot.entry) == text) return entryLine(slot.entry);
+  }
+}
