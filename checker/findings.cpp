@@ -103,7 +103,10 @@ void noteOption(NoteTaker& t, const QuizLine& l) {
           l.text.substr(0, kAnswerPrefix.size()), option);
     t.recordMendable = false;
   }
-  t.letters[l.option] = optionLetterOf(l.text);
+  // Most options begin with neither a letter A to D nor a bracket: no call for them.
+  const unsigned first = l.text.empty() ? 0u : static_cast<unsigned char>(l.text[0]);
+  const bool mayBeLettered = first == '(' || ((first | 0x20u) - 'a') < 4u;
+  t.letters[l.option] = mayBeLettered ? optionLetterOf(l.text) : OptionLetter{};
 }
 
 // The fields the game never reads (those after an invalid one) and letters given
@@ -152,7 +155,7 @@ void noteAnswerPosition(NoteTaker& t, const QuizLine& l) {
   t.answerSlotBlank = blank(l.text);
   t.answerSlotAnswerLike = l.text.starts_with(kAnswerPrefix) || looksLikeAnswerLine(l.text);
   const bool clean = noteAnswerFields(t, l);
-  if (lettersInOrder(t.letters)) {
+  if (t.letters[0].letter != 0 && lettersInOrder(t.letters)) {
     found(t, FindingKind::LetteredOptions, l.recordLine + 1, l.recordLine,
           letterMark(t.letters[0].letter, t.letters[0].style), t.recordMendable ? 1 : 0);
   }
