@@ -86,6 +86,7 @@ void skipBlankLine(NoteTaker& t, std::int64_t line) {
   }
   // Where the lines read differ from those of the mended file, or the record's lines
   // are not what they seem, nothing in it is mended.
+  t.recordInStep = !t.misaligned;
   t.recordMendable = !t.misaligned && !t.mendsOff && !answerLike;
   t.blankRun = 0;
   t.separatorOwed = false;
@@ -155,7 +156,8 @@ void noteAnswerPosition(NoteTaker& t, const QuizLine& l) {
   t.answerSlotBlank = blank(l.text);
   t.answerSlotAnswerLike = l.text.starts_with(kAnswerPrefix) || looksLikeAnswerLine(l.text);
   const bool clean = noteAnswerFields(t, l);
-  if (t.letters[0].letter != 0 && lettersInOrder(t.letters)) {
+  // A record read out of step is reported as part of its run, options and all.
+  if (t.recordInStep && t.letters[0].letter != 0 && lettersInOrder(t.letters)) {
     found(t, FindingKind::LetteredOptions, l.recordLine + 1, l.recordLine,
           letterMark(t.letters[0].letter, t.letters[0].style), t.recordMendable ? 1 : 0);
   }

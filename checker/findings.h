@@ -99,7 +99,8 @@ struct NoteTaker {
   // reading since such a record differs from that of the mended file.
   std::int64_t chainNext = 0;
   bool mendsOff = false;
-  bool recordMendable = false;  // the record being read stands where the mended file has it
+  bool recordInStep = false;    // the record being read is not read out of step
+  bool recordMendable = false;  // it stands where the mended file has it
   OptionLetter letters[4]{};    // the record's options' own letters
   std::string answerMend{};     // its answer line as the game reads it, when to be mended
   std::int64_t answerMendLine = 0;
