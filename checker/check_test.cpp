@@ -244,6 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "is dropped") +
                       summary(1, 1, 0),
                   1},
+        // A record read out of step is part of its run, whatever its options look like.
+        CheckCase{"LetteredRecordReadOutOfStep",
+                  "Q\nA\nB\nC\nD\nAnswer: C\nQ1?\nA) x\nB) y\nC) z\nD) w\nCorrect: B, D\n",
+                  at(6, "error",
+                     "answer line must begin with \"Correct: \"; the record starting at line 1 "
+                     "is dropped") +
+                      at(7, "error",
+                         "lines 7 to 7 are read out of step because of the error at line 6; mend "
+                         "that one and check again (1 question made of mismatched lines loads "
+                         "from them)") +
+                      summary(1, 2, 0),
+                  1},
         CheckCase{"OnlyCtrlZAfterCtrlZ", kOne + "\x1a\x1a\x1a", summary(1, 0, 0), 0},
         // Its own count of options, and every blank line before it.
         CheckCase{"TwoOptionsAfterBlankLines",
