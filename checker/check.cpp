@@ -100,6 +100,7 @@ void clearRecord(RecordProblems& record) {
 void finishRecord(Checker& c) {
   RecordProblems& record = c.record;
   if (record.firstLine == 0) return;
+  if (record.loaded) record.sameTextAt = sameQuestionBefore(c.questionTexts);
   if (record.outOfStep) {
     OutOfStepRun& run = c.run;
     if (run.firstLine == 0) {
@@ -163,7 +164,7 @@ void onLoads(void* context, std::int64_t line) {
   beginRecordAt(c, line);
   c.record.loaded = true;
   ++c.check.questionsLoaded;
-  c.record.sameTextAt = keepHeldQuestion(c.questionTexts);
+  keepHeldQuestion(c.questionTexts);
 }
 
 // Reports what is left once the parser has read the whole file.

@@ -118,9 +118,9 @@ void noteOption(NoteTaker& t, const QuizLine& l) {
   const std::string_view list = l.text.substr(kAnswerPrefix.size());
   // A single field is neither given twice nor after an invalid one. (A list is a
   // few bytes: a plain loop finds a comma sooner than a call would.)
-  bool fields = false;
-  for (const char c : list) fields = fields || c == ',';
-  if (!fields) return answerIndex(trimBlanks(list)) >= 0;
+  std::size_t comma = 0;
+  while (comma < list.size() && list[comma] != ',') ++comma;
+  if (comma == list.size()) return answerIndex(trimBlanks(list)) >= 0;
   bool skipping = false;  // an invalid field was met: the fields after it are ignored
   unsigned seen = 0;      // letters met so far, and those already noted as repeated
   unsigned repeated = 0;

@@ -7,17 +7,17 @@
 
 namespace {
 
-// An entry: its line and its text's size, eight bytes each, then the text, padded
-// so that the next entry begins on an eight-byte boundary.
-constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
+// An entry's head: the text's hash, its line and its size, eight bytes each. The
+// text follows, padded so that the next entry begins on an eight-byte boundary.
+constexpr std::size_t kEntryHead = 3 * sizeof(std::uint64_t);
 
-// Blocks are large enough to be laid out in huge pages (quiz_storage.h), which
-// on these machines are many times cheaper to fault in than as small pages; only
-// the pages written to are ever taken. A longer text gets a block of its own size.
+// Blocks are large enough to be laid out in huge pages (quiz_storage.h), which on
+// these machines are many times cheaper to fault in than as small pages; only the
+// pages written to are ever taken. A longer text gets a block of its own size.
 constexpr std::size_t kBlock = std::size_t{8} << 20;
 
 // The table is doubled before it is half full, so a look finds a free slot soon.
-// Small, it comes from the heap; past a megabyte it takes huge pages too at once.
+// Small, it comes from the heap; past a megabyte it is laid out in huge pages too.
 constexpr std::size_t kFirstSlots = 1024;
 constexpr std::size_t kHeapSlots = 65536;
 constexpr std::size_t kFirstPagedSlots = 524288;
@@ -26,59 +26,75 @@ std::size_t entryBytes(std::size_t textSize) {
   return (kEntryHead + textSize + 7) & ~std::size_t{7};
 }
 
-std::int64_t entryLine(const char* entry) {
-  std::int64_t line;
-  std::memcpy(&line, entry, sizeof line);
-  return line;
+std::uint64_t entryWord(const char* entry, int word) {
+  std::uint64_t value;
+  std::memcpy(&value, entry + word * sizeof value, sizeof value);
+  return value;
 }
 
 std::string_view entryText(const char* entry) {
-  std::uint64_t size;
-  std::memcpy(&size, entry + sizeof(std::int64_t), sizeof size);
-  return {entry + kEntryHead, static_cast<std::size_t>(size)};
+  return {entry + kEntryHead, static_cast<std::size_t>(entryWord(entry, 2))};
 }
 
-// Where the held entry goes: right after the last block's kept entries, or at the
-// start of a new block. A last block that keeps nothing (it only ever held the
-// questions of records that were dropped) gives way to the new one.
-char* roomFor(QuestionTexts& t, std::size_t bytes) {
-  if (!t.blocks.empty()) {
-    const QuizStorage& last = t.blocks.back().bytes;
-    if (last.capacity - last.size >= bytes) return last.block.get() + last.size;
-  }
-  QuestionTexts::Block block;
-  if (!growQuizStorage(block.bytes, std::max(kBlock, bytes))) {
-    throw std::bad_alloc();
-  }
-  if (!t.blocks.empty() && t.blocks.back().bytes.size == 0) {
+// A block of its own for an entry of `bytes` that the last one has no room for. A
+// last block that keeps nothing (it only ever held the questions of records that
+// were dropped) gives way to it.
+[[gnu::noinline]] char* newBlockFor(QuestionTexts& t, std::size_t bytes) {
+  QuizStorage block;
+  if (!growQuizStorage(block, std::max(kBlock, bytes))) throw std::bad_alloc();
+  if (!t.blocks.empty() && t.blocks.back().size == 0) {
     t.blocks.back() = std::move(block);
   } else {
     t.blocks.push_back(std::move(block));
   }
-  return t.blocks.back().bytes.block.get();
+  return t.blocks.back().block.get();
 }
 
-void growTable(QuestionTexts& t) {
+// Where the held entry goes: right after the last block's kept entries.
+char* roomFor(QuestionTexts& t, std::size_t bytes) {
+  if (!t.blocks.empty()) {
+    const QuizStorage& last = t.blocks.back();
+    if (last.capacity - last.size >= bytes) return last.block.get() + last.size;
+  }
+  return newBlockFor(t, bytes);
+}
+
+// Twice the slots (or the first ones), every kept entry placed anew.
+[[gnu::noinline]] void growTable(QuestionTexts& t) {
   const std::size_t size = t.slots.empty() ? kFirstSlots
                            : t.slots.size() < kHeapSlots
                                ? t.slots.size() * 2
                                : std::max(kFirstPagedSlots, t.slots.size() * 2);
   decltype(t.slots) larger(size);
-  const std::size_t mask = larger.size() - 1;
-  for (const QuestionTexts::Slot& slot : t.slots) {
-    if (slot.entry == nullptr) continue;
-    std::size_t i = slot.hash & mask;
-    while (larger[i].entry != nullptr) i = (i + 1) & mask;
-    larger[i] = slot;
+  const std::size_t mask = size - 1;
+  for (const QuizStorage& block : t.blocks) {
+    for (std::size_t at = 0; at < block.size;) {
+      const char* entry = block.block.get() + at;
+      const std::uint64_t hash = entryWord(entry, 0);
+      std::size_t i = hash & mask;
+      while (larger[i].entry != nullptr) i = (i + 1) & mask;
+      larger[i] = {hash, entry};
+      at += entryBytes(entryText(entry).size());
+    }
   }
   t.slots = std::move(larger);
+}
+
+// The text set aside was kept before: its room goes back, and a question held
+// after it moves down into it.
+void giveBack(QuestionTexts& t) {
+  QuizStorage& block = t.blocks[t.setAsideBlock];
+  if (t.holding && t.setAsideBlock + 1 == t.blocks.size()) {
+    std::memmove(block.block.get() + t.setAsideAt, block.block.get() + block.size, t.heldBytes);
+  }
+  block.size = t.setAsideAt;
 }
 
 // Copies `text` to `to`, which has room for it rounded up to eight bytes, and
 // returns its hash, both eight bytes at a time in one pass. Three instructions a
 // word and a final mix: a general purpose hash costs several times as much on
-// lines of a few dozen bytes. Its low bits, which place a text in the table,
-// depend on every byte; texts with equal hashes are told apart by their bytes.
+// lines of a few dozen bytes. Every bit of the result depends on every byte; texts
+// with equal hashes are told apart by their bytes.
 std::uint64_t copyHashing(std::string_view text, char* to) {
   constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
   std::uint64_t hash = text.size() * kOdd;
@@ -127,31 +143,52 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.holding = false;
   const std::size_t bytes = entryBytes(text.size());
   char* entry = roomFor(t, bytes);
+  const std::uint64_t hash = copyHashing(text, entry + kEntryHead);
   const std::uint64_t size = text.size();
-  std::memcpy(entry, &line, sizeof line);
-  std::memcpy(entry + sizeof line, &size, sizeof size);
-  t.heldHash = copyHashing(text, entry + kEntryHead);
-  t.heldSize = bytes;
+  std::memcpy(entry, &hash, sizeof hash);
+  std::memcpy(entry + sizeof hash, &line, sizeof line);
+  std::memcpy(entry + sizeof hash + sizeof line, &size, sizeof size);
+  t.heldBytes = bytes;
   t.holding = true;
-  if (!t.slots.empty()) fetchAhead(&t.slots[t.heldHash & (t.slots.size() - 1)]);
+  if (!t.slots.empty()) fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
 }
 
-std::int64_t keepHeldQuestion(QuestionTexts& t) {
-  if (!t.holding) return 0;
+void keepHeldQuestion(QuestionTexts& t) {
+  if (!t.settled) sameQuestionBefore(t);
+  if (!t.holding) return;
+  // The table has room for it before it is looked for, which then allocates nothing.
+  const bool grown = (t.inTable + 1) * 2 > t.slots.size();
+  if (grown) growTable(t);
+  QuizStorage& last = t.blocks.back();
+  t.setAsideBlock = t.blocks.size() - 1;
+  t.setAsideAt = last.size;
+  last.size += t.heldBytes;
   t.holding = false;
-  if ((t.kept + 1) * 2 > t.slots.size()) growTable(t);
-  QuizStorage& last = t.blocks.back().bytes;
-  const char* entry = last.block.get() + last.size;
+  t.settled = false;
+  if (grown) {
+    const std::uint64_t hash = entryWord(last.block.get() + t.setAsideAt, 0);
+    fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
+  }
+}
+
+std::int64_t sameQuestionBefore(QuestionTexts& t) {
+  if (t.settled) return 0;
+  t.settled = true;
+  const char* entry = t.blocks[t.setAsideBlock].block.get() + t.setAsideAt;
+  const std::uint64_t hash = entryWord(entry, 0);
   const std::string_view text = entryText(entry);
   const std::size_t mask = t.slots.size() - 1;
-  for (std::size_t i = t.heldHash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     QuestionTexts::Slot& slot = t.slots[i];
     if (slot.entry == nullptr) {
-      slot = {t.heldHash, entry};
-      last.size += t.heldSize;
-      ++t.kept;
+      slot = {hash, entry};
+      ++t.inTable;
       return 0;
     }
-    if (slot.hash == t.heldHash && entryText(slot.entry) == text) return entryLine(slot.entry);
+    if (slot.hash == hash && entryText(slot.entry) == text) {
+      const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 1));
+      giveBack(t);
+      return line;
+    }
   }
 }

@@ -1,7 +1,9 @@
 // The question texts of a file's records that load, to spot a question given twice
 // (allowed, but seldom meant: a copy-and-paste slip). Each distinct text is kept
 // once, in blocks that never move, and found again through a table of their
-// hashes: one look in the table a question, however many there are.
+// hashes: one look in the table a question, however many there are. The look
+// for a question is made a record after it loads, when the slot it needs has
+// had the time to come from memory.
 #pragma once
 
 #include <cstddef>
@@ -12,28 +14,35 @@
 #include "question_bank/quiz_storage.h"
 
 struct QuestionTexts {
-  // A text kept: its hash, and where it stands (its line, its size, then its bytes).
+  // A text kept: its hash, and where its entry stands (its hash, line and size,
+  // eight bytes each, then its bytes).
   struct Slot {
     std::uint64_t hash = 0;
     const char* entry = nullptr;  // null: the slot is free
   };
-  struct Block {
-    QuizStorage bytes;  // whole entries; `size` is what kept entries take
-  };
-  std::vector<Block> blocks;                         // the last one is being filled
+  // Entries in the order their records loaded; the last block is being filled,
+  // and `size` is what kept entries take.
+  std::vector<QuizStorage> blocks;
   std::vector<Slot, QuizPageAllocator<Slot>> slots;  // a power of two of them, or none
-  std::size_t kept = 0;                              // texts in the table
-  // The question of the record being read, copied after the last kept entry.
-  std::size_t heldSize = 0;
-  std::uint64_t heldHash = 0;
+  std::size_t inTable = 0;                           // texts in the table
+  // The question of the record being read, written after the last kept entry.
+  std::size_t heldBytes = 0;
   bool holding = false;
+  // The last question kept, not looked for yet: its block and where it begins.
+  std::size_t setAsideBlock = 0;
+  std::size_t setAsideAt = 0;
+  bool settled = true;
 };
 
 // Holds `text`, the question of a record beginning at `line`, until that record
 // loads or the next one begins. Throws std::bad_alloc when memory runs out.
 void holdQuestion(QuestionTexts& texts, std::string_view text, std::int64_t line);
 
-// The record whose question is held loads: the line of the first question before
-// it with the same text, else 0, and the text is kept. Throws std::bad_alloc when
-// memory runs out.
-std::int64_t keepHeldQuestion(QuestionTexts& texts);
+// The record whose question is held loads: its question is kept, to be looked for
+// among those before it by sameQuestionBefore. Throws std::bad_alloc when memory
+// runs out.
+void keepHeldQuestion(QuestionTexts& texts);
+
+// The question kept last (once, before the next is kept): the line of the first
+// question before it with the same text, else 0. Allocates nothing.
+std::int64_t sameQuestionBefore(QuestionTexts& texts);

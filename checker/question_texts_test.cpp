@@ -11,10 +11,12 @@
 
 namespace {
 
-// Holds and keeps `text` as the question of a record at `line` that loads.
+// Holds and keeps `text` as the question of a record at `line` that loads, and
+// looks for it, as the checker does a record later.
 std::int64_t loads(QuestionTexts& texts, const std::string& text, std::int64_t line) {
   holdQuestion(texts, text, line);
-  return keepHeldQuestion(texts);
+  keepHeldQuestion(texts);
+  return sameQuestionBefore(texts);
 }
 
 TEST(QuestionTexts, AGivenAgainQuestionNamesItsFirstLine) {
@@ -50,10 +52,26 @@ TEST(QuestionTexts, TheQuestionOfADroppedRecordIsForgotten) {
   QuestionTexts texts;
   holdQuestion(texts, "Dropped", 1);
   holdQuestion(texts, "Kept", 7);
-  EXPECT_EQ(keepHeldQuestion(texts), 0);
+  keepHeldQuestion(texts);
+  EXPECT_EQ(sameQuestionBefore(texts), 0);
   EXPECT_EQ(loads(texts, "Dropped", 14), 0);
   EXPECT_EQ(loads(texts, "Kept", 21), 7);
   EXPECT_EQ(loads(texts, "Dropped", 28), 14);
+}
+
+// The checker looks for a question once the next record has begun, so the next
+// question is already held when a copy gives its room back.
+TEST(QuestionTexts, AQuestionHeldWhileACopyIsLookedForIsKeptWhole) {
+  QuestionTexts texts;
+  EXPECT_EQ(loads(texts, "First", 1), 0);
+  holdQuestion(texts, "First", 8);
+  keepHeldQuestion(texts);
+  holdQuestion(texts, "Second, held while the copy above is looked for", 15);
+  EXPECT_EQ(sameQuestionBefore(texts), 1);
+  keepHeldQuestion(texts);
+  EXPECT_EQ(sameQuestionBefore(texts), 0);
+  EXPECT_EQ(loads(texts, "Second, held while the copy above is looked for", 22), 15);
+  EXPECT_EQ(loads(texts, "First", 29), 1);
 }
 
 // Enough texts to outgrow the first table and block many times over, and one
