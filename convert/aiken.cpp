@@ -53,6 +53,15 @@ Classified classify(std::string_view line) {
   return {Kind::Text, 0, {}};
 }
 
+// Whether a text line looks like a choice written another way: a letter of either
+// case, then a blank, ".", ")", ":" or "-" ("A sei libri", "a)Roma", "B- Paris").
+bool looksLikeChoice(std::string_view line) {
+  const std::string_view s = trimBlanks(line);
+  const auto isLetter = [](char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); };
+  if (s.empty() || !isLetter(s[0])) return false;
+  return s.size() == 1 || std::string_view(" \t.):-").find(s[1]) != std::string_view::npos;
+}
+
 struct Reader {
   enum class State { Idle, AfterText, Choices, SkipRest };
 
@@ -63,6 +72,14 @@ struct Reader {
   std::int64_t lastLine = 0;  // the question's last line so far
   int textLines = 0;
   bool blankAfterText = false;
+  // Question lines with no choices after them, each followed by a blank line and
+  // more text: held back until a line shows what they were. Before a choice, each
+  // was a question of its own; before an ANSWER line, when a line among them
+  // looks like a choice, they are one question whose choices are not written as
+  // choices, which gets one error, not one a line.
+  std::vector<ConvertDiagnostic> withoutChoices;
+  std::int64_t firstWithoutChoices = 0;
+  bool choiceLike = false;  // a text line after the first looks like a choice
 
   void error(std::int64_t line, std::string message) {
     out.diagnostics.push_back({line, true, std::move(message)});
@@ -78,6 +95,7 @@ struct Reader {
     lastLine = line.number;
     textLines = 1;
     blankAfterText = false;
+    if (withoutChoices.empty()) choiceLike = false;
     state = State::AfterText;
   }
 
@@ -121,31 +139,36 @@ struct Reader {
     state = State::Choices;
   }
 
-  void take(const SourceLine& line) {
-    const Classified c = classify(line.text);
-    switch (state) {
-      case State::SkipRest:
-        if (c.kind == Kind::Answer || c.kind == Kind::AnswerWord) state = State::Idle;
-        if (c.kind != Kind::Text) return;
-        [[fallthrough]];
-      case State::Idle:
-        if (c.kind == Kind::Blank) return;
-        if (c.kind == Kind::Choice) {
-          error(line.number, std::string("choice ") + c.letter +
-                                 " has no question line before it; it is skipped with the "
-                                 "lines up to the next ANSWER line");
-          state = State::SkipRest;
-          return;
-        }
-        if (c.kind == Kind::Answer) {
-          return error(line.number, "an ANSWER line with no question before it is skipped");
-        }
-        return start(line);
-      case State::AfterText:
-      case State::Choices:
-        break;
+  // A line of a question being skipped, up to its ANSWER line: true when it is
+  // one, false for a text line, which may start the next question.
+  bool passOver(const Classified& c) {
+    if (c.kind == Kind::Answer || c.kind == Kind::AnswerWord) state = State::Idle;
+    return c.kind != Kind::Text;
+  }
+
+  // A line outside any question: a new question line, or a stray choice or
+  // ANSWER line.
+  void takeBetween(const SourceLine& line, const Classified& c) {
+    if (c.kind == Kind::Blank) return;
+    if (c.kind == Kind::Choice) {
+      error(line.number, std::string("choice ") + c.letter +
+                             " has no question line before it; it is skipped with the "
+                             "lines up to the next ANSWER line");
+      state = State::SkipRest;
+      return;
     }
+    if (c.kind == Kind::Answer) {
+      return error(line.number, "an ANSWER line with no question before it is skipped");
+    }
+    start(line);
+  }
+
+  // A line of the question being read.
+  void takeInQuestion(const SourceLine& line, const Classified& c) {
     const bool noChoicesYet = state == State::AfterText;
+    if (c.kind != Kind::Blank && c.kind != Kind::Text && c.kind != Kind::Answer) {
+      flushWithoutChoices();
+    }
     switch (c.kind) {
       case Kind::Blank:
         blankAfterText = noChoicesYet;
@@ -163,30 +186,72 @@ struct Reader {
         state = State::Idle;
         return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
       case Kind::Answer:
-        if (noChoicesYet) {
-          state = State::Idle;
-          return skip(line.number, "no choices before the ANSWER line");
-        }
+        if (noChoicesYet) return answerWithoutChoices(line);
         return finish(line, c.rest);
       case Kind::Text:
-        break;
+        return takeText(line);
     }
+  }
+
+  // A text line inside a question: more of a question line that a tool wrapped
+  // (Moodle wants one line, quiz.txt too), else the next question, which shows
+  // that this one stopped short.
+  void takeText(const SourceLine& line) {
+    const bool noChoicesYet = state == State::AfterText;
     if (noChoicesYet && !blankAfterText) {
-      // A question line that a tool wrapped: Moodle wants one line, quiz.txt too.
       std::string_view more = trimBlanks(line.text);
       while (!question.text.empty() && isGap(question.text.back())) question.text.pop_back();
       question.text += ' ';
       question.text += more;
       ++textLines;
       lastLine = line.number;
+      choiceLike = choiceLike || looksLikeChoice(line.text);
       return;
     }
-    skip(lastLine,
-         noChoicesYet ? "no choices after the question line" : "no ANSWER line after the choices");
+    if (noChoicesYet) {
+      if (withoutChoices.empty()) firstWithoutChoices = question.line;
+      withoutChoices.push_back(
+          {lastLine, true, "no choices after the question line" + skippedAt(question.line)});
+      start(line);
+      choiceLike = choiceLike || looksLikeChoice(line.text);
+      return;
+    }
+    skip(lastLine, "no ANSWER line after the choices");
     start(line);
   }
 
+  void take(const SourceLine& line) {
+    const Classified c = classify(line.text);
+    if (state == State::SkipRest && passOver(c)) return;
+    if (state == State::SkipRest || state == State::Idle) return takeBetween(line, c);
+    takeInQuestion(line, c);
+  }
+
+  // Reports the question lines held back, each as a question without choices.
+  void flushWithoutChoices() {
+    out.diagnostics.insert(out.diagnostics.end(), withoutChoices.begin(), withoutChoices.end());
+    withoutChoices.clear();
+  }
+
+  // An ANSWER line that no choice came before. When a line since the question
+  // began looks like a choice, those lines were its choices, written another way:
+  // one error for them all says how a choice is written.
+  void answerWithoutChoices(const SourceLine& line) {
+    state = State::Idle;
+    if (!choiceLike) {
+      flushWithoutChoices();
+      return skip(line.number, "no choices before the ANSWER line");
+    }
+    const std::int64_t first = withoutChoices.empty() ? question.line : firstWithoutChoices;
+    withoutChoices.clear();
+    error(line.number,
+          "no line before the ANSWER line is a choice: a choice line is its capital letter, "
+          "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"" +
+              skippedAt(first));
+  }
+
   void end() {
+    flushWithoutChoices();
     if (state == State::AfterText) skip(lastLine, "the text ends before the question's choices");
     if (state == State::Choices) skip(lastLine, "the text ends before the question's ANSWER line");
   }

@@ -150,6 +150,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "in: error: no question to convert; nothing is written\n", 1}),
     caseName);
 
+const std::string kNoChoiceLine =
+    "error: no line before the ANSWER line is a choice: a choice line is its capital letter, "
+    "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"";
+
+// Choices written without "A." or "A)" and a space read as more question text:
+// the ANSWER line says what a choice line must look like, once for the question.
+INSTANTIATE_TEST_SUITE_P(
+    ChoicesNotWrittenAsChoices, AikenToQuiz,
+    testing::Values(
+        ConvertCase{"LetterAndSpaceOnly",
+                    "Quanti libri?\nA sei libri\nB tre libri\nC due libri\nD un libro\nANSWER: "
+                    "A\n\n" +
+                        kParis,
+                    kParisQuiz, "in:6: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+        ConvertCase{"LowerCaseLettersWithoutASpace",
+                    "Capitale?\na)Roma\nb)Parigi\nc)Oslo\nd)Bonn\nANSWER: B\n" + kParis, kParisQuiz,
+                    "in:6: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+        ConvertCase{"BetweenBlankLines",
+                    "Quanti libri?\n\nA sei libri\n\nB tre libri\n\nC due libri\nD un "
+                    "libro\n\nANSWER: A\n\n" +
+                        kParis,
+                    kParisQuiz, "in:10: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+        // Lines with no choices before a question that has them are questions of
+        // their own, reported as before.
+        ConvertCase{"QuestionLineBeforeAChoiceWithoutItsSpace",
+                    "Lonely line\n\nQ?\nA.a\nB.b\nC.c\nD.d\nANSWER: A\n" + kParis, kParisQuiz,
+                    "in:1: error: no choices after the question line" + kSkipped +
+                        "in:4: error: choice A needs a space after \"A.\"; the question starting "
+                        "at line 3 is skipped\n" +
+                        tally(1, 2, 0),
+                    1},
+        ConvertCase{"TextLinesThatDoNotLookLikeChoices",
+                    "Lonely line\n\nWhich of these\nis prime?\nANSWER: A\n" + kParis, kParisQuiz,
+                    "in:1: error: no choices after the question line" + kSkipped +
+                        "in:5: error: no choices before the ANSWER line; the question starting at "
+                        "line 3 is skipped\n" +
+                        tally(1, 2, 0),
+                    1},
+        ConvertCase{"QuestionLinesBeforeTheEnd", kParis + "\nLonely line\n\nQ?\n", kParisQuiz,
+                    "in:8: error: no choices after the question line; the question starting at "
+                    "line 8 is skipped\n"
+                    "in:10: error: the text ends before the question's choices; the question "
+                    "starting at line 10 is skipped\n" +
+                        tally(1, 2, 0),
+                    1}),
+    caseName);
+
 class QuizToAiken : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(QuizToAiken, ConvertsOrReports) {

@@ -4,6 +4,7 @@
 
 #include "convert/aiken.h"
 #include "convert/gift.h"
+#include "convert/moodle_xml.h"
 #include "convert/quiz_txt.h"
 #include "text/text.h"
 
@@ -24,15 +25,51 @@ ConvertResult combine(Conversion in, Rendered out) {
 
 }  // namespace
 
+const char* formatName(QuizFormat format) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return "Aiken";
+    case QuizFormat::Gift:
+      return "GIFT";
+    case QuizFormat::MoodleXml:
+      return "Moodle XML";
+  }
+  return "";
+}
+
+Conversion readAs(QuizFormat format, std::string_view bytes) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return readAiken(bytes);
+    case QuizFormat::Gift:
+      return readGift(bytes);
+    case QuizFormat::MoodleXml:
+      return readMoodleXml(bytes);
+  }
+  return {};
+}
+
+Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return writeAiken(records);
+    case QuizFormat::Gift:
+      return writeGift(records);
+    case QuizFormat::MoodleXml:
+      return writeMoodleXml(records);
+  }
+  return {};
+}
+
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
-  Conversion in = from == QuizFormat::Aiken ? readAiken(bytes) : readGift(bytes);
+  Conversion in = readAs(from, bytes);
   Rendered out = writeQuizTxt(in.records);
   return combine(std::move(in), std::move(out));
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
   Conversion in = readQuizTxt(bytes);
-  Rendered out = to == QuizFormat::Aiken ? writeAiken(in.records) : writeGift(in.records);
+  Rendered out = writeAs(to, in.records);
   return combine(std::move(in), std::move(out));
 }
 

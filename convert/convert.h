@@ -9,7 +9,16 @@
 
 #include "convert/conversion.h"
 
-enum class QuizFormat { Aiken, Gift };
+enum class QuizFormat { Aiken, Gift, MoodleXml };
+
+// How messages name `format`: "Aiken", "GIFT", "Moodle XML".
+const char* formatName(QuizFormat format);
+
+// Reads `bytes` as `format`, with that format's reader.
+Conversion readAs(QuizFormat format, std::string_view bytes);
+
+// Writes `records` as `format`, with that format's writer.
+Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records);
 
 struct ConvertResult {
   std::string text;                            // what to write; empty when nothing converted

@@ -5,25 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "convert/aiken.h"
-#include "convert/gift.h"
+#include "convert/html_text.h"
 #include "convert/quiz_txt.h"
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {
-
-const char* nameOf(QuizFormat format) {
-  return format == QuizFormat::Aiken ? "Aiken" : "GIFT";
-}
-
-Rendered write(QuizFormat format, const std::vector<QuizRecord>& records) {
-  return format == QuizFormat::Aiken ? writeAiken(records) : writeGift(records);
-}
-
-Conversion read(QuizFormat format, std::string_view bytes) {
-  return format == QuizFormat::Aiken ? readAiken(bytes) : readGift(bytes);
-}
 
 std::string lineOf(std::int64_t line) {
   return " (line " + std::to_string(line) + ")";
@@ -67,8 +54,16 @@ std::string skippedLines(const Rendered& out, const std::vector<QuizRecord>& rec
 // `record` as `format` promises to bring it back: GIFT trims the texts' blanks and
 // the carriage returns at their ends, and marks each right answer once where it
 // stands; Aiken drops the blanks in front of a choice and the carriage returns at
-// the end of a text, and names the one right letter once.
+// the end of a text, and names the one right letter once; Moodle XML keeps what
+// HTML shows, every run of white space one space and none at the ends, and marks
+// each right answer once where it stands.
 QuizRecord promised(QuizFormat format, QuizRecord record) {
+  if (format == QuizFormat::MoodleXml) {
+    record.text = collapseWhiteSpace(record.text);
+    for (std::string& option : record.options) option = collapseWhiteSpace(option);
+    record.answers = sortedDistinct(record.answers);
+    return record;
+  }
   const bool gift = format == QuizFormat::Gift;
   const char* const droppedAtTheEnd = gift ? " \t\r" : "\r";
   for (int part = 0; part < 5; ++part) {
@@ -93,8 +88,8 @@ std::string firstError(const std::vector<ConvertDiagnostic>& diagnostics) {
 }
 
 std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& records) {
-  const std::string name = nameOf(format);
-  const Rendered out = write(format, records);
+  const std::string name = formatName(format);
+  const Rendered out = writeAs(format, records);
   std::set<std::int64_t> skipped;
   if (std::string why = skippedLines(out, records, skipped); !why.empty()) return name + ": " + why;
   std::set<std::int64_t> warned;
@@ -107,7 +102,8 @@ std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& recor
       return name + " changes the record" + lineOf(r.line) + " without a warning";
     }
   }
-  const Conversion back = read(format, out.text);
+  // Nothing written is no document: Moodle XML would be missing its <quiz>.
+  const Conversion back = out.written > 0 ? readAs(format, out.text) : Conversion{};
   if (!back.diagnostics.empty()) {
     return "the " + name + " written reads back with a message: " + firstError(back.diagnostics);
   }
@@ -138,22 +134,23 @@ std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
   std::vector<QuizRecord> records;
   if (std::string why = checkQuizTxt(in.text, in.written, records); !why.empty()) return why;
 
-  const Rendered out = write(from, records);
+  const Rendered out = writeAs(from, records);
   std::set<std::int64_t> skipped;
   if (std::string why = skippedLines(out, records, skipped); !why.empty()) {
-    return std::string("written back as ") + nameOf(from) + ": " + why;
+    return std::string("written back as ") + formatName(from) + ": " + why;
   }
   std::vector<QuizRecord> kept;
   for (const QuizRecord& r : records) {
     if (skipped.count(r.line) == 0) kept.push_back(r);
   }
+  if (out.written == 0) return {};  // nothing to read again
   const ConvertResult again = convertToQuizTxt(from, out.text);
   if (again.errors > 0) {
-    return std::string("written back as ") + nameOf(from) +
+    return std::string("written back as ") + formatName(from) +
            ", it reads with an error: " + firstError(again.diagnostics);
   }
   if (again.text != writeQuizTxt(kept).text) {
-    return std::string("written back as ") + nameOf(from) +
+    return std::string("written back as ") + formatName(from) +
            " and read again, the quiz.txt is not the same";
   }
   return {};
@@ -161,7 +158,7 @@ std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
 
 std::string checkWritePromises(std::string_view bytes) {
   const Conversion in = readQuizTxt(bytes);
-  for (const QuizFormat format : {QuizFormat::Gift, QuizFormat::Aiken}) {
+  for (const QuizFormat format : {QuizFormat::Gift, QuizFormat::Aiken, QuizFormat::MoodleXml}) {
     if (std::string why = checkThrough(format, in.records); !why.empty()) return why;
   }
   return {};

@@ -1,28 +1,22 @@
 // The converter's fuzz corpora and every input its fuzz targets once failed on,
-// replayed on each test run through all three promise checks: any bytes are fair
-// input for any of them.
+// replayed on each test run through every promise check: any bytes are fair input
+// for any of them.
 #include "convert/convert_promises.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "convert/convert_test_support.h"
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+namespace {
 
 void expectPromisesHold(const std::filesystem::path& path) {
   const std::string bytes = readFile(path);
   EXPECT_EQ(checkReadPromises(QuizFormat::Aiken, bytes), "") << path << " read as Aiken";
   EXPECT_EQ(checkReadPromises(QuizFormat::Gift, bytes), "") << path << " read as GIFT";
+  EXPECT_EQ(checkReadPromises(QuizFormat::MoodleXml, bytes), "") << path << " read as Moodle XML";
   EXPECT_EQ(checkWritePromises(bytes), "") << path << " read as quiz.txt";
 }
 
@@ -48,7 +42,8 @@ TEST(ConvertPromises, HoldOnEveryInputTheFuzzersOnceFailedOn) {
 }
 
 TEST(ConvertPromises, HoldOnTheSamples) {
-  for (const char* name : {"aiken-sample.txt", "gift-sample.txt", "quiz.txt"}) {
+  for (const char* name :
+       {"aiken-sample.txt", "gift-sample.txt", "moodle-sample.xml", "quiz.txt"}) {
     expectPromisesHold(std::filesystem::path(EXAMORA_EXAMPLES) / name);
   }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "convert/convert.h"
@@ -57,4 +60,12 @@ inline std::string tally(int converted, int errors, int warnings) {
   };
   return "in: " + plural(converted, "question") + " converted; " + plural(errors, "error") + ", " +
          plural(warnings, "warning") + "\n";
+}
+
+// The bytes of the file at `path`, such as a sample or a corpus file.
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }

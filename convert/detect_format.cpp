@@ -1,5 +1,10 @@
 #include "convert/detect_format.h"
 
+#include <string>
+
+#include "convert/aiken.h"
+#include "convert/gift.h"
+#include "convert/quiz_txt.h"
 #include "text/text.h"
 
 namespace {
@@ -38,13 +43,70 @@ Marks marksOf(std::string_view bytes) {
   return marks;
 }
 
+// The start of UTF-16 text with a byte order mark, as far as a root element is looked
+// for, in ASCII: every other character is '?'.
+std::string asciiOfUtf16(std::string_view bytes) {
+  constexpr std::size_t kLooked = 1 << 16;  // characters; what stands before a root is short
+  const bool bigEndian = bytes.starts_with("\xFE\xFF");
+  std::string ascii;
+  for (std::size_t i = 2; i + 1 < bytes.size() && ascii.size() < kLooked; i += 2) {
+    const char low = bytes[bigEndian ? i + 1 : i];
+    const char high = bytes[bigEndian ? i : i + 1];
+    ascii += high == 0 && static_cast<unsigned char>(low) < 0x80 ? low : '?';
+  }
+  return ascii;
+}
+
+bool isXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The name at the start of `text`, up to a blank, '>', '/' or '['.
+std::string_view nameAtStart(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && !isXmlSpace(text[end]) && text[end] != '>' && text[end] != '/' &&
+         text[end] != '[') {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+// Whether the root element of the XML `text` is named `quiz`: what stands before it
+// (the declaration, comments, processing instructions) is passed over, and a
+// document type declaration names the root.
+bool rootIsQuiz(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (true) {
+    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
+    std::string_view end;
+    if (text.starts_with("<?")) {
+      end = "?>";
+    } else if (text.starts_with("<!--")) {
+      end = "-->";
+    } else if (text.starts_with("<!DOCTYPE")) {
+      text.remove_prefix(9);
+      while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
+      return nameAtStart(text) == "quiz";
+    } else {
+      return text.starts_with("<") && nameAtStart(text.substr(1)) == "quiz";
+    }
+    const std::size_t close = text.find(end, 2);
+    if (close == std::string_view::npos) return false;
+    text.remove_prefix(close + end.size());
+  }
+}
+
 }  // namespace
 
 std::optional<QuizFormat> detectFormat(std::string_view bytes) {
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (utf16 ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes)) return QuizFormat::MoodleXml;
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {
-    const auto aiken = convertToQuizTxt(QuizFormat::Aiken, bytes).written;
-    const auto gift = convertToQuizTxt(QuizFormat::Gift, bytes).written;
+    // As many as converting would write; the reader and quiz.txt's writer alone, so
+    // that telling the format needs no other format's reader.
+    const auto aiken = writeQuizTxt(readAiken(bytes).records).written;
+    const auto gift = writeQuizTxt(readGift(bytes).records).written;
     return gift > aiken ? QuizFormat::Gift : QuizFormat::Aiken;
   }
   if (marks.answerBlock) return QuizFormat::Gift;

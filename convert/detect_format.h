@@ -1,5 +1,5 @@
-// Telling Aiken from GIFT by what a file holds, for a file dropped on the
-// converter, which gives no --from.
+// Telling Aiken, GIFT and Moodle XML apart by what a file holds, for a file
+// dropped on the converter, which gives no --from.
 #pragma once
 
 #include <optional>
@@ -7,7 +7,9 @@
 
 #include "convert/convert.h"
 
-// The format `bytes` are written in: GIFT when they hold an answer block in braces,
-// Aiken when a line begins with "ANSWER:"; when they hold both, the one of the two
-// that converts more questions (Aiken on a tie). None when they hold neither.
+// The format `bytes` are written in: Moodle XML when they are XML whose root element
+// is <quiz> (UTF-8, or UTF-16 with a byte order mark); else GIFT when they hold an
+// answer block in braces, Aiken when a line begins with "ANSWER:"; when they hold
+// both, the one of the two that converts more questions (Aiken on a tie). None when
+// they are none of these.
 std::optional<QuizFormat> detectFormat(std::string_view bytes);

@@ -11,10 +11,12 @@
 // Reads GIFT text. A multiple-choice question with exactly four answers and at
 // least one right one becomes a record; every other question (true/false, short
 // answer, numerical, matching, essay, other answer counts) is reported with its
-// line and skipped. A multiple-choice question with text after its answers (a
-// missing-word question) gets "_____" in its text where the answers stood, with a
-// warning. Titles, feedback, comments and $CATEGORY lines are dropped; texts over
-// several lines are joined with single spaces.
+// line and skipped. An empty answer that would not be right ("~" before "}", or
+// before the "=" of a right one) is dropped before the answers are counted, with
+// a warning, as Moodle drops it. A multiple-choice question with text after its
+// answers (a missing-word question) gets "_____" in its text where the answers
+// stood, with a warning. Titles, feedback, comments and $CATEGORY lines are
+// dropped; texts over several lines are joined with single spaces.
 Conversion readGift(std::string_view bytes);
 
 // Writes records as GIFT: the text, then "{", one answer a line ("=" right, "~"

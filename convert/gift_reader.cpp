@@ -104,6 +104,29 @@ struct Answer {
   std::int64_t line;
 };
 
+// An answer with no text that would not be right: Moodle drops it when it saves
+// the question, and so does this reader.
+struct EmptyGiftAnswer {
+  std::int64_t line;
+  bool tildeEquals;  // the "~" of a "~=", written for "=" alone
+};
+
+// A question's answers, the empty ones apart.
+struct GiftAnswers {
+  std::vector<Answer> kept;
+  std::vector<EmptyGiftAnswer> dropped;
+};
+
+// Where a question's pieces stand among its glyphs.
+struct GiftLayout {
+  std::size_t text = 0;  // where its text begins, past the title and format marker
+  Format format = Format::Moodle;
+  std::size_t open = 0;   // its "{"
+  std::size_t close = 0;  // its "}"
+  std::size_t body = 0;   // its first answer
+  std::size_t end = 0;    // where its answers end: "}", or the "####" before it
+};
+
 struct QuestionReader {
   Conversion& out;
   const Glyphs& g;
@@ -149,7 +172,11 @@ struct QuestionReader {
     return true;
   }
 
-  bool read() {
+  // The steps of reading a question, in order. Each returns false once it has
+  // reported why the question is skipped.
+
+  // Passes over the title ("::Title::") and takes the format marker after it.
+  bool takeHead(GiftLayout& at) {
     const std::size_t n = g.size();
     std::size_t pos = skipSpaces(g, 0, n);
     if (pos + 1 < n && isSyntax(g[pos], ':') && isSyntax(g[pos + 1], ':')) {
@@ -159,23 +186,49 @@ struct QuestionReader {
         return skip(g[pos].line, "the title opened with \"::\" has no closing \"::\"");
       pos = skipSpaces(g, close + 2, n);
     }
-    const Format format = takeMarker(g, pos, n, Format::Moodle);
-    const std::size_t open = find(g, '{', pos, n);
-    if (open == n) {
+    at.format = takeMarker(g, pos, n, Format::Moodle);
+    at.text = pos;
+    return true;
+  }
+
+  // Whether the question is a "}" alone: what is left of one whose answers a
+  // blank line cut in two.
+  bool isLoneBrace() const {
+    std::size_t pos = 0;
+    while (pos < g.size() && (isSpace(g[pos]) || g[pos].c == '\r')) ++pos;
+    return pos < g.size() && isSyntax(g[pos], '}') && textAfter(g, pos) == g.size();
+  }
+
+  // Finds the braces around the answers.
+  bool findBraces(GiftLayout& at) {
+    const std::size_t n = g.size();
+    at.open = find(g, '{', at.text, n);
+    if (at.open == n) {
+      if (isLoneBrace()) {
+        out.diagnostics.push_back({first, true,
+                                   "a stray closing brace \"}\" closes no \"{\" and is skipped (a "
+                                   "blank line ends a question, even inside its answers)"});
+        return false;
+      }
       return skip(first, "no answers in braces: a description, not a question");
     }
-    const std::size_t close = find(g, '}', open + 1, n);
-    if (const std::size_t again = find(g, '{', open + 1, close); again < close) {
+    at.close = find(g, '}', at.open + 1, n);
+    if (const std::size_t again = find(g, '{', at.open + 1, at.close); again < at.close) {
       return skip(g[again].line, "a second \"{\" inside the answers (write \"\\{\" for a brace)");
     }
-    if (close == n) {
-      return skip(g[open].line,
+    if (at.close == n) {
+      return skip(g[at.open].line,
                   "the answers opened with \"{\" have no closing \"}\" (a blank line "
                   "ends a question)");
     }
-    // Text after the answers makes a missing-word question, unless it holds the
-    // next question's answers: then a blank line is what is missing.
-    const std::size_t after = textAfter(g, close);
+    return true;
+  }
+
+  // Text after the answers makes a missing-word question, unless it holds the
+  // next question's answers: then a blank line is what is missing.
+  bool checkTextAfter(const GiftLayout& at) {
+    const std::size_t n = g.size();
+    const std::size_t after = textAfter(g, at.close);
     if (find(g, '{', after, n) < n) {
       return skip(g[after].line,
                   "text after the answers makes this a missing-word question, which cannot be "
@@ -185,71 +238,131 @@ struct QuestionReader {
       return skip(g[stray].line,
                   "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
-    std::size_t end = close;  // "####" starts the general feedback
-    for (std::size_t i = open + 1; i + 3 < close; ++i) {
+    return true;
+  }
+
+  // Finds where the answers end ("####" starts the general feedback) and begin.
+  void findAnswers(GiftLayout& at) {
+    at.end = at.close;
+    for (std::size_t i = at.open + 1; i + 3 < at.close; ++i) {
       if (isSyntax(g[i], '#') && isSyntax(g[i + 1], '#') && isSyntax(g[i + 2], '#') &&
           isSyntax(g[i + 3], '#')) {
-        end = i;
+        at.end = i;
         break;
       }
     }
-    const std::size_t body = skipSpaces(g, open + 1, end);
-    if (body == end) return skip(g[open].line, "an essay question cannot be converted");
+    at.body = skipSpaces(g, at.open + 1, at.end);
+  }
+
+  // Tells the kinds of question that are not multiple choice by their answers.
+  bool checkMultipleChoice(const GiftLayout& at) {
+    const std::size_t body = at.body;
+    const std::size_t end = at.end;
+    if (body == end) return skip(g[at.open].line, "an essay question cannot be converted");
     if (isSyntax(g[body], '#'))
-      return skip(g[open].line, "a numerical question cannot be converted");
+      return skip(g[at.open].line, "a numerical question cannot be converted");
     std::string word = std::string(trimBlanks(plain(g, body, find(g, '#', body, end))));
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
-      return skip(g[open].line, "a true/false question cannot be converted");
+      return skip(g[at.open].line, "a true/false question cannot be converted");
     }
     if (!isSyntax(g[body], '=') && !isSyntax(g[body], '~')) {
       return skip(g[body].line, "answers must begin with \"=\" (right) or \"~\" (wrong)");
     }
     if (find(g, '~', body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
-      return skip(g[open].line, matching ? "a matching question cannot be converted"
-                                         : "a short-answer question (no \"~\" answer) cannot be "
-                                           "converted");
+      return skip(g[at.open].line, matching ? "a matching question cannot be converted"
+                                            : "a short-answer question (no \"~\" answer) cannot be "
+                                              "converted");
     }
-    std::vector<Answer> answers;
-    for (std::size_t i = body; i < end;) {
+    return true;
+  }
+
+  // Reads the answers, one from each "=" or "~" to the next. An empty one that
+  // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
+  bool readAnswers(const GiftLayout& at, GiftAnswers& answers) {
+    for (std::size_t i = at.body; i < at.end;) {
       std::size_t next = i + 1;
-      while (next < end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
-      Answer a{isSyntax(g[i], '='), false, 0, {}, {}, format, g[i].line};
-      if (!readAnswer(i + 1, next, format, a)) return false;
-      answers.push_back(std::move(a));
+      while (next < at.end && !isSyntax(g[next], '=') && !isSyntax(g[next], '~')) ++next;
+      Answer a{isSyntax(g[i], '='), false, 0, {}, {}, at.format, g[i].line};
+      if (!readAnswer(i + 1, next, at.format, a)) return false;
+      if (!a.right && !(a.weighted && a.weight > 0) && a.text.text.empty()) {
+        const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g[next], '=');
+        answers.dropped.push_back({a.line, tildeEquals});
+      } else {
+        answers.kept.push_back(std::move(a));
+      }
       i = next;
     }
-    if (answers.size() != 4) {
-      return skip(g[open].line, "a multiple-choice question with " +
-                                    std::to_string(answers.size()) +
-                                    " answers: only questions with four answers can be converted");
+    return true;
+  }
+
+  // Only a question of four answers has a place in quiz.txt.
+  bool checkCount(const GiftLayout& at, const GiftAnswers& answers) {
+    if (answers.kept.size() == 4) return true;
+    const std::size_t empty = answers.dropped.size();
+    std::string count = std::to_string(answers.kept.size()) + " answers";
+    if (empty > 0) {
+      count += empty == 1 ? " once its empty answer is dropped"
+                          : " once its " + std::to_string(empty) + " empty answers are dropped";
     }
-    return finish(pos, open, close, format, answers);
+    const bool tildeEquals = std::any_of(answers.dropped.begin(), answers.dropped.end(),
+                                         [](const EmptyGiftAnswer& e) { return e.tildeEquals; });
+    return skip(g[at.open].line,
+                "a multiple-choice question with " + count +
+                    ": only questions with four answers can be converted" +
+                    (tildeEquals ? " (\"~=\" reads as an empty answer and a right one; \"=\" "
+                                   "alone marks a right answer)"
+                                 : ""));
+  }
+
+  // Says which empty answers were dropped.
+  void noteDropped(const GiftAnswers& answers) {
+    for (const EmptyGiftAnswer& e : answers.dropped) {
+      warn(e.line, e.tildeEquals ? "the empty answer in \"~=\" is dropped, as Moodle drops it "
+                                   "(\"=\" alone marks a right answer)"
+                                 : "an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                                   "drops it");
+    }
+  }
+
+  bool read() {
+    GiftLayout at;
+    GiftAnswers answers;
+    if (!takeHead(at) || !findBraces(at) || !checkTextAfter(at)) return false;
+    findAnswers(at);
+    QuizRecord record{{}, {}, {}, first};
+    if (!checkMultipleChoice(at) || !readAnswers(at, answers) || !checkCount(at, answers) ||
+        !markRight(at, answers.kept, record)) {
+      return false;
+    }
+    noteDropped(answers);
+    keep(at, answers.kept, std::move(record));
+    return true;
   }
 
   // The question text: everything outside the answers. Where text follows them,
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
-  Text questionText(std::size_t textBegin, std::size_t open, std::size_t close) {
-    const std::size_t after = textAfter(g, close);
-    if (after == g.size()) return buildText(g, textBegin, open);
-    Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(textBegin),
-                g.begin() + static_cast<std::ptrdiff_t>(open));
-    for (const char c : kBlank) text.push_back({c, true, g[open].line});
-    text.insert(text.end(), g.begin() + static_cast<std::ptrdiff_t>(close + 1), g.end());
-    warn(g[open].line,
+  Text questionText(const GiftLayout& at) {
+    const std::size_t after = textAfter(g, at.close);
+    if (after == g.size()) return buildText(g, at.text, at.open);
+    Glyphs text(g.begin() + static_cast<std::ptrdiff_t>(at.text),
+                g.begin() + static_cast<std::ptrdiff_t>(at.open));
+    for (const char c : kBlank) text.push_back({c, true, g[at.open].line});
+    text.insert(text.end(), g.begin() + static_cast<std::ptrdiff_t>(at.close + 1), g.end());
+    warn(g[at.open].line,
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
     return buildText(text, 0, text.size());
   }
 
-  bool finish(std::size_t textBegin, std::size_t open, std::size_t close, Format format,
-              const std::vector<Answer>& answers) {
+  // Marks the right answers on `record`, with warnings where the weights do not
+  // carry over.
+  bool markRight(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord& record) {
+    const std::size_t open = at.open;
     const bool anyEquals =
         std::any_of(answers.begin(), answers.end(), [](const Answer& a) { return a.right; });
-    QuizRecord record;
-    record.line = first;
     std::vector<int> byWeight;
     std::string changed;  // weights that do not carry over
     for (int i = 0; i < 4; ++i) {
@@ -278,8 +391,13 @@ struct QuestionReader {
                              "%), the only one with a positive weight, is taken as fully right");
     }
     if (!changed.empty()) warn(g[open].line, "answer weights are not kept: " + changed);
+    return true;
+  }
 
-    const Text text = questionText(textBegin, open, close);
+  // Puts the texts on `record`, with warnings for what they lost, and keeps it.
+  void keep(const GiftLayout& at, const std::vector<Answer>& answers, QuizRecord record) {
+    const Format format = at.format;
+    const Text text = questionText(at);
     noteText(text, format, "the question text", first);
     record.text = text.text;
     bool html = format == Format::Html && record.text.find_first_of("<&") != std::string::npos;
@@ -292,7 +410,6 @@ struct QuestionReader {
     }
     if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
     out.records.push_back(std::move(record));
-    return true;
   }
 };
 

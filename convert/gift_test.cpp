@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     skippedOnly(1, "the title opened with \"::\" has no closing \"::\""), 1},
         ConvertCase{"EmptyQuestionText", "::Title:: {=a ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
                     skippedOnly(1, "the question text is blank"), 1},
-        ConvertCase{"EmptyAnswer", "Q {=a ~ ~c ~d}\n\n" + kMars, kMarsQuiz,
+        ConvertCase{"EmptyRightAnswer", "Q {=a = ~c ~d}\n\n" + kMars, kMarsQuiz,
                     skippedOnly(1, "option B is blank"), 1}),
     caseName);
 
@@ -258,6 +258,84 @@ TEST(GiftToQuiz, BlankLineInsideTheAnswersSplitsTheQuestion) {
             "a question); the question starting at line 1 is skipped\n"
             "in:5: error: no answers in braces: a description, not a question; the question "
             "starting at line 5 is skipped\n" +
+                tally(1, 2, 0));
+}
+
+// Moodle reads "~=" as an empty answer and a right one, and drops every empty
+// answer before it saves a question: so does the reader, with a warning, and the
+// answers are counted without them.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyAnswers, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"TildeBeforeTheRightAnswer",
+                    "Which planet is red? {~Venus ~Jupiter ~Saturn ~=Mars}\n",
+                    "Which planet is red?\nVenus\nJupiter\nSaturn\nMars\nCorrect: D\n",
+                    "in:1: warning: the empty answer in \"~=\" is dropped, as Moodle drops it "
+                    "(\"=\" alone marks a right answer)\n" +
+                        tally(1, 0, 1),
+                    0},
+        ConvertCase{"TildeBeforeEachRightAnswerInAMissingWord",
+                    "Mars is {\n~=red\n~blue\n~=rust-red\n~white\n} in colour.\n",
+                    "Mars is _____ in colour.\nred\nblue\nrust-red\nwhite\nCorrect: A, C\n",
+                    "in:1: warning: text follows the answers, so this is a missing-word question: "
+                    "the blank \"_____\" stands where the answers were\n"
+                    "in:2: warning: the empty answer in \"~=\" is dropped, as Moodle drops it "
+                    "(\"=\" alone marks a right answer)\n"
+                    "in:4: warning: the empty answer in \"~=\" is dropped, as Moodle drops it "
+                    "(\"=\" alone marks a right answer)\n" +
+                        tally(1, 0, 3),
+                    0},
+        ConvertCase{"EmptyAnswersAnywhere",
+                    "Which planet is red? {\n=Mars\n~\n~Venus\n~Jupiter ~ ~Saturn\n~#no text, only "
+                    "feedback\n~%-50%\n~}\n",
+                    kMarsQuiz,
+                    "in:3: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n"
+                    "in:5: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n"
+                    "in:6: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n"
+                    "in:7: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n"
+                    "in:8: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n" +
+                        tally(1, 0, 5),
+                    0},
+        ConvertCase{"EmptyAnswerLeavesThree", "Q {=a ~ ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 3 answers once its empty answer "
+                                "is dropped: only questions with four answers can be converted"),
+                    1},
+        ConvertCase{"TildeEqualsLeavesFive", "Q {~a ~b ~c ~d ~=e}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 5 answers once its empty answer "
+                                "is dropped: only questions with four answers can be converted "
+                                "(\"~=\" reads as an empty answer and a right one; \"=\" alone "
+                                "marks a right answer)"),
+                    1},
+        ConvertCase{"TildeEqualsAndAnEmptyAnswerLeaveThree", "Q {~=a ~b ~c ~}\n\n" + kMars,
+                    kMarsQuiz,
+                    skippedOnly(1,
+                                "a multiple-choice question with 3 answers once its 2 empty "
+                                "answers are dropped: only questions with four answers can be "
+                                "converted (\"~=\" reads as an empty answer and a right one; "
+                                "\"=\" alone marks a right answer)"),
+                    1},
+        // An empty answer that would be right is not dropped: the question would
+        // lose its right answer without a word.
+        ConvertCase{"EmptyWeightedRightAnswer", "Q {~%100% ~b ~c ~d}\n\n" + kMars, kMarsQuiz,
+                    skippedOnly(1, "option A is blank"), 1}),
+    caseName);
+
+TEST(GiftToQuiz, ABraceLeftAloneByABlankLineIsAStrayClosingBrace) {
+  const ConvertResult result =
+      convertToQuizTxt(QuizFormat::Gift, "Q {\n=a\n~b\n~c\n~d\n\n  }  \n\n" + kMars);
+  EXPECT_EQ(result.text, kMarsQuiz);
+  EXPECT_EQ(diagnosticReport("in", result),
+            "in:1: error: the answers opened with \"{\" have no closing \"}\" (a blank line ends "
+            "a question); the question starting at line 1 is skipped\n"
+            "in:7: error: a stray closing brace \"}\" closes no \"{\" and is skipped (a blank "
+            "line ends a question, even inside its answers)\n" +
                 tally(1, 2, 0));
 }
 

@@ -63,12 +63,6 @@ std::string whyNotGift(const QuizRecord& record) {
   return {};
 }
 
-// Adds `name` to the list `names` ("the question text, option B").
-void listName(std::string& names, const std::string& name) {
-  names += names.empty() ? "" : ", ";
-  names += name;
-}
-
 std::string giftQuestion(const QuizRecord& record) {
   std::string text = escapeGift(trimBlanks(record.text)) + " {\n";
   for (int i = 0; i < 4; ++i) {
@@ -97,7 +91,7 @@ Rendered writeGift(const std::vector<QuizRecord>& records) {
     std::string carriageReturn;  // texts that lose a carriage return at their end
     for (int part = 0; part < 5; ++part) {
       const std::string& text = part == 0 ? record.text : record.options[part - 1];
-      const std::string name = part == 0 ? std::string("the question text") : optionName(part - 1);
+      const std::string name = partName(part);
       const std::string_view kept = keptInGift(text);
       const auto keptFrom = static_cast<std::size_t>(kept.data() - text.data());
       const std::string_view cut = std::string_view(text).substr(keptFrom + kept.size());

@@ -1,7 +1,7 @@
-// examora-quiz-convert --from aiken|gift / --to aiken|gift [-o FILE] [FILE]:
-// brings questions in from Moodle's Aiken and GIFT formats as quiz.txt, and
-// takes a quiz.txt out to them. Given files and no direction (files dropped on
-// it in Explorer), it tells the format from the content and writes each file's
+// examora-quiz-convert --from FORMAT / --to FORMAT [-o FILE] [FILE]: brings
+// questions in from Moodle's Aiken, GIFT and Moodle XML formats as quiz.txt, and
+// takes a quiz.txt out to them. Given files and no direction (files dropped on it
+// in Explorer), it tells the format from the content and writes each file's
 // questions as quiz.txt beside it.
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -42,16 +43,20 @@ void printUsage() {
             << "  or:  " << kName << " --to FORMAT [OPTION]... [FILE]\n"
             << "  or:  " << kName << " FILE...\n"
             << "Convert multiple-choice questions between examora-quiz's quiz.txt and Moodle's\n"
-               "Aiken and GIFT formats. With no FILE, or when FILE is -, read standard input.\n"
-               "Given files and no --from or --to, tell Aiken from GIFT by what each file holds\n"
-               "and write its questions as quiz.txt beside it, as NAME.quiz.txt (never over an\n"
-               "existing file: then NAME (2).quiz.txt, and so on).\n"
+               "Aiken, GIFT and Moodle XML formats. With no FILE, or when FILE is -, read\n"
+               "standard input. Given files and no --from or --to, tell the format by what each\n"
+               "file holds and write its questions as quiz.txt beside it, as NAME.quiz.txt\n"
+               "(never over an existing file: then NAME (2).quiz.txt, and so on).\n"
                "\n"
-               "      --from FORMAT    read FORMAT (aiken or gift) and write quiz.txt\n"
-               "      --to FORMAT      read quiz.txt and write FORMAT (aiken or gift)\n"
+               "      --from FORMAT    read FORMAT (aiken, gift or moodle-xml) and write quiz.txt\n"
+               "      --to FORMAT      read quiz.txt and write FORMAT (aiken, gift or moodle-xml)\n"
                "  -o, --output FILE    write to FILE instead of standard output\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n"
+               "\n"
+               "To bring in a Moodle course's questions: in Moodle, open the course's Question\n"
+               "bank, choose Export, pick \"Moodle XML format\" and download the file; then\n"
+               "convert it with --from moodle-xml (or drop it on this program).\n"
                "\n"
                "Problems go to standard error as FILE:LINE: error: or warning: and a message\n"
                "(standard input is called <stdin>). An error means a question was skipped, a\n"
@@ -75,16 +80,23 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+// The formats --from and --to name, as they are written on the command line.
+constexpr std::pair<std::string_view, QuizFormat> kFormatNames[] = {
+    {"aiken", QuizFormat::Aiken},
+    {"gift", QuizFormat::Gift},
+    {"moodle-xml", QuizFormat::MoodleXml}};
+
 // Takes the value of --from or --to. Returns -1 to go on, or the exit status.
 int takeDirection(Request& request, bool toQuiz, std::string_view value) {
   const char* option = toQuiz ? "--from" : "--to";
-  if (value != "aiken" && value != "gift") {
+  const auto* named = std::ranges::find(kFormatNames, value, [](const auto& f) { return f.first; });
+  if (named == std::end(kFormatNames)) {
     return usageError("invalid argument '" + std::string(value) + "' for '" + option +
-                      "'; valid arguments are 'aiken' and 'gift'");
+                      "'; valid arguments are 'aiken', 'gift' and 'moodle-xml'");
   }
   if (++request.directions > 1) return usageError("give only one --from or --to");
   request.toQuiz = toQuiz;
-  request.format = value == "aiken" ? QuizFormat::Aiken : QuizFormat::Gift;
+  request.format = named->second;
   return -1;
 }
 
@@ -98,58 +110,75 @@ bool namesDirection(const std::vector<std::string>& arguments) {
   return false;
 }
 
-// Reads the command line into `request`. Returns -1 to go on, or the exit status.
-int parseCommandLine(const std::vector<std::string>& arguments, Request& request) {
-  const bool oneInput = namesDirection(arguments);
-  bool optionsDone = false;
-  const std::size_t argc = arguments.size();
-  for (std::size_t i = 0; i < argc; ++i) {
-    const std::string_view arg = arguments[i];
-    // An option's value: the rest of "--from=gift" / "-ofile", or the next argument.
-    auto value = [&](std::string_view name, std::string_view& out) {
-      if (arg.size() > name.size()) {
-        const bool isLong = name.starts_with("--");  // "--to=gift", but "-ofile"
-        out = arg.substr(name.size() + (isLong ? 1 : 0));
-        return true;
-      }
-      if (i + 1 >= argc) return false;
-      out = arguments[++i];
-      return true;
-    };
-    std::string_view given;
-    if (optionsDone || arg == "-" || !arg.starts_with("-")) {
-      if (oneInput && !request.inputs.empty()) {
-        return usageError("extra operand '" + std::string(arg) + "'");
-      }
-      request.inputs.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--help") {
-      printUsage();
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << kName << " (examora-quiz) " << EXAMORA_VERSION << "\n";
-      return 0;
-    } else if (arg == "--from" || arg.starts_with("--from=") || arg == "--to" ||
-               arg.starts_with("--to=")) {
-      const bool toQuiz = arg.starts_with("--from");
-      const std::string_view name = toQuiz ? "--from" : "--to";
-      if (!value(name, given)) {
-        return usageError("option '" + std::string(name) + "' requires an argument");
-      }
-      if (const int status = takeDirection(request, toQuiz, given); status >= 0) return status;
-    } else if (arg == "--output" || arg.starts_with("--output=")) {
-      if (!value("--output", given)) return usageError("option '--output' requires an argument");
-      request.output = given;
-      request.outputGiven = true;
-    } else if (arg.starts_with("-o")) {
-      if (!value("-o", given)) return usageError("option requires an argument -- 'o'");
-      request.output = given;
-      request.outputGiven = true;
-    } else {
-      return usageError("unrecognized option '" + std::string(arg) + "'");
-    }
+// The command line as it is taken, one argument after another.
+struct Arguments {
+  const std::vector<std::string>& all;
+  std::size_t next = 0;
+};
+
+// Whether `arg` is the long option `name`, alone or as "name=value".
+bool isLongOption(std::string_view arg, std::string_view name) {
+  return arg == name ||
+         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+// The value of the option `name` that `arg` gives: the rest of "--from=gift" or
+// "-ofile", or else the next argument. False when there is none.
+bool optionValue(Arguments& args, std::string_view arg, std::string_view name,
+                 std::string_view& value) {
+  if (arg.size() > name.size()) {
+    const bool isLong = name.starts_with("--");  // "--to=gift", but "-ofile"
+    value = arg.substr(name.size() + (isLong ? 1 : 0));
+    return true;
   }
+  if (args.next >= args.all.size()) return false;
+  value = args.all[args.next++];
+  return true;
+}
+
+// Takes the option `arg`, with its value. Returns -1 to go on, or the exit status.
+int takeOption(Arguments& args, std::string_view arg, Request& request) {
+  if (arg == "--help") {
+    printUsage();
+    return 0;
+  }
+  if (arg == "--version") {
+    std::cout << kName << " (examora-quiz) " << EXAMORA_VERSION << "\n";
+    return 0;
+  }
+  std::string_view value;
+  if (isLongOption(arg, "--from") || isLongOption(arg, "--to")) {
+    const bool toQuiz = arg.starts_with("--from");
+    const std::string name = toQuiz ? "--from" : "--to";
+    if (!optionValue(args, arg, name, value)) {
+      return usageError("option '" + name + "' requires an argument");
+    }
+    return takeDirection(request, toQuiz, value);
+  }
+  const bool longOutput = isLongOption(arg, "--output");
+  if (longOutput || arg.starts_with("-o")) {
+    if (!optionValue(args, arg, longOutput ? "--output" : "-o", value)) {
+      return usageError(longOutput ? "option '--output' requires an argument"
+                                   : "option requires an argument -- 'o'");
+    }
+    request.output = value;
+    request.outputGiven = true;
+    return -1;
+  }
+  return usageError("unrecognized option '" + std::string(arg) + "'");
+}
+
+// Takes the file `arg`. Returns -1 to go on, or the exit status.
+int takeInput(std::string_view arg, bool oneInput, Request& request) {
+  if (oneInput && !request.inputs.empty()) {
+    return usageError("extra operand '" + std::string(arg) + "'");
+  }
+  request.inputs.emplace_back(arg);
+  return -1;
+}
+
+// Checks the files given against the direction. Returns -1 to go on, or the exit status.
+int checkInputs(Request& request) {
   // Files and no direction: each is converted beside itself, its format told from
   // its content. Standard input has no side to write beside.
   const bool detect = request.directions == 0 && !request.inputs.empty() &&
@@ -163,6 +192,26 @@ int parseCommandLine(const std::vector<std::string>& arguments, Request& request
   }
   if (request.inputs.empty()) request.inputs.emplace_back("-");
   return -1;
+}
+
+// Reads the command line into `request`. Returns -1 to go on, or the exit status.
+int parseCommandLine(const std::vector<std::string>& arguments, Request& request) {
+  const bool oneInput = namesDirection(arguments);
+  bool optionsDone = false;
+  Arguments args{arguments};
+  while (args.next < arguments.size()) {
+    const std::string_view arg = arguments[args.next++];
+    int status = -1;
+    if (optionsDone || arg == "-" || !arg.starts_with("-")) {
+      status = takeInput(arg, oneInput, request);
+    } else if (arg == "--") {
+      optionsDone = true;
+    } else {
+      status = takeOption(args, arg, request);
+    }
+    if (status >= 0) return status;
+  }
+  return checkInputs(request);
 }
 
 bool readAll(std::istream& in, std::string& bytes, std::string& why) {
@@ -216,14 +265,24 @@ std::string shownName(const std::string& name) {
 // Reads `name` whole; false, once said on standard error, when it cannot be read.
 bool readSource(const std::string& name, std::string& bytes) {
   std::string why;
-  // Every format here is read as bytes, never as wide text: UTF-16 would come out as noise.
-  if (readInput(name, bytes, why) &&
-      (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
-    why = "the text is UTF-16; save it as UTF-8 first";
-  }
-  if (why.empty()) return true;
+  if (readInput(name, bytes, why)) return true;
   say(std::string(kName) + ": cannot read '" + shownName(name) + "': " + why + "\n");
   return false;
+}
+
+// Whether `bytes` are UTF-16 text, by their byte order mark.
+bool isUtf16(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// True, once said on standard error, when `bytes` are UTF-16 and read as a format
+// other than XML, which says its own encoding: Aiken, GIFT and quiz.txt are read
+// as bytes, never as wide text, and UTF-16 would come out as noise.
+bool refuseUtf16(const std::string& name, std::string_view bytes, bool xml) {
+  if (xml || !isUtf16(bytes)) return false;
+  say(std::string(kName) + ": cannot read '" + shownName(name) +
+      "': the text is UTF-16; save it as UTF-8 first\n");
+  return true;
 }
 
 // Writes `text` to `name` ("-": standard output); false, once said on standard
@@ -240,6 +299,9 @@ int convert(const Request& request) {
   const std::string& input = request.inputs.front();
   std::string bytes;
   if (!readSource(input, bytes)) return 2;
+  if (refuseUtf16(input, bytes, request.toQuiz && request.format == QuizFormat::MoodleXml)) {
+    return 2;
+  }
   const ConvertResult result = request.toQuiz ? convertToQuizTxt(request.format, bytes)
                                               : convertFromQuizTxt(request.format, bytes);
   say(diagnosticReport(shownName(input), result));
@@ -286,9 +348,10 @@ int convertDropped(const std::string& input, const Request& request) {
   if (!readSource(input, bytes)) return 2;
   const std::string shown = shownName(input);
   const std::optional<QuizFormat> format = detectFormat(bytes);
+  if (refuseUtf16(input, bytes, format == QuizFormat::MoodleXml)) return 2;
   if (!format) {
-    say(shown + ": error: this is neither Aiken nor GIFT (no ANSWER: line, no answers in " +
-        "braces); nothing is written\n");
+    say(shown + ": error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, no " +
+        "answers in braces, no <quiz> element); nothing is written\n");
     return 1;
   }
   const ConvertResult result = convertToQuizTxt(*format, bytes);
@@ -299,9 +362,9 @@ int convertDropped(const std::string& input, const Request& request) {
                           : !writeBeside(input, result.text, written)) {
     return 2;
   }
-  say(shown + ": read as " + (*format == QuizFormat::Aiken ? "Aiken" : "GIFT") + "; " +
-      std::to_string(result.written) + (result.written == 1 ? " question" : " questions") +
-      " written to '" + caretNotation(written) + "'\n");
+  say(shown + ": read as " + formatName(*format) + "; " + std::to_string(result.written) +
+      (result.written == 1 ? " question" : " questions") + " written to '" +
+      caretNotation(written) + "'\n");
   return conversionStatus(result);
 }
 

@@ -43,6 +43,10 @@ TEST(ConvertCommandLine, HelpAndVersion) {
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-convert --from FORMAT [OPTION]... [FILE]\n"))
       << s.out;
   EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
+  EXPECT_NE(s.out.find("  --from FORMAT    read FORMAT (aiken, gift or moodle-xml) and write "
+                       "quiz.txt\n"),
+            std::string::npos);
+  EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(statusOf(s), 0);
 
@@ -63,8 +67,11 @@ TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
       {{"--to", "gift", "-o"}, "option requires an argument -- 'o'"},
       {{"--to", "gift", "--output"}, "option '--output' requires an argument"},
       {{"--from", "xml"},
-       "invalid argument 'xml' for '--from'; valid arguments are 'aiken' and 'gift'"},
-      {{"--to=Gift"}, "invalid argument 'Gift' for '--to'; valid arguments are 'aiken' and 'gift'"},
+       "invalid argument 'xml' for '--from'; valid arguments are 'aiken', 'gift' and "
+       "'moodle-xml'"},
+      {{"--to=Gift"},
+       "invalid argument 'Gift' for '--to'; valid arguments are 'aiken', 'gift' and "
+       "'moodle-xml'"},
       {{"--from", "aiken", "--to", "gift"}, "give only one --from or --to"},
       {{"--from", "aiken", "a.txt", "b.txt"}, "extra operand 'b.txt'"},
       {{"--from", "aiken", "--bad\x1b[2J"}, "unrecognized option '--bad^[[2J'"},
@@ -112,6 +119,72 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
   EXPECT_EQ(s.out, kGift);
   s = convert(dir, {"--to", "aiken"}, kQuiz);
   EXPECT_EQ(s.out, kAiken);
+}
+
+const std::string kMoodleXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<quiz>\n"
+    "  <question type=\"multichoice\">\n"
+    "    <name><text>Q?</text></name>\n"
+    "    <questiontext format=\"html\"><text>Q?</text></questiontext>\n"
+    "    <single>true</single>\n"
+    "    <shuffleanswers>0</shuffleanswers>\n"
+    "    <answernumbering>ABCD</answernumbering>\n"
+    "    <answer fraction=\"0\" format=\"html\"><text>a</text></answer>\n"
+    "    <answer fraction=\"0\" format=\"html\"><text>b</text></answer>\n"
+    "    <answer fraction=\"100\" format=\"html\"><text>c</text></answer>\n"
+    "    <answer fraction=\"0\" format=\"html\"><text>d</text></answer>\n"
+    "  </question>\n"
+    "</quiz>\n";
+
+// ASCII `text` as UTF-16 (little-endian) after its byte order mark, as Notepad saves it.
+std::string utf16Of(const std::string& text) {
+  std::string wide = "\xFF\xFE";
+  for (const char c : text) wide += std::string{c, '\0'};
+  return wide;
+}
+
+TEST(ConvertCommandLine, MoodleXmlBothWays) {
+  ScratchDir dir;
+  Session s = convert(dir, {"--to", "moodle-xml"}, kQuiz);
+  EXPECT_EQ(s.out, kMoodleXml);
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(statusOf(s), 0);
+
+  dir.write("export.xml", kMoodleXml);
+  s = convert(dir, {"--from=moodle-xml", "export.xml"});
+  EXPECT_EQ(s.out, kQuiz);
+  EXPECT_EQ(s.err, "");
+  EXPECT_EQ(statusOf(s), 0);
+
+  // Saved as UTF-16 by an editor: read all the same. quiz.txt in UTF-16 is not.
+  dir.write("wide.xml", utf16Of(kMoodleXml));
+  s = convert(dir, {"--from", "moodle-xml", "wide.xml"});
+  EXPECT_EQ(s.out, kQuiz);
+  EXPECT_EQ(statusOf(s), 0);
+  s = convert(dir, {"--to", "moodle-xml", "wide.xml"});
+  EXPECT_EQ(s.err,
+            "examora-quiz-convert: cannot read 'wide.xml': the text is UTF-16; save it as UTF-8 "
+            "first\n");
+  EXPECT_EQ(statusOf(s), 2);
+}
+
+TEST(ConvertCommandLine, AMalformedMoodleXmlFileKeepsTheQuestionsBeforeTheBreak) {
+  ScratchDir dir;
+  const std::string question = kMoodleXml.substr(
+      kMoodleXml.find("  <question"), kMoodleXml.find("</quiz>") - kMoodleXml.find("  <question"));
+  dir.write("broken.xml", kMoodleXml.substr(0, kMoodleXml.find("</quiz>")) +
+                              "  <question type=\"multichoice\">\n    <questiontext><text>Is 1 "
+                              "< 2?</text></questiontext>\n" +
+                              question + "</quiz>\n");
+  const Session s = convert(dir, {"--from", "moodle-xml", "broken.xml"});
+  EXPECT_EQ(s.out, kQuiz);
+  EXPECT_EQ(s.err,
+            "broken.xml:15: error: the XML is not well-formed here: a tag, a reference or a "
+            "character stands where none can; the question starting at line 14 is skipped, and "
+            "nothing after it is read\n"
+            "broken.xml: 1 question converted; 1 error, 0 warnings\n");
+  EXPECT_EQ(statusOf(s), 1);
 }
 
 TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
@@ -222,8 +295,8 @@ TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
                 besideName("sub", "bank.quiz.txt") +
                 "'\n"
                 "questions.txt: read as Aiken; 1 question written to 'questions (2).quiz.txt'\n"
-                "notes.txt: error: this is neither Aiken nor GIFT (no ANSWER: line, no answers in "
-                "braces); nothing is written\n");
+                "notes.txt: error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, "
+                "no answers in braces, no <quiz> element); nothing is written\n");
   EXPECT_EQ(statusOf(s), 1);
   EXPECT_EQ(readFile(dir.path + "/sub/bank.quiz.txt"), kQuiz);
   EXPECT_EQ(readFile(dir.path + "/questions (2).quiz.txt"), kQuiz);
@@ -236,6 +309,33 @@ TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
             "questions.txt: read as Aiken; 1 question written to 'questions (3).quiz.txt'\n");
   EXPECT_EQ(statusOf(again), 0);
   EXPECT_EQ(readFile(dir.path + "/questions (3).quiz.txt"), kQuiz);
+}
+
+TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
+  ScratchDir dir;
+  // A declaration, a comment and a processing instruction may stand before <quiz>.
+  const std::string declared = kMoodleXml.substr(0, kMoodleXml.find("<quiz>"));
+  dir.write("export.xml",
+            declared + "<!-- from Moodle { } -->\n<?pi x?>\n" + kMoodleXml.substr(declared.size()));
+  dir.write("wide.xml", utf16Of(kMoodleXml));
+  dir.write("page.xml", "<html><body>No quiz here.</body></html>\n");
+  dir.write("wide.txt", std::string("\xFF\xFEQ\0?\0", 6));
+  const Session s = convert(dir, {"export.xml", "wide.xml", "page.xml"});
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err,
+            "export.xml: read as Moodle XML; 1 question written to 'export.quiz.txt'\n"
+            "wide.xml: read as Moodle XML; 1 question written to 'wide.quiz.txt'\n"
+            "page.xml: error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, no "
+            "answers in braces, no <quiz> element); nothing is written\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/export.quiz.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/wide.quiz.txt"), kQuiz);
+
+  const Session utf16 = convert(dir, {"wide.txt"});
+  EXPECT_EQ(utf16.err,
+            "examora-quiz-convert: cannot read 'wide.txt': the text is UTF-16; save it as UTF-8 "
+            "first\n");
+  EXPECT_EQ(statusOf(utf16), 2);
 }
 
 TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {
@@ -281,7 +381,8 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
 
 TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
   for (const auto& [format, file, questions] :
-       {std::tuple{"aiken", "aiken-sample.txt", 8}, std::tuple{"gift", "gift-sample.txt", 8}}) {
+       {std::tuple{"aiken", "aiken-sample.txt", 8}, std::tuple{"gift", "gift-sample.txt", 8},
+        std::tuple{"moodle-xml", "moodle-sample.xml", 8}}) {
     ScratchDir dir;
     const Session s = convert(dir, {"--from", format, std::string(EXAMORA_EXAMPLES "/") + file});
     EXPECT_EQ(s.err, "");

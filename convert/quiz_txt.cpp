@@ -177,10 +177,6 @@ bool loadsBackCleanly(const std::string& text, const QuizRecord& record) {
          isQuestion(between.parsed.questions[1], record);
 }
 
-std::string partName(int part) {
-  return part == 0 ? std::string("the question text") : std::string("option ") + letterOf(part - 1);
-}
-
 // Why a text cannot stand on a quiz.txt line as it is, or empty when it can.
 std::string whyNotALine(std::string_view text) {
   if (text.find('\n') != std::string_view::npos)

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "convert/convert_test_support.h"
 #include "question_bank/quiz_parser.h"
 
@@ -163,13 +160,6 @@ TEST(RoundTrip, QuizTxtThroughAikenGivesTheSameRecords) {
   expected.replace(expected.find("Correct: b"), 10, "Correct: B");
   EXPECT_EQ(back.text, expected);
   EXPECT_EQ(loaded(back.text), loaded(kHardAikenQuiz));
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 TEST(RoundTrip, TheSampleBankThroughBothFormats) {

@@ -44,6 +44,15 @@ std::string skippedAt(std::int64_t line) {
   return "; the question starting at line " + std::to_string(line) + " is skipped";
 }
 
+std::string partName(int part) {
+  return part == 0 ? std::string("the question text") : std::string("option ") + letterOf(part - 1);
+}
+
+void listName(std::string& names, const std::string& name) {
+  names += names.empty() ? "" : ", ";
+  names += name;
+}
+
 std::vector<int> sortedDistinct(std::vector<int> answers) {
   std::sort(answers.begin(), answers.end());
   answers.erase(std::unique(answers.begin(), answers.end()), answers.end());

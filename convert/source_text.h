@@ -35,5 +35,12 @@ std::string letterList(const std::vector<int>& indices);
 // line N is skipped".
 std::string skippedAt(std::int64_t line);
 
+// How a message names part `part` of a record: 0 the question text, 1 to 4 options
+// A to D.
+std::string partName(int part);
+
+// Adds `name` to the list `names` ("the question text, option B").
+void listName(std::string& names, const std::string& name);
+
 // The distinct values of `answers` in ascending order.
 std::vector<int> sortedDistinct(std::vector<int> answers);

@@ -13,7 +13,9 @@ include(GNUInstallDirs)
 install(TARGETS examora-quiz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         CONFIGURATIONS Release RelWithDebInfo MinSizeRel None "")
 install(TARGETS examora-quiz-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(EXAMORA_CONVERTER)
+  install(TARGETS examora-quiz-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The sample bank. Earlier versions played the desktop menu's game in
 # ~/.local/share/examora-quiz, which is this very folder for an install into
 # ~/.local, so a quiz.txt found here that differs from the sample may be a
@@ -38,7 +40,7 @@ else()
 endif()
 ]])
 install(SCRIPT ${PROJECT_BINARY_DIR}/install-sample.cmake)
-install(FILES examples/aiken-sample.txt examples/gift-sample.txt
+install(FILES examples/aiken-sample.txt examples/gift-sample.txt examples/moodle-sample.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 
 # Started from a menu, the game plays in the player's own quiz folder: the desktop
@@ -52,6 +54,9 @@ if(UNIX)
        /prefix/${CMAKE_INSTALL_BINDIR}/examora-quiz)
   file(RELATIVE_PATH SAMPLE_FROM_LAUNCHER /prefix/${launcher_dir}
        /prefix/${CMAKE_INSTALL_DATADIR}/examora-quiz/quiz.txt)
+  # The launcher tells the sample as shipped from a player's edited copy by its hash.
+  file(SHA256 ${PROJECT_SOURCE_DIR}/examples/quiz.txt SAMPLE_SHA256)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS examples/quiz.txt)
   configure_file(resources/desktop-start.in desktop-start @ONLY)
   install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-start DESTINATION ${launcher_dir})
   file(CONFIGURE OUTPUT install-desktop-entry.cmake @ONLY CONTENT [[
@@ -84,8 +89,11 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 find_program(GZIP_PROGRAM gzip)
 if(GZIP_PROGRAM)
   set(compressed)
-  foreach(source IN ITEMS man/examora-quiz.6 man/examora-quiz-check.1 man/examora-quiz-convert.1
-                         packaging/changelog)
+  set(sources man/examora-quiz-check.1 packaging/changelog)
+  if(EXAMORA_CONVERTER)
+    list(APPEND sources man/examora-quiz-convert.1)
+  endif()
+  foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME)
     set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -95,11 +103,27 @@ if(GZIP_PROGRAM)
     list(APPEND compressed ${output})
   endforeach()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
-  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The game's page names the installed sample and launcher, so it is written for
+  # the prefix installed to (/usr in the Debian package), and compressed then.
+  file(CONFIGURE OUTPUT install-game-page.cmake @ONLY CONTENT [[
+include("@PROJECT_SOURCE_DIR@/man/game_page.cmake")
+set(page "@PROJECT_BINARY_DIR@/installed/examora-quiz.6")
+examora_write_game_page("${page}" "${CMAKE_INSTALL_PREFIX}" "@CMAKE_INSTALL_DATADIR@"
+                        "@CMAKE_INSTALL_LIBEXECDIR@")
+execute_process(COMMAND "@GZIP_PROGRAM@" -9nc "${page}" OUTPUT_FILE "${page}.gz"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress ${page}: ${status}")
+endif()
+file(INSTALL "${page}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_MANDIR@/man6")
+]])
+  install(SCRIPT ${PROJECT_BINARY_DIR}/install-game-page.cmake)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(EXAMORA_CONVERTER)
+    install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-convert.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   message(STATUS "gzip not found: man pages and changelog are not installed")
@@ -116,8 +140,8 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. examora-quiz-convert brings questions in from Moodle's Aiken and GIFT
-formats and takes a quiz file out to them. A sample bank of questions is
+number. examora-quiz-convert brings questions in from Moodle's Aiken, GIFT and
+Moodle XML formats and takes a quiz file out to them. A sample bank of questions is
 included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

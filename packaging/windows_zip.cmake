@@ -1,5 +1,5 @@
-# The ZIP for Windows users: the programs, the sample quiz and the Aiken and GIFT
-# samples, a README and the licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
+# The ZIP for Windows users: the programs, the sample quiz and the Aiken, GIFT and
+# Moodle XML samples, a README and the licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
 # plays the sample, as Explorer starts a program in its own folder. Only the
 # release game goes in; a Debug configuration packs the checker and the texts.
 # Another program is one more name in the list below.
@@ -9,7 +9,7 @@ install(TARGETS examora-quiz-check examora-quiz-convert RUNTIME DESTINATION .)
 
 # Text files get CR LF line ends, for every Windows editor.
 set(texts ${PROJECT_BINARY_DIR}/zip-texts)
-foreach(sample quiz.txt aiken-sample.txt gift-sample.txt)
+foreach(sample quiz.txt aiken-sample.txt gift-sample.txt moodle-sample.xml)
   configure_file(${PROJECT_SOURCE_DIR}/examples/${sample} ${texts}/${sample} @ONLY
                  NEWLINE_STYLE CRLF)
 endforeach()
@@ -25,7 +25,7 @@ string(REGEX REPLACE "(^|\n) " "\\1" licence "${licence}")
 file(CONFIGURE OUTPUT ${texts}/LICENSE.txt CONTENT "MIT License\n\nCopyright (c) ${holder}\n\n${licence}"
      NEWLINE_STYLE CRLF)
 install(FILES ${texts}/quiz.txt ${texts}/aiken-sample.txt ${texts}/gift-sample.txt
-              ${texts}/README.txt ${texts}/LICENSE.txt DESTINATION .)
+              ${texts}/moodle-sample.xml ${texts}/README.txt ${texts}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME examora-quiz)

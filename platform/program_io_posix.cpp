@@ -1,9 +1,13 @@
 // The command line and files on POSIX systems: names are bytes, passed on as given.
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/program_io.h"
 
@@ -42,4 +46,31 @@ NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view b
   why = std::strerror(writeError != 0 ? writeError : closeError);
   unlink(path.c_str());
   return NewFileResult::Failed;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
+  // Through a symbolic link, the file it points at is the one replaced.
+  std::filesystem::path target = path;
+  if (const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+      real != nullptr) {
+    target = real.get();
+  }
+  struct stat old {};
+  const bool existed = stat(target.c_str(), &old) == 0;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path fresh = target;
+    fresh += ".new" + (attempt > 1 ? std::to_string(attempt) : std::string());
+    const NewFileResult written = writeNewFile(fresh, bytes, why);
+    if (written == NewFileResult::AlreadyThere) continue;
+    if (written == NewFileResult::Failed) return false;
+    if ((existed && chmod(fresh.c_str(), old.st_mode & 07777) != 0) ||
+        rename(fresh.c_str(), target.c_str()) != 0) {
+      why = std::strerror(errno);
+      unlink(fresh.c_str());
+      return false;
+    }
+    return true;
+  }
+  why = "no free name for a new file beside it";
+  return false;
 }

@@ -88,3 +88,22 @@ NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view b
   DeleteFileW(path.c_str());
   return NewFileResult::Failed;
 }
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path fresh = path;
+    fresh += L".new" + (attempt > 1 ? std::to_wstring(attempt) : std::wstring());
+    const NewFileResult written = writeNewFile(fresh, bytes, why);
+    if (written == NewFileResult::AlreadyThere) continue;
+    if (written == NewFileResult::Failed) return false;
+    if (!MoveFileExW(fresh.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      why = reasonFor(GetLastError());
+      DeleteFileW(fresh.c_str());
+      return false;
+    }
+    return true;
+  }
+  why = "no free name for a new file beside it";
+  return false;
+}

@@ -34,9 +34,10 @@ folder=$HOME/.local/share/examora-quiz-questions
 
 # First start: the quiz folder is made, with a copy of the sample bank, and the
 # game plays there.
-out=$(printf '1\na\nn\n' | "$launcher") || fail "first start ended with $?"
+out=$(printf '1\na\nn\n' | "$launcher" 2>"$scratch/note") || fail "first start ended with $?"
 cmp -s "$folder/quiz.txt" "$sample" || fail "no copy of the sample in $folder"
 case $out in *"out of 1 questions correctly"*) ;; *) fail "no game played: $out" ;; esac
+[ ! -s "$scratch/note" ] || fail "a note for the sample: $(cat "$scratch/note")"
 
 # The player's own questions are kept: the copy is made only when quiz.txt is
 # missing, and installing again (an upgrade) leaves the quiz folder alone.
@@ -48,14 +49,23 @@ case $out in *"Question 1: Mine?"*) ;; *) fail "the player's quiz.txt was not us
 
 # Earlier versions played in share/examora-quiz, which for an install into ~/.local
 # is the install's own folder: an edited quiz.txt there survives the next install
-# and is what the first start of the new quiz folder takes.
+# and is what the first start of the new quiz folder takes, with a word of the copy.
 mv "$folder" "$scratch/quiz-folder"
 printf 'Old?\n1\n2\n3\n4\nCorrect: B\n' >"$sample"
 install_into_home
 grep -q "Keeping: $sample" "$scratch/install.log" || fail "no word of the kept quiz: $(cat "$scratch/install.log")"
 grep -qx 'Old?' "$sample" || fail "the install wrote over the edited quiz.txt"
-out=$(printf '1\nq\n' | "$launcher") || fail "start after the upgrade ended with $?"
+out=$(printf '1\nq\n' | "$launcher" 2>"$scratch/note") || fail "start after the upgrade ended with $?"
 case $out in *"Question 1: Old?"*) ;; *) fail "the old quiz folder's questions were not played: $out" ;; esac
+[ "$(cat "$scratch/note")" = "Copied your questions from $sample to $folder/quiz.txt; the game started from the menu reads them there." ] ||
+  fail "unexpected note: $(cat "$scratch/note")"
+# Kept by the install, the edited quiz is what a quiz folder elsewhere starts
+# with too, and the note names it by its plain path.
+XDG_DATA_HOME=$scratch/elsewhere "$launcher" </dev/null >/dev/null 2>"$scratch/note" ||
+  fail "start with the kept quiz and another XDG_DATA_HOME ended with $?"
+grep -qx 'Old?' "$scratch/elsewhere/examora-quiz-questions/quiz.txt" || fail "the kept quiz was not copied"
+[ "$(cat "$scratch/note")" = "Copied your questions from $sample to $scratch/elsewhere/examora-quiz-questions/quiz.txt; the game started from the menu reads them there." ] ||
+  fail "unexpected note: $(cat "$scratch/note")"
 rm -r "$folder" "$sample"
 install_into_home
 cmp -s "$sample" "$scratch/sample" || fail "the sample was not installed again"
@@ -70,7 +80,7 @@ printf 'Older?\n1\n2\n3\n4\nCorrect: C\n' >"$old/quiz.txt"
 out=$(printf '1\nq\n' | XDG_DATA_HOME=$scratch/xdg "$launcher" 2>"$scratch/note") ||
   fail "start with an old quiz folder ended with $?"
 case $out in *"Question 1: Older?"*) ;; *) fail "the old folder's questions were not played: $out" ;; esac
-[ "$(cat "$scratch/note")" = "Your questions from $old/quiz.txt are now played from $scratch/xdg/examora-quiz-questions/quiz.txt." ] ||
+[ "$(cat "$scratch/note")" = "Copied your questions from $old/quiz.txt to $scratch/xdg/examora-quiz-questions/quiz.txt; the game started from the menu reads them there." ] ||
   fail "unexpected note: $(cat "$scratch/note")"
 grep -qx 'Older?' "$old/quiz.txt" || fail "the old quiz.txt was changed"
 rm -r "$scratch/xdg/examora-quiz-questions"

@@ -1,0 +1,175 @@
+#include "xml/xml_bytes.h"
+
+ByteOrderMark byteOrderMarkOf(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return ByteOrderMark::Utf8;
+  if (bytes.starts_with("\xFF\xFE")) return ByteOrderMark::Utf16Little;
+  if (bytes.starts_with("\xFE\xFF")) return ByteOrderMark::Utf16Big;
+  return ByteOrderMark::None;
+}
+
+bool looksUtf16(std::string_view bytes) {
+  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+  return mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big ||
+         bytes.starts_with(std::string_view("<\0", 2)) ||
+         bytes.starts_with(std::string_view("\0<", 2));
+}
+
+bool startsBadUtf8(std::string_view bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return false;
+  std::size_t length = 0;
+  unsigned low = 0x80;  // the range the second byte must fall in
+  unsigned high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return true;
+  }
+  if (byte(1) < low || byte(1) > high) return true;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool isBigEndianUtf16(std::string_view bytes) {
+  return byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big ||
+         bytes.starts_with(std::string_view("\0<", 2));
+}
+
+// The UTF-16 unit at `at` of `bytes`.
+char32_t unitAt(std::string_view bytes, std::size_t at, bool bigEndian) {
+  const auto first = static_cast<unsigned char>(bytes[at]);
+  const auto second = static_cast<unsigned char>(bytes[at + 1]);
+  return bigEndian ? first << 8 | second : second << 8 | first;
+}
+
+// The encoding a declaration at the start of `bytes` names; empty without one.
+std::string_view declaredEncoding(std::string_view bytes) {
+  if (!bytes.starts_with("<?xml")) return {};
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return {};
+  at = declaration.find_first_of("\"'", at);
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = declaration.find(declaration[at], at + 1);
+  if (end == std::string_view::npos) return {};
+  return declaration.substr(at + 1, end - at - 1);
+}
+
+bool equalsCaseless(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool declaresUtf8(std::string_view bytes) {
+  if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf8) return true;
+  if (looksUtf16(bytes)) return false;
+  const std::string_view encoding = declaredEncoding(bytes);
+  return encoding.empty() || equalsCaseless(encoding, "UTF-8");
+}
+
+ForbiddenByte firstForbiddenUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return {i, false};
+      ++i;
+      continue;
+    }
+    if (startsBadUtf8(bytes, i)) return {i, true};
+    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+    if (byte == 0xEF && bytes.substr(i + 1, 1) == "\xBF" && i + 2 < bytes.size() &&
+        static_cast<unsigned char>(bytes[i + 2]) >= 0xBE) {
+      return {i, false};
+    }
+    i += byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+  }
+  return {bytes.size(), false};
+}
+
+// Whether the byte at `i` ends a line: an LF, or a CR with no LF after it.
+bool endsLine(std::string_view bytes, std::size_t i) {
+  return bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+}
+
+std::int64_t lineAt(std::string_view bytes, std::size_t offset) {
+  std::int64_t line = 1;
+  for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+    if (endsLine(bytes, i)) ++line;
+  }
+  return line;
+}
+
+TextEnd endOf(std::string_view bytes) {
+  if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf8) bytes.remove_prefix(3);
+  TextEnd end;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (endsLine(bytes, i)) {
+      ++end.line;
+      end.characters = 0;
+    } else if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
+      ++end.characters;  // a character starts here, not the rest of one
+    }
+  }
+  return end;
+}
+
+std::string utf8OfUtf16(std::string_view bytes) {
+  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+  const bool bigEndian = isBigEndianUtf16(bytes);
+  if (mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big) bytes.remove_prefix(2);
+  const auto unit = [&](std::size_t at) { return unitAt(bytes, at, bigEndian); };
+  const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  std::string utf8;
+  utf8.reserve(bytes.size() / 2 * 3);
+  for (std::size_t at = 0; at < bytes.size(); at += 2) {
+    if (at + 1 == bytes.size()) {
+      utf8 += '\xFF';
+      break;
+    }
+    char32_t point = unit(at);
+    if (point >= 0xD800 && point <= 0xDBFF && at + 3 < bytes.size() && isLow(unit(at + 2))) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (point >= 0xD800 && point <= 0xDFFF) {
+      utf8 += '\xFF';
+      continue;
+    }
+    if (point < 0x80) {
+      utf8 += static_cast<char>(point);
+    } else if (point < 0x800) {
+      utf8 += static_cast<char>(0xC0 | point >> 6);
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | point >> 12);
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | point >> 18);
+      utf8 += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    }
+  }
+  return utf8;
+}

@@ -1,0 +1,368 @@
+// The XML reader on the system's XmlLite. xmllite.dll is not one of Windows' known
+// DLLs, so a program that imports it, or loads it by its bare name, would take a
+// planted xmllite.dll from its own folder (a Downloads folder, an unpacked ZIP)
+// before the system's. So nothing imports it: it is loaded here from the system
+// folder alone, and its one entry point looked up by name.
+//
+// The COM interfaces are used through their C form (CINTERFACE): a table of
+// functions and a struct, which is also how the memory stream below is written.
+#define CINTERFACE
+#include <windows.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/windows_names.h"
+#include "xml/xml_bytes.h"
+#include "xml/xml_reader.h"
+
+namespace {
+
+// The interfaces' identities, written out: the C form declares them for uuid.lib,
+// which is more to link for three constants.
+constexpr GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr GUID kSequentialStreamId = {
+    0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
+constexpr GUID kXmlReaderId = {
+    0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
+using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+using CreateInputFunction = HRESULT(WINAPI*)(IUnknown*, IMalloc*, LPCWSTR, BOOL, LPCWSTR,
+                                             IXmlReaderInput**);
+
+// --- The document's bytes as a stream, without ole32 or shlwapi ------------------
+// XmlLite reads its input through ISequentialStream; this one hands out the bytes
+// the caller already holds. It lives on the stack of readWith, which takes it back
+// from the reader before it returns, so its count of references is kept only for
+// COM's sake.
+struct MemoryStream {
+  ISequentialStream com;  // first, so that a pointer to it is one to the whole
+  std::string_view bytes;
+  std::size_t offset = 0;
+  ULONG references = 1;
+};
+
+MemoryStream& streamOf(ISequentialStream* com) {
+  return *reinterpret_cast<MemoryStream*>(com);
+}
+
+HRESULT STDMETHODCALLTYPE streamQueryInterface(ISequentialStream* com, REFIID iid, void** object) {
+  if (IsEqualIID(iid, kUnknownId) || IsEqualIID(iid, kSequentialStreamId)) {
+    ++streamOf(com).references;
+    *object = com;
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE streamAddRef(ISequentialStream* com) {
+  return ++streamOf(com).references;
+}
+
+ULONG STDMETHODCALLTYPE streamRelease(ISequentialStream* com) {
+  return --streamOf(com).references;
+}
+
+// How much of the `wanted` bytes the next piece hands out: up to just after the last
+// ">" among them. Wine's XmlLite reads its input a piece at a time and takes a
+// comment whose "-->" is cut between "--" and ">" for a broken one (a Moodle export
+// has one comment per question), so no piece ends inside a "-->".
+std::size_t pieceLength(const MemoryStream& stream, std::size_t wanted) {
+  const std::string_view rest = stream.bytes.substr(stream.offset);
+  if (wanted >= rest.size()) return rest.size();
+  const std::size_t at = rest.substr(0, wanted).rfind('>');
+  return at == std::string_view::npos ? wanted : at + 1;
+}
+
+HRESULT STDMETHODCALLTYPE streamRead(ISequentialStream* com, void* into, ULONG size, ULONG* done) {
+  MemoryStream& stream = streamOf(com);
+  const std::size_t count = pieceLength(stream, size);
+  std::memcpy(into, stream.bytes.data() + stream.offset, count);
+  stream.offset += count;
+  if (done != nullptr) *done = static_cast<ULONG>(count);
+  return count > 0 ? S_OK : S_FALSE;
+}
+
+HRESULT STDMETHODCALLTYPE streamWrite(ISequentialStream*, const void*, ULONG, ULONG* done) {
+  if (done != nullptr) *done = 0;
+  return STG_E_ACCESSDENIED;
+}
+
+const ISequentialStreamVtbl kMemoryStreamFunctions = {streamQueryInterface, streamAddRef,
+                                                      streamRelease, streamRead, streamWrite};
+
+// --- Reading ----------------------------------------------------------------------
+
+// XmlLite's errors that are not the markup's fault, in the seam's kinds; any other
+// is a document that is not well-formed.
+struct KnownError {
+  unsigned long code;
+  XmlFailure failure;
+};
+constexpr KnownError kKnownErrors[] = {
+    {static_cast<unsigned long>(E_OUTOFMEMORY), XmlFailure::OutOfMemory},
+    {MX_E_INPUTEND, XmlFailure::Truncated},
+    {MX_E_ENCODING, XmlFailure::Encoding},
+    {MX_E_ENCODINGSWITCH, XmlFailure::Encoding},
+    {MX_E_ENCODINGSIGNATURE, XmlFailure::Encoding},
+    {WC_E_ENCNAME, XmlFailure::Encoding},  // Wine's word for an encoding it does not know
+    {WC_E_DTDPROHIBITED, XmlFailure::DocumentType},
+    {SC_E_MAXELEMENTDEPTH, XmlFailure::TooDeep},
+};
+
+XmlFailure failureOf(HRESULT error) {
+  for (const KnownError& known : kKnownErrors) {
+    if (static_cast<unsigned long>(error) == known.code) return known.failure;
+  }
+  return XmlFailure::Malformed;
+}
+
+struct LiteReading {
+  IXmlReader* reader = nullptr;
+  const MemoryStream* stream = nullptr;
+  const XmlEvents* events = nullptr;
+  int depth = 0;
+  std::int64_t failureColumn = 0;           // where XmlLite put its failure on its line
+  std::vector<std::string> attributeTexts;  // names and values, reused
+  std::vector<XmlAttribute> attributes;
+  std::vector<wchar_t> chunk;  // a piece of a long text
+};
+
+std::int64_t currentLine(IXmlReader* reader) {
+  UINT line = 0;
+  reader->lpVtbl->GetLineNumber(reader, &line);
+  return line;
+}
+
+std::int64_t currentColumn(IXmlReader* reader) {
+  UINT column = 0;
+  reader->lpVtbl->GetLinePosition(reader, &column);
+  return column;
+}
+
+std::string utf8OfCall(IXmlReader* reader,
+                       HRESULT(STDMETHODCALLTYPE* get)(IXmlReader*, LPCWSTR*, UINT*)) {
+  LPCWSTR text = nullptr;
+  UINT length = 0;
+  if (FAILED(get(reader, &text, &length)) || text == nullptr) return {};
+  return utf8Of(std::wstring_view(text, length));
+}
+
+// The element the reader is on, and its attributes, to elementStart; and its end
+// straight away when it is empty (<b/>), since XmlLite sends no end for it.
+void sendElement(LiteReading& reading) {
+  IXmlReader* reader = reading.reader;
+  const std::int64_t line = currentLine(reader);
+  const bool empty = reader->lpVtbl->IsEmptyElement(reader);
+  const std::string name = utf8OfCall(reader, reader->lpVtbl->GetQualifiedName);
+  reading.attributeTexts.clear();
+  for (HRESULT at = reader->lpVtbl->MoveToFirstAttribute(reader); at == S_OK;
+       at = reader->lpVtbl->MoveToNextAttribute(reader)) {
+    reading.attributeTexts.push_back(utf8OfCall(reader, reader->lpVtbl->GetQualifiedName));
+    reading.attributeTexts.push_back(utf8OfCall(reader, reader->lpVtbl->GetValue));
+  }
+  reader->lpVtbl->MoveToElement(reader);
+  reading.attributes.clear();
+  for (std::size_t i = 0; i + 1 < reading.attributeTexts.size(); i += 2) {
+    reading.attributes.push_back({reading.attributeTexts[i], reading.attributeTexts[i + 1]});
+  }
+  const XmlEvents& events = *reading.events;
+  if (events.elementStart != nullptr) {
+    events.elementStart(events.context, name, reading.attributes.data(), reading.attributes.size(),
+                        line);
+  }
+  if (empty) {
+    --reading.depth;
+    if (events.elementEnd != nullptr) events.elementEnd(events.context, name);
+  }
+}
+
+// The text node the reader is on, in pieces, so that a text of any length is never
+// held whole here (Wine's XmlLite holds it itself). A surrogate pair cut between two
+// pieces waits for its second half.
+HRESULT sendText(LiteReading& reading) {
+  IXmlReader* reader = reading.reader;
+  const XmlEvents& events = *reading.events;
+  std::vector<wchar_t>& chunk = reading.chunk;
+  chunk.resize(std::size_t{1} << 16);
+  std::size_t kept = 0;  // a high surrogate held back from the last piece
+  for (;;) {
+    UINT count = 0;
+    const HRESULT hr = reader->lpVtbl->ReadValueChunk(
+        reader, chunk.data() + kept, static_cast<UINT>(chunk.size() - kept), &count);
+    if (FAILED(hr)) return hr;
+    const bool last = hr != S_OK || count == 0;
+    std::size_t length = kept + count;
+    kept = 0;
+    if (!last && chunk[length - 1] >= 0xD800 && chunk[length - 1] <= 0xDBFF) {
+      kept = 1;
+      --length;
+    }
+    if (events.text != nullptr && length > 0) {
+      const std::string text = utf8Of(std::wstring_view(chunk.data(), length));
+      events.text(events.context, text);
+    }
+    if (last) return S_OK;
+    if (kept != 0) chunk[0] = chunk[length];
+  }
+}
+
+XmlResult failedAt(LiteReading& reading, XmlFailure failure) {
+  reading.failureColumn = currentColumn(reading.reader);
+  return {failure, currentLine(reading.reader)};
+}
+
+// Reads node after node up to the end of the document or the first failure. Wine's
+// XmlLite, meeting the end of its input inside an element, a text or a comment,
+// hands out the same node again and again, so a node where the last one was, once
+// the input is all read, is the end of a document cut short.
+XmlResult readNodes(LiteReading& reading) {
+  IXmlReader* reader = reading.reader;
+  std::int64_t lastPlace[3] = {-1, -1, -1};
+  for (;;) {
+    XmlNodeType type = XmlNodeType_None;
+    HRESULT hr = reader->lpVtbl->Read(reader, &type);
+    if (hr == S_FALSE) break;  // the end of the document
+    if (FAILED(hr)) return failedAt(reading, failureOf(hr));
+    const std::int64_t place[3] = {currentLine(reader), currentColumn(reader), type};
+    if (std::equal(place, place + 3, lastPlace) &&
+        reading.stream->offset == reading.stream->bytes.size()) {
+      return failedAt(reading, XmlFailure::Truncated);
+    }
+    std::copy(place, place + 3, lastPlace);
+    switch (type) {
+      case XmlNodeType_Element:
+        if (++reading.depth > kMaxXmlDepth) return failedAt(reading, XmlFailure::TooDeep);
+        sendElement(reading);
+        break;
+      case XmlNodeType_EndElement:
+        --reading.depth;
+        if (reading.events->elementEnd != nullptr) {
+          const std::string name = utf8OfCall(reader, reader->lpVtbl->GetQualifiedName);
+          reading.events->elementEnd(reading.events->context, name);
+        }
+        break;
+      case XmlNodeType_Text:
+      case XmlNodeType_CDATA:
+      case XmlNodeType_Whitespace:
+        // White space before and after the root element is not its text.
+        if (reading.depth > 0) hr = sendText(reading);
+        break;
+      case XmlNodeType_DocumentType:
+        return failedAt(reading, XmlFailure::DocumentType);
+      default:
+        break;
+    }
+    if (FAILED(hr)) return failedAt(reading, failureOf(hr));
+  }
+  return {};
+}
+
+// The reader set up to refuse what a question bank never needs, over `stream`.
+HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream,
+                      const wchar_t* encoding) {
+  HRESULT hr =
+      reader->lpVtbl->SetProperty(reader, XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  // One level more than the seam's own limit, which is counted in readNodes so that
+  // both platforms stop at the same element; XmlLite's holds should that fail.
+  if (SUCCEEDED(hr)) {
+    hr = reader->lpVtbl->SetProperty(reader, XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 1);
+  }
+  if (FAILED(hr)) return hr;
+  IUnknown* input = reinterpret_cast<IUnknown*>(&stream.com);
+  const auto createInput = reinterpret_cast<CreateInputFunction>(
+      reinterpret_cast<void*>(GetProcAddress(xmllite, "CreateXmlReaderInputWithEncodingName")));
+  IXmlReaderInput* named = nullptr;
+  if (encoding != nullptr && createInput != nullptr) {
+    // FALSE: the encoding is not a hint but the one to read in.
+    hr = createInput(input, nullptr, encoding, FALSE, nullptr, &named);
+    if (FAILED(hr)) return hr;
+    input = named;
+  }
+  hr = reader->lpVtbl->SetInput(reader, input);
+  if (named != nullptr) named->lpVtbl->Release(named);
+  return hr;
+}
+
+// What XmlLite's result means for the whole document. It was given the bytes up to
+// the first one no XML document can hold (Wine's XmlLite takes bad UTF-8 for U+FFFD
+// and control characters for text), so its end there, or a broken tag at or past
+// that byte, is that byte's failure. A failure past the last character of a
+// document read to its end is the document cut short (Wine's words for it are those
+// of a broken tag).
+XmlResult judged(XmlResult result, std::string_view bytes, const ForbiddenByte& forbidden,
+                 const MemoryStream& stream, std::int64_t failureColumn) {
+  if (forbidden.offset < bytes.size()) {
+    const std::int64_t line = lineAt(bytes, forbidden.offset);
+    const bool before = result.failure != XmlFailure::None &&
+                        result.failure != XmlFailure::Truncated &&
+                        (result.failure != XmlFailure::Malformed || result.line < line);
+    if (before) return result;
+    return {forbidden.badEncoding ? XmlFailure::Encoding : XmlFailure::Malformed, line};
+  }
+  if (result.failure == XmlFailure::Malformed && stream.offset == stream.bytes.size()) {
+    const TextEnd end = endOf(bytes);
+    if (result.line > end.line || (result.line == end.line && failureColumn > end.characters)) {
+      result.failure = XmlFailure::Truncated;
+    }
+  }
+  // A failure in the document is on a line of it, the first for an empty one.
+  if (result.failure != XmlFailure::None) result.line = std::max<std::int64_t>(result.line, 1);
+  return result;
+}
+
+XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
+                   const XmlEvents& events) {
+  // XmlLite gets UTF-8 only: Wine's reads no more than a few kilobytes of UTF-16. A
+  // byte order mark wins over the declaration (an editor that saves a UTF-8 export
+  // as UTF-16 leaves encoding="UTF-8" in it), so the encoding is then named to it.
+  const bool fromUtf16 = looksUtf16(bytes);
+  const std::string converted = fromUtf16 ? utf8OfUtf16(bytes) : std::string();
+  const std::string_view document = fromUtf16 ? std::string_view(converted) : bytes;
+  const bool marked = fromUtf16 || byteOrderMarkOf(bytes) == ByteOrderMark::Utf8;
+  const wchar_t* encoding = marked ? L"UTF-8" : nullptr;
+  const ForbiddenByte forbidden = marked || declaresUtf8(document)
+                                      ? firstForbiddenUtf8(document)
+                                      : ForbiddenByte{document.size(), false};
+  MemoryStream stream;
+  stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
+  stream.bytes = document.substr(0, forbidden.offset);
+  const HRESULT hr = prepareReader(xmllite, reader, stream, encoding);
+  if (FAILED(hr)) {
+    reader->lpVtbl->SetInput(reader, nullptr);
+    return {failureOf(hr), 0};
+  }
+  LiteReading reading;
+  reading.reader = reader;
+  reading.stream = &stream;
+  reading.events = &events;
+  const XmlResult result = readNodes(reading);
+  // The reader lets go of the stream, which is about to end, before it does.
+  reader->lpVtbl->SetInput(reader, nullptr);
+  return judged(result, document, forbidden, stream, reading.failureColumn);
+}
+
+}  // namespace
+
+XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
+  const HMODULE xmllite = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (xmllite == nullptr) return {XmlFailure::ParserMissing, 0};
+  const auto create = reinterpret_cast<CreateXmlReaderFunction>(
+      reinterpret_cast<void*>(GetProcAddress(xmllite, "CreateXmlReader")));
+  XmlResult result{XmlFailure::ParserMissing, 0};
+  IXmlReader* reader = nullptr;
+  if (create != nullptr) {
+    const HRESULT hr = create(kXmlReaderId, reinterpret_cast<void**>(&reader), nullptr);
+    if (hr == E_OUTOFMEMORY) result.failure = XmlFailure::OutOfMemory;
+  }
+  if (reader != nullptr) {
+    result = readWith(xmllite, reader, bytes, events);
+    reader->lpVtbl->Release(reader);
+  }
+  FreeLibrary(xmllite);
+  return result;
+}
