@@ -36,6 +36,13 @@ bool questionIsBlank(const RecordProblems& record) {
 // The one error that says why a dropped record does not load, at the line to edit.
 Diagnostic whyDropped(const RecordProblems& record) {
   const std::int64_t r = record.firstLine;
+  // Records pasted together: what the lines after the lost question make of the next
+  // record (an answer line among its options) is not a mistake of its own.
+  if (const Finding* p = first(record, FindingKind::MissingBlankLine)) {
+    return {p->line, Severity::Error,
+            "a blank line is missing before this line: the game takes it as the separator of "
+            "the record above, and the question that starts here is lost"};
+  }
   if (questionIsBlank(record)) {
     // Just as likely an option left out of a record after an extra blank line: the
     // lines read are the same, so the message names both.
@@ -86,10 +93,10 @@ Diagnostic whyDropped(const RecordProblems& record) {
 
 // The kinds shown on a record that loads, in the order they are shown on one line.
 constexpr FindingKind kShownOnLoadedRecords[] = {
-    FindingKind::InvalidAnswerField,  FindingKind::RepeatedLetter,
-    FindingKind::IgnoredField,        FindingKind::BlankOption,
-    FindingKind::SeparatorNotBlank,   FindingKind::AnswerLineAsOption,
-    FindingKind::AnswerLineAsQuestion};
+    FindingKind::InvalidAnswerField,   FindingKind::RepeatedLetter,
+    FindingKind::IgnoredField,         FindingKind::BlankOption,
+    FindingKind::SeparatorNotBlank,    FindingKind::AnswerLineAsOption,
+    FindingKind::AnswerLineAsQuestion, FindingKind::LetteredOptions};
 
 std::int64_t countOf(const RecordProblems& record, FindingKind kind) {
   for (const KindCount& c : record.counts) {
@@ -123,6 +130,15 @@ std::string loadedNote(const Finding& p, Severity& severity) {
       return "the question begins with \"Correct: \" (an answer line one place too early?)";
     case FindingKind::SeparatorNotBlank:
       return "the line after an answer line should be blank; its text is skipped";
+    case FindingKind::LetteredOptions: {
+      // The detail is option A's letter as written: "A)", "a.", "(A)".
+      std::string last = p.detail;
+      for (char& c : last) {
+        if (c == 'A' || c == 'a') c = static_cast<char>(c + 3);
+      }
+      return "options A to D begin with their own letters, " + quoted(p.detail) + " to " +
+             quoted(last) + "; the game puts its own before them (\"A) " + p.detail + " ...\")";
+    }
     default:
       return {};
   }
@@ -151,7 +167,8 @@ void keepProblem(RecordProblems& record, const Finding& problem) {
 
 bool dropsARecord(FindingKind kind) {
   return kind == FindingKind::AnswerPrefix || kind == FindingKind::NoValidAnswers ||
-         kind == FindingKind::OptionsUnreadable || kind == FindingKind::AnswerLineUnreadable;
+         kind == FindingKind::OptionsUnreadable || kind == FindingKind::AnswerLineUnreadable ||
+         kind == FindingKind::MissingBlankLine;
 }
 
 bool concernsFile(FindingKind kind) {

@@ -30,7 +30,8 @@ struct RecordProblems {
 // Adds `problem` to `record`, keeping it only while its kind is under the bound.
 void keepProblem(RecordProblems& record, const Finding& problem);
 
-// True when the problem is the game's reason to drop a record.
+// True when the problem is the game's reason to drop a record (or, for a missing
+// blank line, to lose one).
 bool dropsARecord(FindingKind kind);
 
 // True for what concerns the file rather than a record: the encoding, the end of the

@@ -32,7 +32,12 @@ struct Checker {
   // line order among the records' diagnostics.
   std::vector<Diagnostic> fileDiagnostics{};
   QuestionTexts questionTexts{};  // of the questions that load, to spot one given twice
+  MendSink mends{};               // where what --fix may mend goes
 };
+
+void handMend(Checker& c, const Mend& mend) {
+  if (c.mends.mend != nullptr) c.mends.mend(c.mends.context, mend);
+}
 
 void hand(Checker& c, const Diagnostic& d) {
   switch (d.severity) {
@@ -113,6 +118,9 @@ void finishRecord(Checker& c) {
       for (const Diagnostic& d : explainRecord(record, primaryLine)) emit(c, d);
     }
     c.lastCauseLine = primaryLine;
+    if (c.mends.mend != nullptr) {
+      for (const Mend& mend : recordMends(record)) handMend(c, mend);
+    }
   }
   clearRecord(record);
 }
@@ -127,6 +135,12 @@ void onFinding(void* context, const Finding& problem) {
   Checker& c = *static_cast<Checker*>(context);
   if (problem.kind == FindingKind::CannotOpen) {
     c.check.readable = false;
+    return;
+  }
+  // Only a mend: where the checker reads out of step, or where a mend of its own
+  // comes first, which the report names.
+  if (problem.kind == FindingKind::BlankLineWanted) {
+    handMend(c, {MendKind::BlankLine, problem.line});
     return;
   }
   if (dropsARecord(problem.kind) || problem.kind == FindingKind::OutOfMemory) {
@@ -162,30 +176,48 @@ void finishCheck(Checker& checker) {
     emit(checker, {0, Severity::Error, "no question loads from this file"});
 }
 
-// Checks the open `file`, which it closes.
-FileCheck checkOpenFile(QuizFile& file, DiagnosticSink sink) {
+}  // namespace
+
+FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
   Checker checker{sink, check};
   NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseOpenQuizFile(file, noteTakerSink(notes));
+  parseQuizFile(path, noteTakerSink(notes));
+  finishNotes(notes);
+  if (!check.readable) {
+    check.readError = openFailureReason(path);
+    return check;
+  }
+  finishCheck(checker);
+  return check;
+}
+
+FileCheck checkStandardInput(DiagnosticSink sink) {
+  FileCheck check;
+  Checker checker{sink, check};
+  QuizFile input;
+  if (!openStandardInput(input, check.readError)) {
+    check.readable = false;
+    return check;
+  }
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
+  parseOpenQuizFile(input, noteTakerSink(notes));
   finishNotes(notes);
   finishCheck(checker);
   return check;
 }
 
-}  // namespace
-
-FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
-  QuizFile file;
-  if (!openQuizFile(path, file)) return {.readable = false, .readError = openFailureReason(path)};
-  return checkOpenFile(file, sink);
-}
-
-FileCheck checkStandardInput(DiagnosticSink sink) {
-  QuizFile input;
-  std::string why;
-  if (!openStandardInput(input, why)) return {.readable = false, .readError = why};
-  return checkOpenFile(input, sink);
+FileCheck checkQuizText(std::string_view bytes, DiagnosticSink sink, MendSink mends) {
+  FileCheck check;
+  Checker checker{sink, check};
+  checker.mends = mends;
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
+  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), noteTakerSink(notes));
+  feedQuizBytes(parser, bytes);
+  finishQuiz(parser);
+  finishNotes(notes);
+  finishCheck(checker);
+  return check;
 }
 
 int checkStatus(const FileCheck& check) {

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "checker/mends.h"
 
 enum class Severity { Error, Warning, Note };
 
@@ -37,6 +40,10 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink = {});
 
 // Checks what standard input holds, to its end, as checkQuizFile checks a file.
 FileCheck checkStandardInput(DiagnosticSink sink = {});
+
+// Checks a quiz file's bytes held in memory as checkQuizFile checks a file, and hands
+// `mends` each mend found, in no set order.
+FileCheck checkQuizText(std::string_view bytes, DiagnosticSink sink = {}, MendSink mends = {});
 
 // The exit status for one file: 0 all records load, 1 a record is dropped or no
 // question loads, 2 the file cannot be read.

@@ -207,6 +207,69 @@ INSTANTIATE_TEST_SUITE_P(
                          "no valid answer: \"E\" is not a single letter A to D; the record "
                          "starting at line 22 is dropped") +
                       summary(2, 2, 1),
+                  1},
+        // A missing blank line is named at the question it loses, not where the record
+        // after it runs into the next one's answer line.
+        CheckCase{"MissingBlankLine", kOne + kTwo + "\n" + kThree,
+                  at(7, "error",
+                     "a blank line is missing before this line: the game takes it as the "
+                     "separator of the record above, and the question that starts here is lost") +
+                      summary(2, 1, 0),
+                  1},
+        CheckCase{"RecordsPastedOneAfterAnother", kOne + kTwo + kThree + "\n" + kFour,
+                  at(7, "error",
+                     "a blank line is missing before this line: the game takes it as the "
+                     "separator of the record above, and the question that starts here is lost") +
+                      at(14, "error",
+                         "lines 14 to 19 are read out of step because of the error at line 7; "
+                         "mend that one and check again") +
+                      summary(2, 2, 0),
+                  1},
+        // What follows would not load as a record either: the separator and the record
+        // read after it are reported as ever.
+        CheckCase{
+            "PastedRecordThatWouldNotLoad", kOne + quizRecord("Two", "Correct: E") + "\n" + kThree,
+            at(7, "warning", "the line after an answer line should be blank; its text is skipped") +
+                at(12, "error",
+                   "answer line after 3 options: the record starting at line 8 needs four "
+                   "options; it is dropped") +
+                summary(2, 1, 1),
+            1},
+        // A dropped record whose answer line begins "correct:" leaves reading in step,
+        // even with no blank line after it.
+        CheckCase{"LowercaseAnswerLineThenARecord",
+                  quizRecord("Q1", "correct: A") + quizRecord("Q2", "Correct: B"),
+                  at(6, "error",
+                     "answer line must begin with \"Correct: \"; the record starting at line 1 "
+                     "is dropped") +
+                      summary(1, 1, 0),
+                  1},
+        // A record read out of step is part of its run, whatever its options look like.
+        CheckCase{"LetteredRecordReadOutOfStep",
+                  "Q\nA\nB\nC\nD\nAnswer: C\nQ1?\nA) x\nB) y\nC) z\nD) w\nCorrect: B, D\n",
+                  at(6, "error",
+                     "answer line must begin with \"Correct: \"; the record starting at line 1 "
+                     "is dropped") +
+                      at(7, "error",
+                         "lines 7 to 7 are read out of step because of the error at line 6; mend "
+                         "that one and check again (1 question made of mismatched lines loads "
+                         "from them)") +
+                      summary(1, 2, 0),
+                  1},
+        CheckCase{"OnlyCtrlZAfterCtrlZ", kOne + "\x1a\x1a\x1a", summary(1, 0, 0), 0},
+        // Its own count of options, and every blank line before it.
+        CheckCase{"TwoOptionsAfterBlankLines",
+                  kOne + "\n\n\nTwo\nTwo A\nTwo B\nCorrect: B\n\n" + kThree,
+                  at(8, "note",
+                     "2 extra blank lines between records; harmless (blank lines where a "
+                     "question is expected are skipped), but one is enough") +
+                      at(13, "error",
+                         "answer line after 2 options: the record starting at line 10 needs four "
+                         "options; it is dropped") +
+                      at(16, "error",
+                         "lines 16 to 20 are read out of step because of the error at line 13; "
+                         "mend that one and check again") +
+                      summary(1, 2, 0),
                   1}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
@@ -223,6 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
             0},
         CheckCase{"SameQuestionTwice", kOne + "\n" + kOne,
                   at(8, "warning", "the same question text is at line 1") + summary(2, 0, 1), 0},
+        // The game shows them as "A) A. Paris".
+        CheckCase{"OptionsWithTheirOwnLetters",
+                  "Capital?\nA. Paris\nB. Rome\nC. Oslo\nD. Bern\nCorrect: A\n",
+                  at(2, "warning",
+                     "options A to D begin with their own letters, \"A.\" to \"D.\"; the game "
+                     "puts its own before them (\"A) A. ...\")") +
+                      summary(1, 0, 1),
+                  0},
         // However many fields an answer line has, a few are shown and the rest counted.
         CheckCase{"ManyIgnoredFieldsAreCounted", quizRecord("Q", "Correct: A,,,,,,,,,,"),
                   at(6, "error", "answer field \"\" is not a single letter A to D") +
@@ -278,6 +349,49 @@ INSTANTIATE_TEST_SUITE_P(
                          "no valid answer: \"E\" is not a single letter A to D; the record "
                          "starting at line 20 is dropped") +
                       summary(1, 3, 1),
+                  1}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+std::string inOtherFormat(const std::string& format) {
+  return "quiz.txt: note: this file is written in " + format +
+         ", not as a quiz.txt; `examora-quiz-convert quiz.txt` brings its questions in, written "
+         "beside it as a quiz.txt\n"
+         "quiz.txt: error: no question loads from this file\n" +
+         summary(0, 1, 0);
+}
+
+// A question bank in a format the converter reads: one note instead of an error for
+// every record. A quiz.txt that only holds what such a format uses keeps its report.
+INSTANTIATE_TEST_SUITE_P(
+    OtherFormats, CheckerTable,
+    testing::Values(
+        CheckCase{"Gift",
+                  "// my bank\n::Cap:: Capital of France? {\n=Paris\n~Rome\n~Oslo\n~Bern\n}\n",
+                  inOtherFormat("GIFT"), 1},
+        CheckCase{"Aiken",
+                  "Capital of France?\nA. Paris\nB. Rome\nC. Oslo\nD. Bern\nANSWER: A\n\n"
+                  "Two plus two?\nA) 3\nB) 4\nC) 5\nD) 22\nANSWER: B\n",
+                  inOtherFormat("Aiken"), 1},
+        CheckCase{"MoodleXml",
+                  "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- exported -->\n<quiz>\n</quiz>\n",
+                  inOtherFormat("Moodle XML"), 1},
+        CheckCase{"QuizWithBracesAndAnswerLines",
+                  quizRecord("What does {} make in C++?", "Correct: B") + "\n" +
+                      quizRecord("ANSWER: B", "Correct: A"),
+                  summary(2, 0, 0), 0},
+        // It would bring a GIFT question in, but the game loads one of its own.
+        CheckCase{"QuizWithAGiftQuestionInIt", kOne + "\nCapital? {=Paris ~Rome ~Oslo ~Bern}\n",
+                  at(8, "error",
+                     "the file ends before the record starting at line 8 has its four options; "
+                     "the record is dropped") +
+                      summary(1, 1, 0),
+                  1},
+        // Nothing loads, and nothing reads as GIFT either: the errors are the author's.
+        CheckCase{"BrokenQuizWithBraces", quizRecord("Braces {}", "Correct: E"),
+                  at(6, "error",
+                     "no valid answer: \"E\" is not a single letter A to D; the record starting at "
+                     "line 1 is dropped") +
+                      "quiz.txt: error: no question loads from this file\n" + summary(0, 2, 0),
                   1}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "checker/mends.h"
 #include "question_bank/quiz_parser.h"
 
 enum class FindingKind {
@@ -36,6 +37,17 @@ enum class FindingKind {
                          // after it is an answer line (line: the answer position)
   OutOfStep,             // the record begins right after a dropped one whose answer
                          // position held text: probably in the middle of a record
+  MissingBlankLine,      // the text after a kept record's answer line is the question of a
+                         // whole record: a blank line is missing before it (line: that
+                         // question; recordLine: the record read from the line after it)
+  BlankLineWanted,       // --fix puts a blank line before this line: a record pasted to the
+                         // one above, whose answer line is mended too or which follows
+                         // another such record (line: its question)
+  MendableAnswerLine,    // an answer line the game refuses or complains about, with one
+                         // plain reading (detail: the line as the game reads it)
+  LetteredOptions,       // the four options begin with their own letters A to D, in order
+                         // (line: option A; detail: its letter as written, "A)"; count: 1
+                         // when the record stands where the mended file has it)
   TextAfterEnd,          // text follows a 0x1A byte (line: where that byte is)
   ByteOrderMark,         // a UTF-8 byte order mark starts the file (line: 1)
   NotUtf8,               // the text is neither ASCII nor UTF-8 (line: the first such byte's)
@@ -76,6 +88,22 @@ struct NoteTaker {
   std::int64_t endOfTextLine = 0;    // the line holding the 0x1A byte, once met
   bool textAfterEnd = false;         // something other than blanks and line ends follows it
   bool outOfMemory = false;          // loading stopped for want of memory
+  // What the mends need. A separator holding text may be the question of a record
+  // pasted to the one above: its line while the five lines after it are judged, the
+  // record it parts from the one above, and whether it is the game's separator (its
+  // SeparatorNotBlank finding then waits for the verdict).
+  std::int64_t pastedFrom = 0;
+  std::int64_t pastedAbove = 0;
+  bool pastedHeld = false;
+  // The separator of a pasted record once the blank line wanted is in, and whether
+  // reading since such a record differs from that of the mended file.
+  std::int64_t chainNext = 0;
+  bool mendsOff = false;
+  bool recordInStep = false;    // the record being read is not read out of step
+  bool recordMendable = false;  // it stands where the mended file has it
+  OptionLetter letters[4]{};    // the record's options' own letters
+  std::string answerMend{};     // its answer line as the game reads it, when to be mended
+  std::int64_t answerMendLine = 0;
 };
 
 // A parser sink that hands `taker.out` every finding as it is met. The parser

@@ -1,5 +1,6 @@
-// examora-quiz-check [FILE...]: reports, with line numbers, every problem the
-// game would meet in its question files.
+// examora-quiz-check [--fix [-o OUT]] [FILE...]: reports, with line numbers, every
+// problem the game would meet in its question files, and mends those with one
+// plain mend.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,18 +8,24 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/check.h"
+#include "checker/files.h"
+#include "checker/fix_command.h"
+#include "checker/report.h"
+#include "checker/wrong_format.h"
 #include "console/console.h"
 #include "platform/program_io.h"
-#include "text/text.h"
 
 namespace {
 
-constexpr const char* kName = "examora-quiz-check";
-// How diagnostics name standard input, as compilers do.
-constexpr const char* kStandardInput = "<stdin>";
+struct Request {
+  bool fix = false;
+  std::string output;  // with --fix: where the mended file goes; empty: in place
+  std::vector<std::string> files;
+};
 
 void printUsage() {
   std::cout << "Usage: " << kName << " [OPTION]... [FILE]...\n"
@@ -26,66 +33,64 @@ void printUsage() {
                "the game would meet in them. With no FILE, check quiz.txt in the current folder;\n"
                "when FILE is -, read standard input.\n"
                "\n"
+               "      --fix      mend each mistake that has one plain mend (an answer line\n"
+               "                 such as 'correct: b' or 'Answer: A and C', a blank line\n"
+               "                 missing between two records, options that carry their own\n"
+               "                 letters), in place, keeping the original as FILE.bak (an\n"
+               "                 existing FILE.bak is never written over); then report each\n"
+               "                 mend and what is left\n"
+               "  -o OUT         with --fix, write the mended file to OUT instead (-o -: to\n"
+               "                 standard output, with the report on standard error); also\n"
+               "                 --output=OUT\n"
                "      --help     display this help and exit\n"
                "      --version  output version information and exit\n"
                "\n"
                "Exit status:\n"
-               " 0  if every record of every file loads,\n"
+               " 0  if every record of every file loads (after --fix: of the mended files),\n"
                " 1  if a record is dropped or a file holds no question,\n"
-               " 2  if a file cannot be read or an option is wrong.\n";
-}
-
-struct Printer {
-  std::string file;  // as it should be shown
-};
-
-void printDiagnostic(void* context, const Diagnostic& d) {
-  const Printer& printer = *static_cast<const Printer*>(context);
-  writeUtf8Text(OutputStream::Output, printer.file);
-  std::cout << ":";
-  if (d.line > 0) std::cout << d.line << ":";
-  std::cout << " ";
-  switch (d.severity) {
-    case Severity::Error:
-      setColor(kColorBrightRed);
-      std::cout << "error:";
-      break;
-    case Severity::Warning:
-      setColor(kColorBrightMagenta);
-      std::cout << "warning:";
-      break;
-    case Severity::Note:
-      setColor(kColorBrightCyan);
-      std::cout << "note:";
-      break;
-  }
-  setColor(kColorNormal);
-  std::cout << " " << displayText(d.message) << "\n";
+               " 2  if a file cannot be read or written, or an option is wrong.\n";
 }
 
 int checkOne(const std::string& file) {
-  const bool standardInput = file == "-";
-  Printer printer{standardInput ? kStandardInput : displayText(file)};
-  FileCheck check;
-  try {
-    check = standardInput ? checkStandardInput({&printer, printDiagnostic})
-                          : checkQuizFile(file, {&printer, printDiagnostic});
-  } catch (const std::bad_alloc&) {
-    std::cout.flush();
-    std::fputs(kName, stderr);
-    std::fputs(": not enough memory to check the file\n", stderr);
-    return 2;
+  Printer printer{shownName(file)};
+  // A question bank in another format would be an error at every record: named
+  // once instead, when the game loads nothing from it.
+  std::string start;
+  std::string why;
+  if (file != "-" && readQuizBytes(file, start, kFormatSniffBytes, why)) {
+    if (const std::optional<std::string> format = otherFormatOf(start)) {
+      if (const FileCheck quiet = checkQuizFile(file);
+          quiet.readable && quiet.questionsLoaded == 0) {
+        const FileCheck check = printOtherFormat(printer, *format, file);
+        printSummary(printer, check);
+        return checkStatus(check);
+      }
+    }
   }
+  const FileCheck check = file == "-" ? checkStandardInput({&printer, printDiagnostic})
+                                      : checkQuizFile(file, {&printer, printDiagnostic});
   if (!check.readable) {
     std::cout.flush();
     writeUtf8Text(OutputStream::Error, std::string(kName) + ": cannot read '" + printer.file +
                                            "': " + check.readError + "\n");
     return checkStatus(check);
   }
-  writeUtf8Text(OutputStream::Output, printer.file);
-  std::cout << ": the game will load " << plural(check.questionsLoaded, "question") << "; "
-            << plural(check.errors, "error") << ", " << plural(check.warnings, "warning") << "\n";
+  printSummary(printer, check);
   return checkStatus(check);
+}
+
+// One file checked, or mended; a file larger than memory is said to be one.
+int checkOrFix(const std::string& file, const Request& request) {
+  try {
+    return request.fix ? fixFile(file, request.output) : checkOne(file);
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::fputs(kName, stderr);
+    std::fputs(request.fix ? ": not enough memory to mend the file\n"
+                           : ": not enough memory to check the file\n",
+               stderr);
+    return 2;
+  }
 }
 
 // False, once said on standard error, when standard output did not take what was
@@ -98,34 +103,68 @@ bool outputWritten() {
   return false;
 }
 
-int checkCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> files;
+int usageError(const std::string& message) {
+  writeUtf8Text(OutputStream::Error, std::string(kName) + ": " + displayText(message) + "\n");
+  std::cerr << "Try '" << kName << " --help' for more information.\n";
+  return 2;
+}
+
+// Reads the command line into `request`. Returns -1 to go on, or the exit status.
+int parseCommandLine(const std::vector<std::string>& arguments, Request& request) {
   bool optionsDone = false;
-  for (const std::string& arg : arguments) {
-    if (!optionsDone && arg == "--") {
+  bool outputGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (optionsDone || arg == "-" || !arg.starts_with("-")) {
+      request.files.push_back(arg);
+    } else if (arg == "--") {
       optionsDone = true;
-    } else if (!optionsDone && arg == "--help") {
+    } else if (arg == "--help") {
       printUsage();
       return outputWritten() ? 0 : 2;
-    } else if (!optionsDone && arg == "--version") {
+    } else if (arg == "--version") {
       std::cout << kName << " (examora-quiz) " << EXAMORA_VERSION << "\n";
       return outputWritten() ? 0 : 2;
-    } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-      writeUtf8Text(OutputStream::Error,
-                    std::string(kName) + ": unrecognized option '" + displayText(arg) + "'\n");
-      std::cerr << "Try '" << kName << " --help' for more information.\n";
-      return 2;
+    } else if (arg == "--fix") {
+      request.fix = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (i + 1 == arguments.size()) return usageError("option '" + arg + "' requires an argument");
+      request.output = arguments[++i];
+      outputGiven = true;
+    } else if (arg.starts_with("--output=") || (arg.starts_with("-o") && !arg.starts_with("--"))) {
+      request.output = arg.substr(arg.starts_with("-o") ? 2 : 9);
+      outputGiven = true;
     } else {
-      files.push_back(arg);
+      return usageError("unrecognized option '" + arg + "'");
     }
   }
-  if (files.empty()) files.push_back("quiz.txt");
-  int status = 0;
-  for (const std::string& file : files) {
-    status = std::max(status, checkOne(file));
+  if (request.files.empty()) request.files.push_back("quiz.txt");
+  if (outputGiven && !request.fix) return usageError("'-o' writes a mended file: give --fix too");
+  if (outputGiven && request.output.empty()) return usageError("'-o' needs a file name");
+  if (outputGiven && request.files.size() > 1) {
+    return usageError("with '-o', give one FILE to mend");
+  }
+  if (request.fix && !outputGiven &&
+      std::find(request.files.begin(), request.files.end(), "-") != request.files.end()) {
+    return usageError("standard input cannot be mended in place: give -o OUT");
+  }
+  return -1;
+}
+
+int checkCommandLine(const std::vector<std::string>& arguments) {
+  Request request;
+  if (const int status = parseCommandLine(arguments, request); status >= 0) return status;
+  std::vector<int> statuses;
+  for (const std::string& file : request.files) {
+    statuses.push_back(checkOrFix(file, request));
     if (!outputWritten()) return 2;
   }
-  return status;
+  // Started from Explorer, the checker is the author's only way to mend the file.
+  if (!request.fix && aloneInConsoleWindow()) {
+    offerMends(request.files, statuses);
+    if (!outputWritten()) return 2;
+  }
+  return *std::max_element(statuses.begin(), statuses.end());
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ std::string_view entryText(const char* entry) {
   return t.blocks.back().block.get();
 }
 
+QuestionTexts::Slot* slotsOf(const QuestionTexts& t) {
+  return reinterpret_cast<QuestionTexts::Slot*>(t.table.block.get());
+}
+
 // Where the held entry goes: right after the last block's kept entries.
 char* roomFor(QuestionTexts& t, std::size_t bytes) {
   if (!t.blocks.empty()) {
@@ -64,17 +68,22 @@ char* roomFor(QuestionTexts& t, std::size_t bytes) {
 // slot's hash places it where it was, or as far again), so the table is written
 // as it is read, not at random.
 [[gnu::noinline]] void growTable(QuestionTexts& t) {
-  std::size_t size = t.slots.empty() ? kFirstSlots : t.slots.size() * 2;
-  if (t.slots.size() >= kHeapSlots) size = std::max(size, kFirstPagedSlots);
-  decltype(t.slots) larger(size);
-  const std::size_t mask = size - 1;
-  for (const QuestionTexts::Slot& slot : t.slots) {
-    if (slot.entry == nullptr) continue;
-    std::size_t i = slot.hash & mask;
-    while (larger[i].entry != nullptr) i = (i + 1) & mask;
-    larger[i] = slot;
+  std::size_t slots = t.slots == 0 ? kFirstSlots : t.slots * 2;
+  if (t.slots >= kHeapSlots) slots = std::max(slots, kFirstPagedSlots);
+  QuizStorage larger;
+  if (!growQuizStorage(larger, slots * sizeof(QuestionTexts::Slot))) throw std::bad_alloc();
+  auto* to = reinterpret_cast<QuestionTexts::Slot*>(larger.block.get());
+  std::memset(to, 0, slots * sizeof(QuestionTexts::Slot));
+  const std::size_t mask = slots - 1;
+  const QuestionTexts::Slot* from = slotsOf(t);
+  for (std::size_t k = 0; k < t.slots; ++k) {
+    if (from[k].entry == nullptr) continue;
+    std::size_t i = from[k].hash & mask;
+    while (to[i].entry != nullptr) i = (i + 1) & mask;
+    to[i] = from[k];
   }
-  t.slots = std::move(larger);
+  t.table = std::move(larger);
+  t.slots = slots;
 }
 
 // The text set aside was kept before: its room goes back, and a question held
@@ -147,14 +156,14 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.heldBytes = bytes;
   t.heldHash = hash;
   t.holding = true;
-  if (!t.slots.empty()) fetchAhead(&t.slots[hash & (t.slots.size() - 1)]);
+  if (t.slots != 0) fetchAhead(slotsOf(t) + (hash & (t.slots - 1)));
 }
 
 void keepHeldQuestion(QuestionTexts& t) {
   if (!t.settled) sameQuestionBefore(t);
   if (!t.holding) return;
   // The table has room for it before it is looked for, which then allocates nothing.
-  const bool grown = (t.inTable + 1) * 2 > t.slots.size();
+  const bool grown = (t.inTable + 1) * 2 > t.slots;
   if (grown) growTable(t);
   QuizStorage& last = t.blocks.back();
   t.setAsideBlock = t.blocks.size() - 1;
@@ -163,7 +172,7 @@ void keepHeldQuestion(QuestionTexts& t) {
   last.size += t.heldBytes;
   t.holding = false;
   t.settled = false;
-  if (grown) fetchAhead(&t.slots[t.setAsideHash & (t.slots.size() - 1)]);
+  if (grown) fetchAhead(slotsOf(t) + (t.setAsideHash & (t.slots - 1)));
 }
 
 std::int64_t sameQuestionBefore(QuestionTexts& t) {
@@ -172,9 +181,9 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
   const char* entry = t.blocks[t.setAsideBlock].block.get() + t.setAsideAt;
   const std::uint64_t hash = t.setAsideHash;
   const std::string_view text = entryText(entry);
-  const std::size_t mask = t.slots.size() - 1;
+  const std::size_t mask = t.slots - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    QuestionTexts::Slot& slot = t.slots[i];
+    QuestionTexts::Slot& slot = slotsOf(t)[i];
     if (slot.entry == nullptr) {
       slot = {hash, entry};
       ++t.inTable;

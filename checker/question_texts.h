@@ -17,14 +17,15 @@ struct QuestionTexts {
   // A text kept: its hash, and where its entry stands (its line and size, eight
   // bytes each, then its bytes).
   struct Slot {
-    std::uint64_t hash = 0;
-    const char* entry = nullptr;  // null: the slot is free
+    std::uint64_t hash;
+    const char* entry;  // null: the slot is free
   };
   // Entries in the order their records loaded; the last block is being filled,
   // and `size` is what kept entries take.
   std::vector<QuizStorage> blocks;
-  std::vector<Slot, QuizPageAllocator<Slot>> slots;  // a power of two of them, or none
-  std::size_t inTable = 0;                           // texts in the table
+  QuizStorage table;        // the slots: a power of two of them, or none
+  std::size_t slots = 0;    // how many
+  std::size_t inTable = 0;  // texts in the table
   // The question of the record being read, written after the last kept entry.
   std::size_t heldBytes = 0;
   std::uint64_t heldHash = 0;

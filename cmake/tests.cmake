@@ -51,22 +51,40 @@ include(GoogleTest)
 add_library(examora_test_code INTERFACE)
 target_compile_options(examora_test_code INTERFACE -O0)
 
-# How the unit tests' cases become CTest tests. Listing a cross-built test program's
-# cases means starting it under Wine, so that is left to the test run, which starts
-# Wine anyway (and does it again only when the program has changed); the wine
-# fixture starts Wine once for all the tests and stops it at the end.
+# A cross-built program runs under Wine; the wine fixture starts Wine once for all
+# the tests and stops it at the end.
 if(EXAMORA_WINE_LAUNCHER)
   add_test(NAME wine_start COMMAND ${EXAMORA_WINE_LAUNCHER} --start)
   add_test(NAME wine_stop COMMAND ${EXAMORA_WINE_LAUNCHER} --stop)
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
-if(CMAKE_CROSSCOMPILING)
-  set(EXAMORA_GTEST_OPTIONS DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES FIXTURES_REQUIRED wine)
-else()
-  set(EXAMORA_GTEST_OPTIONS DISCOVERY_TIMEOUT 30)
-endif()
+
+# Unit tests: the GoogleTest program `target`, with TEST_PREFIX before its tests'
+# names. On this machine each case is a CTest test of its own. Under Wine each start
+# of a program costs more than most cases do, so a cross-built program's cases run
+# in two halves (GoogleTest's own sharding), each half one start of the program and
+# one CTest test: two, so that a large program's cases still run side by side.
+function(examora_unit_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "")
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(prefix)
+    if(arg_TEST_PREFIX)
+      set(prefix TEST_PREFIX ${arg_TEST_PREFIX})
+    endif()
+    gtest_discover_tests(${target} ${prefix} DISCOVERY_TIMEOUT 30)
+    return()
+  endif()
+  set(shards 2)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    set(name ${arg_TEST_PREFIX}${target}_shard_${shard})
+    add_test(NAME ${name} COMMAND ${target})
+    # A half runs many cases, so it gets longer than a single case would.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()
 
 # The harness of another build is brought up to date, and configured the first time
 # (as the release preset does), before this build's tests can run on it.
@@ -123,10 +141,16 @@ set(EXAMORA_PROGRAMS_UNDER_TEST
 #                                  beside the others
 #   SERIAL regex                   cases that measure time: each alone
 #   ENVIRONMENT                    more NAME=VALUE for every case
+#   FLAVOURED                      the program tested differs in the debug build, so
+#                                  the tests run even with EXAMORA_ONLY_FLAVOURED_TESTS
+#                                  (without it, a debug twin leaves them to release)
 function(examora_program_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "POSIX_FILTER;WINDOWS_FILTER;TERMINAL;SERIAL"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FLAVOURED" "POSIX_FILTER;WINDOWS_FILTER;TERMINAL;SERIAL"
                         "SOURCES;LIBRARIES;DEFINITIONS;ENVIRONMENT")
   if(CMAKE_CROSSCOMPILING AND NOT EXAMORA_HARNESS_BUILD)
+    return()
+  endif()
+  if(EXAMORA_ONLY_FLAVOURED_TESTS AND NOT arg_FLAVOURED)
     return()
   endif()
   examora_harness_executable(${target} SOURCES ${arg_SOURCES} DEFINITIONS ${arg_DEFINITIONS}

@@ -30,8 +30,9 @@ void installTerminalRestore();
 // colour sequence when standard output is a terminal, nothing otherwise or when
 // colour is turned off (NO_COLOR set and not empty, or TERM=dumb); 7 restores the
 // terminal's own colours. On Windows it sets the console's text attribute instead,
-// which changes nothing when standard output is not a console. Flushes standard
-// output first so the order holds.
+// which changes nothing when standard output is not a console; as on a terminal, a
+// text colour stands on the background the console had at start, and 7 restores
+// the console's own colours. Flushes standard output first so the order holds.
 void setColor(int attribute);
 
 // True when the environment asks for no colour: NO_COLOR set to anything but the
@@ -54,7 +55,8 @@ void setQuizTextEncoding(TextEncoding encoding);
 
 // Writes a question or option text to standard output as displayText shows it; on
 // the Windows console as the characters the author wrote, in the quiz's encoding.
-// Output to a file or a pipe gets the bytes as stored.
+// Output to a file or a pipe gets the bytes as stored. Written in pieces as it goes:
+// a text of any length costs no memory of its size.
 void writeQuizText(std::string_view text);
 
 // Which standard stream a text goes to.
@@ -72,6 +74,12 @@ void writeUtf8Text(OutputStream stream, std::string_view text);
 // script, with redirected output, and always on POSIX, where a terminal window
 // belongs to the shell that started the program.
 bool aloneInConsoleWindow();
+
+// Asks the console window the program is alone in (see aloneInConsoleWindow) for a
+// yes or a no, read from the console itself, never from standard input: y or n,
+// shown as typed, then Enter. True for y. On POSIX, where a program is never alone
+// in its window, false at once.
+bool answeredYesOnConsole();
 
 // Waits for one key press on the controlling terminal, without echo, leaving
 // standard input as it is; not when standard output is not a terminal. On Windows

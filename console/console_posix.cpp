@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "console/console.h"
@@ -271,7 +272,28 @@ std::string displayText(std::string_view text) {
 void setQuizTextEncoding(TextEncoding) {}
 
 void writeQuizText(std::string_view text) {
-  std::cout << displayText(text);
+  if (!isatty(STDOUT_FILENO)) {
+    std::cout << text;
+    return;
+  }
+  // Shown through a buffer of fixed size: a question may be as long as the memory
+  // the quiz left, so it is never copied whole, and a line of nothing but control
+  // bytes must not cost a write for each.
+  char buffer[16 * 1024];
+  std::size_t used = 0;
+  forEachCaretPiece(text, [&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (used == sizeof buffer) {
+        std::cout.write(buffer, static_cast<std::streamsize>(used));
+        used = 0;
+      }
+      const std::size_t take = std::min(piece.size(), sizeof buffer - used);
+      std::memcpy(buffer + used, piece.data(), take);
+      used += take;
+      piece.remove_prefix(take);
+    }
+  });
+  std::cout.write(buffer, static_cast<std::streamsize>(used));
 }
 
 namespace {
@@ -312,6 +334,10 @@ void writeUtf8Text(OutputStream stream, std::string_view text) {
 // A terminal window outlives the program: the shell, or the desktop launcher's
 // own wait, keeps it open.
 bool aloneInConsoleWindow() {
+  return false;
+}
+
+bool answeredYesOnConsole() {
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -46,6 +47,18 @@ BOOL WINAPI restoreOnControl(DWORD) {
   return FALSE;
 }
 
+// What the console draws for `attribute`, as a POSIX terminal draws the same
+// colour: a text colour alone stands on the background the console had at start
+// (a `color 1F` window stays blue), and 7, the normal colour, is the console's own
+// colours. An attribute with a background or other bits of its own is taken as it is.
+WORD shownAttribute(int attribute) {
+  const auto wanted = static_cast<WORD>(attribute & 0xFFFF);
+  if ((wanted & 0xFFF0) != 0) return wanted;
+  const WORD start = startAttributes;
+  if (wanted == kColorNormal) return start;
+  return static_cast<WORD>((start & 0xFFF0) | wanted);
+}
+
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
@@ -78,6 +91,10 @@ std::size_t wholeCharacters(std::string_view text, std::size_t limit, UINT codeP
   return size > 0 ? size : 1;
 }
 
+// Texts go to the console this many bytes at a time, so that one of any length
+// needs no buffer of its size.
+constexpr std::size_t kPiece = 16 * 1024;
+
 // Writes all of `wide`, continuing after a partial write. False when the console
 // takes nothing more.
 bool writeCharacters(HANDLE console, std::wstring_view wide) {
@@ -106,12 +123,10 @@ bool writeBytes(HANDLE console, std::string_view bytes) {
 }
 
 // Writes `text` to the console as UTF-16, so that what the author wrote shows
-// whatever code page the console itself is set to. Converted in pieces, so a line
-// of any length needs no buffer of its size; a piece that does not convert (with
-// `flags`) goes out as its bytes rather than not at all. False when the console
-// refuses the text.
+// whatever code page the console itself is set to. Converted in pieces; a piece
+// that does not convert (with `flags`) goes out as its bytes rather than not at
+// all. False when the console refuses the text.
 bool writeToConsole(HANDLE console, std::string_view text, UINT codePage, DWORD flags) {
-  constexpr std::size_t kPiece = 16 * 1024;
   std::wstring wide;
   while (!text.empty()) {
     const std::size_t size = wholeCharacters(text, kPiece, codePage);
@@ -143,7 +158,7 @@ void setColor(int attribute) {
   // The attribute applies from the next character the console draws, so whatever
   // the stream still holds must reach the console first.
   std::cout.flush();
-  const auto wanted = static_cast<WORD>(attribute & 0xFFFF);
+  const WORD wanted = shownAttribute(attribute);
   if (wanted == startAttributes) {
     setAttribute(wanted);
     colorChanged = false;
@@ -173,8 +188,22 @@ void writeQuizText(std::string_view text) {
   // The console draws characters: what the stream still holds must reach it first.
   std::cout.flush();
   const UINT codePage = quizTextEncoding == TextEncoding::Utf8 ? CP_UTF8 : GetACP();
-  if (!writeToConsole(GetStdHandle(STD_OUTPUT_HANDLE), caretNotation(text), codePage, 0)) {
-    std::cout.setstate(std::ios::badbit);
+  const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  // A piece of whole characters at a time in caret notation, which only ever
+  // replaces a control byte, never a byte of a longer character.
+  char shown[2 * kPiece];
+  while (!text.empty()) {
+    const std::size_t size = wholeCharacters(text, kPiece, codePage);
+    std::size_t used = 0;
+    forEachCaretPiece(text.substr(0, size), [&](std::string_view piece) {
+      std::memcpy(shown + used, piece.data(), piece.size());
+      used += piece.size();
+    });
+    if (!writeToConsole(console, std::string_view(shown, used), codePage, 0)) {
+      std::cout.setstate(std::ios::badbit);
+      return;
+    }
+    text.remove_prefix(size);
   }
 }
 
@@ -200,6 +229,30 @@ bool aloneInConsoleWindow() {
   // a parent program shares theirs, which counts them too. No console: 0.
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1 && outputIsConsole();
+}
+
+bool answeredYesOnConsole() {
+  std::cout.flush();
+  // Keys from the console itself, as for the key wait; the answer counts once Enter
+  // confirms it, so that the Enter typed after it cannot end the key wait that follows.
+  char answer = 0;
+  for (;;) {
+    const int key = _getch();
+    if (key == 0 || key == 0xE0) {
+      _getch();  // a function or arrow key comes as two codes
+    } else if (key == '\r' && answer != 0) {
+      break;
+    } else if (key == '\b' && answer != 0) {
+      std::cout << "\b \b" << std::flush;
+      answer = 0;
+    } else if (key == 'y' || key == 'Y' || key == 'n' || key == 'N') {
+      if (answer != 0) std::cout << '\b';
+      answer = static_cast<char>(key);
+      std::cout << answer << std::flush;
+    }
+  }
+  std::cout << "\n";
+  return answer == 'y' || answer == 'Y';
 }
 
 void waitForKeyPress() {

@@ -1,7 +1,11 @@
 #include "convert/detect_format.h"
 
+#include <cstdint>
 #include <string>
 
+#include "convert/aiken.h"
+#include "convert/gift.h"
+#include "convert/quiz_txt.h"
 #include "text/text.h"
 
 namespace {
@@ -93,15 +97,30 @@ bool rootIsQuiz(std::string_view text) {
   }
 }
 
+void writeAsQuizTxt(void* context, QuizRecord& record) {
+  writeRecord(*static_cast<QuizTxtWriter*>(context), record);
+}
+
 }  // namespace
+
+std::int64_t convertibleQuestions(QuizFormat from, std::string_view bytes) {
+  QuizTxtWriter writer;
+  const RecordSink sink{&writer, writeAsQuizTxt};
+  if (from == QuizFormat::Gift) {
+    readGiftInto(bytes, sink);
+  } else {
+    readAikenInto(bytes, sink);
+  }
+  return writer.written;
+}
 
 std::optional<QuizFormat> detectFormat(std::string_view bytes) {
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
   if (utf16 ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes)) return QuizFormat::MoodleXml;
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {
-    const auto aiken = convertToQuizTxt(QuizFormat::Aiken, bytes, ConvertOutput{}).written;
-    const auto gift = convertToQuizTxt(QuizFormat::Gift, bytes, ConvertOutput{}).written;
+    const std::int64_t aiken = convertibleQuestions(QuizFormat::Aiken, bytes);
+    const std::int64_t gift = convertibleQuestions(QuizFormat::Gift, bytes);
     return gift > aiken ? QuizFormat::Gift : QuizFormat::Aiken;
   }
   if (marks.answerBlock) return QuizFormat::Gift;

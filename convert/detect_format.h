@@ -2,6 +2,7 @@
 // dropped on the converter, which gives no --from.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,3 +14,8 @@
 // both, the one of the two that converts more questions (Aiken on a tie). None when
 // they are none of these.
 std::optional<QuizFormat> detectFormat(std::string_view bytes);
+
+// How many questions converting `bytes` from Aiken or GIFT (`from`) would write:
+// that reader and quiz.txt's writer alone, so that telling the format needs no
+// other format's reader (the checker tells formats too, and links no XML parser).
+std::int64_t convertibleQuestions(QuizFormat from, std::string_view bytes);

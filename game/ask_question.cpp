@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/farewell.h"
@@ -55,9 +55,18 @@ int readAnswer(int correctCount, int totalAnswered) {
   }
 }
 
+// Whether `answerIndex` is among the correct answers.
+bool isCorrectAnswer(std::string_view answers, int answerIndex) {
+  std::size_t at = 0;
+  for (int index = 0; nextCorrectAnswer(answers, at, index);) {
+    if (index == answerIndex) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void askQuestion(const Question& q, int number, int& correctCount, int& totalAnswered) {
+void askQuestion(const QuestionView& q, int number, int& correctCount, int& totalAnswered) {
   setColor(kColorBrightMagenta);
   std::cout << "\nQuestion " << number << ": ";
   writeQuizText(q.text);
@@ -71,8 +80,7 @@ void askQuestion(const Question& q, int number, int& correctCount, int& totalAns
 
   const int answerIndex = readAnswer(correctCount, totalAnswered);
   ++totalAnswered;
-  const auto& correct = q.correctAnswers;
-  if (std::find(correct.begin(), correct.end(), answerIndex) != correct.end()) {
+  if (isCorrectAnswer(q.answers, answerIndex)) {
     setColor(kColorBrightGreen);
     std::cout << "Correct!\n";
     setColor(kColorNormal);
@@ -80,7 +88,10 @@ void askQuestion(const Question& q, int number, int& correctCount, int& totalAns
   } else {
     setColor(kColorBrightRed);
     std::cout << "Incorrect! The correct answer was option(s): ";
-    for (const int index : correct) std::cout << letterOf(static_cast<std::size_t>(index)) << " ";
+    std::size_t at = 0;
+    for (int index = 0; nextCorrectAnswer(q.answers, at, index);) {
+      std::cout << letterOf(static_cast<std::size_t>(index)) << " ";
+    }
     std::cout << "\n";
     setColor(kColorNormal);
   }

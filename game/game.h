@@ -14,5 +14,11 @@ int chooseQuestionCount(int max);
 
 // Shows `q` as question `number`, reads answers until one is a letter A-D, says
 // whether it was right, and counts it. 'q' or the end of input shows the score so
-// far and ends the program.
-void askQuestion(const Question& q, int number, int& correctCount, int& totalAnswered);
+// far and ends the program. Shows the question's text as it stands in the loaded
+// quiz, without a copy.
+void askQuestion(const QuestionView& q, int number, int& correctCount, int& totalAnswered);
+
+// Runs `play` (playGames) and returns its exit status. Should memory run out
+// anywhere in it, says so on standard error and returns 1, so that the program
+// ends through its usual way out, which puts the terminal back.
+int playUnlessMemoryRunsOut(int (*play)());

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -76,7 +77,7 @@ int playGames() {
     int totalAnswered = 0;
     numQuestions = std::min(numQuestions, loaded);  // the debug menu may offer more than loaded
     for (int i = 0; i < numQuestions; ++i) {
-      askQuestion(questionAt(quiz, static_cast<std::size_t>(i)), i + 1, correctCount,
+      askQuestion(questionViewAt(quiz, static_cast<std::size_t>(i)), i + 1, correctCount,
                   totalAnswered);
     }
     printSummary(correctCount, totalAnswered);
@@ -96,5 +97,18 @@ int playGames() {
     setColor(kColorDarkYellow);
     printBanner();
     setColor(kColorNormal);
+  }
+}
+
+int playUnlessMemoryRunsOut(int (*play)()) {
+  try {
+    return play();
+  } catch (const std::bad_alloc&) {
+    // Left to escape, it would abort the program, which runs no exit handler and so
+    // leaves the terminal in the game's colour. The loader copes with a file larger
+    // than memory on its own; whatever else runs out, the game cannot go on.
+    setColor(kColorNormal);
+    std::cerr << "Error: Not enough memory to go on with the quiz.\n";
+    return 1;
   }
 }

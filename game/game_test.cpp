@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -184,6 +186,19 @@ TEST_F(Game, CountPromptReportsHugeNumbersAndLoneSignsAtOnce) {
   expectEnded(s, 0);
 }
 
+TEST_F(Game, CountPromptTakesNoNumberThatOverflowsToAGoodOne) {
+  // Each would wrap around to the one good count (1, or the debug menu's 10) in
+  // 64-bit or 32-bit arithmetic, or in a signed one from a negative number.
+  const std::string input = programIsDebugBuild()
+                                ? "18446744073709551626\n4294967306\n-18446744073709551606\nq\n"
+                                : "18446744073709551617\n4294967297\n-18446744073709551615\nq\n";
+  const Session s = play({kSolo}, input);
+  const std::string bad = invalidSelection(1) + countPrompt(1);
+  EXPECT_EQ(s.out, welcome() + countPrompt(1) + bad + bad + bad + farewell());
+  EXPECT_EQ(s.err, "");
+  expectEnded(s, 0);
+}
+
 TEST_F(Game, EachDroppedWordDrawsOneMessage) {
   const Session s = play({kSolo}, "abc def\nq\n");
   const std::string bad = invalidSelection(1) + countPrompt(1);
@@ -353,6 +368,19 @@ TEST_F(Game, DebugMenuIsCutToWhatLoaded) {
   const Session s = play({kSolo}, "30\nb\nn\n");
   EXPECT_EQ(s.out, countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                        summary(1, 1, "100") + kReplay + farewell());
+}
+
+// Memory that runs out anywhere in a game ends it with a message and status 1,
+// returned to main, whose way out puts the terminal back; the status of a game
+// that ends normally passes through.
+TEST(OutOfMemory, EndsTheGameWithAMessageAndStatusOne) {
+  testing::internal::CaptureStderr();
+  const int status = playUnlessMemoryRunsOut([]() -> int { throw std::bad_alloc(); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error: Not enough memory to go on with the quiz.\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(playUnlessMemoryRunsOut([] { return 0; }), 0);
+  EXPECT_EQ(playUnlessMemoryRunsOut([] { return 1; }), 1);
 }
 
 }  // namespace

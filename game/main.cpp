@@ -4,5 +4,5 @@
 // The command line is ignored: the game is driven by quiz.txt and standard input.
 int main() {
   installTerminalRestore();
-  return playGames();
+  return playUnlessMemoryRunsOut(playGames);
 }

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/test_texts.h"
@@ -334,6 +337,34 @@ TEST_F(WindowsConsole, CheckerOpensAndNamesFilesOutsideTheAnsiCodePage) {
   EXPECT_EQ(piped.out, report);  // redirected: UTF-8 bytes
 }
 
+// The backgrounds that the visible characters of `output` are drawn on, as ANSI
+// numbers them (44 blue; 49 the terminal's own).
+std::set<int> backgroundsUnderText(std::string_view output) {
+  std::set<int> found;
+  int background = 49;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !(output[end] >= 0x40 && output[end] <= 0x7E)) ++end;
+      if (end == output.size()) break;
+      if (output[end] == 'm') {
+        std::stringstream params(std::string(output.substr(i + 2, end - i - 2)));
+        for (std::string code; std::getline(params, code, ';');) {
+          const int number = code.empty() ? 0 : std::stoi(code);
+          if (number == 0 || number == 49) background = 49;
+          if ((number >= 40 && number <= 47) || (number >= 100 && number <= 107)) {
+            background = number;
+          }
+        }
+      }
+      i = end;
+      continue;
+    }
+    if (output[i] != ' ' && output[i] != '\r' && output[i] != '\n') found.insert(background);
+  }
+  return found;
+}
+
 TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
   // `color 1F`: bright white on blue, as a user may have set the window.
   struct Case {
@@ -353,12 +384,14 @@ TEST_F(WindowsConsole, TheConsolesOwnColoursComeBackAtTheEnd) {
         dir.path, "color 1F & " + windowsPath(c.program) + " & echo after the program");
     ASSERT_TRUE(finish(s, 30)) << coloursOnScreen(s.out);
     const std::string screen = coloursOnScreen(s.out);
-    EXPECT_TRUE(screen.ends_with("{15}after the program\n")) << screen;
-    // The background too: the last colour sequence before the text sets blue.
-    const std::size_t after = s.out.rfind("after the program");
-    ASSERT_NE(after, std::string::npos);
-    const std::size_t lastText = s.out.find_last_of("\n", after);
-    EXPECT_NE(s.out.substr(lastText, after - lastText).find("44"), std::string::npos) << s.out;
+    ASSERT_TRUE(screen.ends_with("after the program\n")) << screen;
+    // The text colour in force at the end, the last one marked, is the window's
+    // bright white again (the game left red in force until it ended).
+    const std::size_t mark = screen.rfind('{');
+    ASSERT_NE(mark, std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(mark, screen.find('}', mark) - mark + 1), "{15}") << screen;
+    // The background too: blue under every character, the program's and the echo's.
+    EXPECT_EQ(backgroundsUnderText(s.out), std::set<int>{44}) << s.out;
   }
 }
 
@@ -383,6 +416,30 @@ TEST_F(WindowsConsole, Utf8QuizShowsAsWritten) {
   const std::string screen = screenOfOneQuestion(dir, quizRecord(words, "Correct: A"));
   EXPECT_NE(screen.find("Question 1: " + words + "\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("D) " + words + " D\n"), std::string::npos) << screen;
+}
+
+TEST_F(WindowsConsole, LongQuestionShowsWholeAcrossThePiecesItIsWrittenIn) {
+  // Five lines of 42 000 bytes, written to the console a few thousand characters at
+  // a time: a piece cut inside a two- or three-byte character would show a
+  // replacement character, a piece lost or written twice thousands of characters.
+  const std::string unit = "\xe2\x82\xac\xc3\xa9^[[";  // €é, then ESC [ as shown
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += "\xe2\x82\xac\xc3\xa9\x1b[";
+  std::string screen = screenOfOneQuestion(dir, quizRecord(text, "Correct: A"));
+  std::erase(screen, '\n');  // the console wraps the long lines at its width
+  EXPECT_EQ(screen.find("\xef\xbf\xbd"), std::string::npos) << "a character was cut";
+  EXPECT_EQ(screen.find('?'), std::string::npos) << "a character was cut";
+  EXPECT_NE(screen.find("Question 1: " + unit), std::string::npos) << screen.substr(0, 500);
+  for (const std::string end : {" A", " AB) ", " BC) ", " CD) ", " D"}) {
+    EXPECT_NE(screen.find(unit + end), std::string::npos) << end;
+  }
+  // Wine redraws a few cells of a line here and there as the window scrolls.
+  std::size_t units = 0;
+  for (std::size_t at = screen.find(unit); at != std::string::npos;
+       at = screen.find(unit, at + 1)) {
+    ++units;
+  }
+  EXPECT_NEAR(static_cast<double>(units), 5 * 6000, 100);
 }
 
 TEST_F(WindowsConsole, Windows1252QuizShowsAsWritten) {
@@ -412,6 +469,36 @@ TEST_F(WindowsConsole, QuizBytesReachPipesAsStored) {
   EXPECT_NE(s.out.find("\nQuestion 1: " + text + "\n\nA) " + text + " A\n"), std::string::npos)
       << s.out;
   EXPECT_EQ(s.out.find("\xef\xbb\xbf"), std::string::npos);
+}
+
+TEST_F(WindowsConsole, TheGamesColoursStandOnTheConsolesOwnBackground) {
+  // `color 1F`: bright white on blue. Every colour keeps the blue, as a terminal
+  // keeps its own background, and normal text is the console's own bright white.
+  dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
+  const std::string count = programIsDebugBuild() ? "10" : "1";
+  Session s = startThroughCmd(dir.path, "color 1F & " + windowsPath(quizProgram()));
+  for (const std::string& line : {count, std::string("a"), std::string("n")}) {
+    send(s, line + kEnter);
+  }
+  if (!programIsDebugBuild()) {
+    ASSERT_TRUE(readUntilOnScreen(s, "exit...", 20)) << coloursOnScreen(s.out);
+    send(s, "k");
+  }
+  ASSERT_TRUE(finish(s, 30));
+  expectExit(s, 0);
+  EXPECT_EQ(backgroundsUnderText(s.out), std::set<int>{44}) << testing::PrintToString(s.out);
+  const std::string normal = ansiColor(15);
+  const std::string shown =
+      welcome(ansiColor(6)) + ansiColor(11) + countPrompt(1) + normal + count + "\n" +
+      ansiColor(13) + "\nQuestion 1: Solo\n\n" + normal + quizRecordOptions("Solo") +
+      "\nYour answer (press 'q' to quit): a\n" + ansiColor(12) +
+      "Incorrect! The correct answer was option(s): B \n" + normal + ansiColor(6) +
+      "\nYou answered 0 out of 1 questions correctly.\nYour score is: 0%\n" + normal +
+      ansiColor(11) + "\nWould you like to take another quiz? (y/n): " + normal + "n\n" +
+      ansiColor(11) + "\nThank you for playing! Goodbye!\n" + normal +
+      (programIsDebugBuild() ? "" : kPressAnyKey);
+  const std::string screen = coloursOnScreen(s.out);
+  EXPECT_TRUE(screen.ends_with(coloursOnScreen(shown))) << screen;
 }
 
 }  // namespace

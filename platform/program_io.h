@@ -75,3 +75,16 @@ bool deferBrokenPipe();
 // Ends the program as a write to a broken pipe would have ended it, where
 // deferBrokenPipe deferred that (`deferred`); else returns.
 void endOnBrokenPipe(bool deferred);
+
+// Creates `path` and writes `bytes` into it, unless something by that name exists
+// already: that is left as it was. On failure `why` says why in the system's words,
+// and no partly written file is left behind.
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
+                           std::string& why);
+
+// Puts `bytes` in the place of the file at `path`, or makes it: they are written to
+// a new file beside it, which then takes its name, so that the file holds all of
+// its old bytes or all of the new ones, never a part. The file keeps its
+// permissions on POSIX, and a symbolic link keeps pointing at it. False, with the
+// system's reason in `why` and the file as it was, when it cannot be done.
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);

@@ -1,5 +1,6 @@
 // The command line and files on POSIX systems: names are bytes, passed on as given.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/program_io.h"
 
@@ -232,4 +235,47 @@ void endOnBrokenPipe(bool deferred) {
   if (!deferred) return;
   signal(SIGPIPE, SIG_DFL);
   raise(SIGPIPE);
+}
+
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
+                           std::string& why) {
+  // O_EXCL: the check and the creation are one step, so nothing is ever overwritten.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return NewFileResult::AlreadyThere;
+  if (fd < 0) {
+    why = reasonFor(errno);
+    return NewFileResult::Failed;
+  }
+  // Made here, so it is the pending file's own to remove when writing fails.
+  PendingFile file{fd, path, path};
+  if (writePending(file, bytes, why) && closePending(file, why)) return NewFileResult::Written;
+  discardPending(file);
+  return NewFileResult::Failed;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
+  // Through a symbolic link, the file it points at is the one replaced.
+  std::filesystem::path target = path;
+  if (const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+      real != nullptr) {
+    target = real.get();
+  }
+  struct stat old {};
+  const bool existed = stat(target.c_str(), &old) == 0;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path fresh = target;
+    fresh += ".new" + (attempt > 1 ? std::to_string(attempt) : std::string());
+    const NewFileResult written = writeNewFile(fresh, bytes, why);
+    if (written == NewFileResult::AlreadyThere) continue;
+    if (written == NewFileResult::Failed) return false;
+    if ((existed && chmod(fresh.c_str(), old.st_mode & 07777) != 0) ||
+        rename(fresh.c_str(), target.c_str()) != 0) {
+      why = std::strerror(errno);
+      unlink(fresh.c_str());
+      return false;
+    }
+    return true;
+  }
+  why = "no free name for a new file beside it";
+  return false;
 }

@@ -200,3 +200,42 @@ bool deferBrokenPipe() {
 }
 
 void endOnBrokenPipe(bool) {}
+
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
+                           std::string& why) {
+  // CREATE_NEW: the check and the creation are one step, so nothing is ever overwritten.
+  const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+      return NewFileResult::AlreadyThere;
+    }
+    why = reasonFor(error);
+    return NewFileResult::Failed;
+  }
+  // Made here, so it is the pending file's own to remove when writing fails.
+  PendingFile file{reinterpret_cast<std::intptr_t>(made), path, path};
+  if (writePending(file, bytes, why) && closePending(file, why)) return NewFileResult::Written;
+  discardPending(file);
+  return NewFileResult::Failed;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::filesystem::path fresh = path;
+    fresh += L".new" + (attempt > 1 ? std::to_wstring(attempt) : std::wstring());
+    const NewFileResult written = writeNewFile(fresh, bytes, why);
+    if (written == NewFileResult::AlreadyThere) continue;
+    if (written == NewFileResult::Failed) return false;
+    if (!MoveFileExW(fresh.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      why = reasonFor(GetLastError());
+      DeleteFileW(fresh.c_str());
+      return false;
+    }
+    return true;
+  }
+  why = "no free name for a new file beside it";
+  return false;
+}

@@ -1,4 +1,5 @@
-// Making a question from where it stands in a loaded quiz's text.
+// A loaded question read from where it stands in its quiz's text: as views for
+// showing it, or made into a record.
 #include <cstring>
 #include <string_view>
 
@@ -33,20 +34,33 @@ std::string_view nextLine(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-Question questionAt(const LoadedQuiz& quiz, std::size_t position) {
+QuestionView questionViewAt(const LoadedQuiz& quiz, std::size_t position) {
   const std::string_view text = bytesOf(quiz.text);
   std::size_t pos = static_cast<std::size_t>(quiz.questions[position]);
-  Question question;
-  question.text = nextLine(text, pos);
-  question.options.reserve(4);
-  for (int option = 0; option < 4; ++option) question.options.emplace_back(nextLine(text, pos));
-  // The parser kept the record, so its answer line begins with the prefix and gives
-  // at least one letter before any field that is not one.
-  const std::string_view list = nextLine(text, pos).substr(kAnswerPrefix.size());
+  QuestionView view;
+  view.text = nextLine(text, pos);
+  for (std::string_view& option : view.options) option = nextLine(text, pos);
+  // The parser kept the record, so its answer line begins with the prefix.
+  view.answers = nextLine(text, pos).substr(kAnswerPrefix.size());
+  return view;
+}
+
+// The parser kept the record, so its answer list gives at least one letter before
+// any field that is not one, where the list ends for the game.
+bool nextCorrectAnswer(std::string_view answers, std::size_t& at, int& index) {
   std::string_view field;
-  for (std::size_t at = 0; nextAnswerField(list, at, field);) {
-    const int index = answerIndex(field);
-    if (index < 0) break;
+  if (!nextAnswerField(answers, at, field)) return false;
+  index = answerIndex(field);
+  return index >= 0;
+}
+
+Question questionAt(const LoadedQuiz& quiz, std::size_t position) {
+  const QuestionView view = questionViewAt(quiz, position);
+  Question question;
+  question.text = view.text;
+  question.options.assign(view.options.begin(), view.options.end());
+  std::size_t at = 0;
+  for (int index = 0; nextCorrectAnswer(view.answers, at, index);) {
     question.correctAnswers.push_back(index);
   }
   return question;

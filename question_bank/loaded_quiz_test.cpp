@@ -1,6 +1,7 @@
 // A loaded quiz keeps the file's text and where each question stands in it: the
-// questions made from it, their order after a shuffle and what the loader says must
-// be what the parser makes of the same bytes, and the file may change meanwhile.
+// questions made from it (and the views the game shows them from), their order
+// after a shuffle and what the loader says must be what the parser makes of the
+// same bytes, and the file may change meanwhile.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "question_bank/question_bank.h"
@@ -46,6 +48,34 @@ LoadedWithErrors load(const TempFile& file) {
   return loaded;
 }
 
+// Whether `view` lies inside the quiz's text: shown from where it stands, not copied.
+bool inText(const LoadedQuiz& quiz, std::string_view view) {
+  const std::string_view text = bytesOf(quiz.text);
+  return view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size();
+}
+
+// What the game shows of each question is the record's fields, as views into the text.
+void expectViewsOfTheRecords(const LoadedQuiz& quiz, const QuestionList& records,
+                             const std::string& name) {
+  ASSERT_EQ(quiz.questions.size(), records.size()) << name;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const QuestionView view = questionViewAt(quiz, i);
+    const Question& record = records[i];
+    EXPECT_EQ(view.text, record.text) << name << ", question " << i;
+    EXPECT_TRUE(inText(quiz, view.text)) << name << ", question " << i;
+    for (std::size_t option = 0; option < 4; ++option) {
+      EXPECT_EQ(view.options[option], record.options[option]) << name << ", question " << i;
+      EXPECT_TRUE(inText(quiz, view.options[option])) << name << ", question " << i;
+    }
+    EXPECT_TRUE(inText(quiz, view.answers)) << name << ", question " << i;
+    std::vector<int> answers;
+    std::size_t at = 0;
+    for (int index = 0; nextCorrectAnswer(view.answers, at, index);) answers.push_back(index);
+    EXPECT_EQ(answers, std::vector<int>(record.correctAnswers.begin(), record.correctAnswers.end()))
+        << name << ", question " << i;
+  }
+}
+
 // What the loader must say and keep for `bytes`: the parser's questions, made as
 // records, and its problems' messages in order.
 void expectLoadedAsParsed(const std::string& bytes, const std::string& name) {
@@ -55,6 +85,7 @@ void expectLoadedAsParsed(const std::string& bytes, const std::string& name) {
   const TempFile file(bytes);
   const LoadedWithErrors loaded = load(file);
   EXPECT_EQ(everyQuestion(loaded.quiz), parsed.questions) << name;
+  expectViewsOfTheRecords(loaded.quiz, parsed.questions, name);
   EXPECT_EQ(loaded.errors, messages) << name;
   EXPECT_EQ(loaded.quiz.textIsUtf8, parsed.validUtf8) << name;
 }

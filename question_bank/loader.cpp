@@ -154,6 +154,9 @@ void loadOpenFile(Loading& loading, QuizFile& file) {
   sink.keepQuestions = false;
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   LoadedQuiz& quiz = loading.quiz;
+  // The text's block comes first: the list's room is only worth having beside it,
+  // and under a memory limit taking it first would leave no room for the text.
+  makeRoom(nullptr, quiz.text, file);
   try {
     // Room for as many questions as the file could hold: only the pages that places
     // are written to are ever touched, and the list never moves.

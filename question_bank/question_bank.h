@@ -2,10 +2,12 @@
 // shuffling its questions for a game.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "question_bank/quiz_storage.h"
@@ -30,8 +32,8 @@ using QuizIndex = std::vector<QuestionPlace, QuizPageAllocator<QuestionPlace>>;
 
 // One loaded quiz: the file's text, read once, and where each well-formed question
 // stands in it. A game asks a few dozen questions of a bank that may hold a
-// million, so a Question is made only when one is asked (questionAt). Moved, never
-// copied; moving keeps the text where it is.
+// million, so a question is read from its lines only when one is asked
+// (questionViewAt, questionAt). Moved, never copied; moving keeps the text where it is.
 struct LoadedQuiz {
   // The file's bytes as read, in file order, less what no question holds where
   // enough of it lay together (bad records, runs of blank lines).
@@ -52,6 +54,21 @@ LoadedQuiz loadQuiz(const std::string& filename);
 // The question at `position` (below quiz.questions.size()), made from its lines:
 // the record the parser read there, field for field.
 Question questionAt(const LoadedQuiz& quiz, std::size_t position);
+
+// A loaded question as it stands in its quiz's text, for showing it without a
+// copy, however long its lines: views that stay good while the quiz lives.
+struct QuestionView {
+  std::string_view text;
+  std::array<std::string_view, 4> options;  // A to D
+  std::string_view answers;  // the answer line after "Correct: "; walk it with nextCorrectAnswer
+};
+
+// The question at `position` (below quiz.questions.size()), as views into its lines.
+QuestionView questionViewAt(const LoadedQuiz& quiz, std::size_t position);
+
+// Sets `index` to the next correct option (0 for A ... 3 for D) of `answers` from
+// `at` on, as questionAt lists them, and moves `at` past it. False after the last.
+bool nextCorrectAnswer(std::string_view answers, std::size_t& at, int& index);
 
 // Puts the questions of `quiz` into a random order, seeding rand() from the clock
 // (whole seconds) on every call. Only the places move; the text stays as read.

@@ -49,14 +49,6 @@ std::string quoted(std::string_view text) {
 std::string caretNotation(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      shown += '^';
-      shown += static_cast<char>(byte ^ 0x40);  // 0x1B -> '[', 0x7F -> '?'
-    } else {
-      shown += c;
-    }
-  }
+  forEachCaretPiece(text, [&shown](std::string_view piece) { shown.append(piece); });
   return shown;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
 #include <emmintrin.h>
 #endif
 
@@ -41,6 +41,29 @@ std::string quoted(std::string_view text);
 // as ^?), so that a file's bytes cannot move the cursor or recolour a terminal.
 std::string caretNotation(std::string_view text);
 
+// Whether caret notation shows `c` as two characters: a control byte other than tab.
+inline bool isShownInCaretNotation(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+// Hands `onPiece` the caret notation of `text` in order, a piece at a time: each run
+// of bytes shown as they are, as a view into `text`, and each control byte's two
+// characters. Nothing is copied, so a text of any length is shown in no memory of
+// its own.
+template <typename OnPiece>
+void forEachCaretPiece(std::string_view text, OnPiece&& onPiece) {
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isShownInCaretNotation(text[i])) continue;
+    if (i > runStart) onPiece(text.substr(runStart, i - runStart));
+    const char shown[2] = {'^', static_cast<char>(text[i] ^ 0x40)};  // 0x1B -> '[', 0x7F -> '?'
+    onPiece(std::string_view(shown, 2));
+    runStart = i + 1;
+  }
+  if (runStart < text.size()) onPiece(text.substr(runStart));
+}
+
 // Cutting text into lines. A line ends at LF. A CR right before that LF belongs to
 // the line end (Windows writes CR LF); every other CR is part of the line, also one
 // that is the very last byte of a text with no LF after it. The functions below are
@@ -65,9 +88,10 @@ inline std::uint64_t lineFeedBits(std::uint64_t word) {
 
 // One bit for each LF among the 64 bytes at `bytes`, the first byte's lowest (on a
 // little-endian machine). x86-64 always has SSE2, which compares 16 bytes at once;
-// elsewhere the bytes are tested eight at a time in a word.
+// elsewhere the bytes are tested eight at a time in a word (also where
+// EXAMORA_PORTABLE_LINE_SCAN is defined, so that x86-64 can build and test that way).
 inline std::uint64_t lineFeedMask64(const char* bytes) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
   const __m128i lineFeed = _mm_set1_epi8('\n');
   std::uint64_t found = 0;
   for (int part = 0; part < 4; ++part) {

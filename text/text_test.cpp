@@ -1,10 +1,15 @@
 // The one rule for cutting lines, which the game's parser and the converter's
-// readers both follow: whether the text comes whole or in pieces split anywhere.
+// readers both follow: whether the text comes whole or in pieces split anywhere,
+// and wherever its line ends fall among the 64-byte blocks the scan takes; and caret
+// notation.
 #include "text/text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +54,130 @@ TEST(LineCut, CrBelongsToTheLineEndOnlyRightBeforeLf) {
       EXPECT_EQ(piecewiseLines(c.text, cut), c.lines)
           << testing::PrintToString(c.text) << " cut at " << cut;
     }
+  }
+}
+
+// Where each line stands in its text: its offset and its length.
+using LineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+LineSpans scannedLines(std::string_view text) {
+  LineSpans lines;
+  forEachLine(text, [&](std::string_view line) {
+    lines.emplace_back(static_cast<std::size_t>(line.data() - text.data()), line.size());
+  });
+  return lines;
+}
+
+// The same cut, written the plainest way: a byte at a time.
+LineSpans referenceLines(std::string_view text) {
+  LineSpans lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    const bool cr = i > start && text[i - 1] == '\r';
+    lines.emplace_back(start, i - start - (cr ? 1 : 0));
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(start, text.size() - start);
+  return lines;
+}
+
+// `size` bytes of any value but LF, in an order that puts each next to many others,
+// and a different order for each `turn`: over a few turns every value stands
+// everywhere. The word-at-a-time scan must not mistake a neighbour of an LF, or a
+// byte one bit away from it (0x0B, 0x8A), for one.
+std::string everyByteButLineFeed(std::size_t size, std::size_t turn = 0) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>((i * 37 + turn * 101 + 11) % 256);
+    text[i] = byte == '\n' ? '\x0b' : static_cast<char>(byte);
+  }
+  return text;
+}
+
+// The scan takes 64 bytes at a time and the rest after them one line at a time: one
+// or two line ends (LF, or CR LF) at every pair of places, in the same block or in
+// two, at a block's first and last byte, and in the rest.
+TEST(LineScan, FindsEveryLineEndWithinAndAcrossBlocks) {
+  constexpr std::size_t kSize = 2 * 64 + 9;
+  for (const bool crLf : {false, true}) {
+    for (std::size_t first = 0; first < kSize; ++first) {
+      const std::string filler = everyByteButLineFeed(kSize, first);
+      for (std::size_t second = first; second < kSize; ++second) {
+        std::string text = filler;
+        for (const std::size_t at : {first, second}) {
+          text[at] = '\n';
+          if (crLf && at > 0) text[at - 1] = '\r';
+        }
+        if (crLf && second == first + 1) text[first] = '\n';  // LF, then the second's CR LF
+        ASSERT_EQ(scannedLines(text), referenceLines(text))
+            << "line ends at " << first << " and " << second << (crLf ? ", CR LF" : "");
+      }
+    }
+  }
+}
+
+TEST(LineScan, FindsEveryLineEndWhenTheTextComesInPieces) {
+  constexpr std::size_t kSize = 2 * 64 + 5;
+  const std::string filler = everyByteButLineFeed(kSize);
+  for (std::size_t at = 1; at < kSize; ++at) {
+    std::string text = filler;
+    text[at - 1] = '\r';
+    text[at] = '\n';
+    std::vector<std::string> expected;
+    for (const auto& [offset, size] : referenceLines(text))
+      expected.push_back(text.substr(offset, size));
+    for (std::size_t cut = 0; cut <= kSize; ++cut) {
+      ASSERT_EQ(piecewiseLines(text, cut), expected) << "CR LF at " << at << ", cut at " << cut;
+    }
+  }
+}
+
+// Each byte value at each place of a word among neighbours of every kind.
+TEST(LineScan, WordAtATimeMarksExactlyTheLineFeeds) {
+  for (const unsigned char neighbour : {0x00, 0x0A, 0x0B, 0x09, 0x8A, 0x7F, 0x80, 0xFF}) {
+    for (int place = 0; place < 8; ++place) {
+      for (int value = 0; value < 256; ++value) {
+        unsigned char bytes[8];
+        std::memset(bytes, neighbour, sizeof bytes);
+        bytes[place] = static_cast<unsigned char>(value);
+        std::uint64_t word = 0;
+        std::uint64_t expected = 0;
+        for (int i = 0; i < 8; ++i) {
+          word |= std::uint64_t{bytes[i]} << (8 * i);
+          if (bytes[i] == '\n') expected |= std::uint64_t{1} << i;
+        }
+        ASSERT_EQ(lineFeedBits(word), expected)
+            << "value " << value << " at " << place << " among " << int{neighbour};
+      }
+    }
+  }
+}
+
+TEST(CaretNotation, ShowsEachControlByteAsTwoCharacters) {
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) controls += static_cast<char>(byte);
+  controls += '\x7f';
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {controls, "^@^A^B^C^D^E^F^G^H\t^J^K^L^M^N^O^P^Q^R^S^T^U^V^W^X^Y^Z^[^\\^]^^^_^?"},
+      {"Ring\x07 then \x1b[2J", "Ring^G then ^[[2J"},
+      {" ~ caf\xc3\xa9 \x80\xff", " ~ caf\xc3\xa9 \x80\xff"},  // printable and above 0x7F: as is
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(caretNotation(c.text), c.shown) << testing::PrintToString(c.text);
+    // In pieces, the text's own runs are handed out where they stand, not copied.
+    std::string joined;
+    forEachCaretPiece(c.text, [&](std::string_view piece) {
+      const bool inText = piece.data() >= c.text.data() &&
+                          piece.data() + piece.size() <= c.text.data() + c.text.size();
+      EXPECT_TRUE(inText || (piece.size() == 2 && piece[0] == '^')) << piece;
+      joined.append(piece);
+    });
+    EXPECT_EQ(joined, c.shown) << testing::PrintToString(c.text);
   }
 }
 

@@ -45,6 +45,18 @@ bool startsBadUtf8(std::string_view bytes, std::size_t at) {
 
 namespace {
 
+bool isBigEndianUtf16(std::string_view bytes) {
+  return byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big ||
+         bytes.starts_with(std::string_view("\0<", 2));
+}
+
+// The UTF-16 unit at `at` of `bytes`.
+char32_t unitAt(std::string_view bytes, std::size_t at, bool bigEndian) {
+  const auto first = static_cast<unsigned char>(bytes[at]);
+  const auto second = static_cast<unsigned char>(bytes[at + 1]);
+  return bigEndian ? first << 8 | second : second << 8 | first;
+}
+
 // The encoding a declaration at the start of `bytes` names; empty without one.
 std::string_view declaredEncoding(std::string_view bytes) {
   if (!bytes.starts_with("<?xml")) return {};
@@ -95,41 +107,69 @@ ForbiddenByte firstForbiddenUtf8(std::string_view bytes) {
   return {bytes.size(), false};
 }
 
+// Whether the byte at `i` ends a line: an LF, or a CR with no LF after it.
+bool endsLine(std::string_view bytes, std::size_t i) {
+  return bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+}
+
 std::int64_t lineAt(std::string_view bytes, std::size_t offset) {
   std::int64_t line = 1;
   for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
-      ++line;
-    }
+    if (endsLine(bytes, i)) ++line;
   }
   return line;
 }
 
 TextEnd endOf(std::string_view bytes) {
-  const ByteOrderMark mark = byteOrderMarkOf(bytes);
-  const bool utf16 = looksUtf16(bytes);
-  const bool bigEndian =
-      mark == ByteOrderMark::Utf16Big || bytes.starts_with(std::string_view("\0<", 2));
-  const std::size_t unitSize = utf16 ? 2 : 1;
-  std::size_t i = mark == ByteOrderMark::None ? 0 : mark == ByteOrderMark::Utf8 ? 3 : 2;
-  const auto unitAt = [&](std::size_t at) -> unsigned {
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    if (!utf16) return first;
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    return bigEndian ? first << 8 | second : second << 8 | first;
-  };
+  if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf8) bytes.remove_prefix(3);
   TextEnd end;
-  for (; i + unitSize <= bytes.size(); i += unitSize) {
-    const unsigned unit = unitAt(i);
-    const bool lineEnd =
-        unit == '\n' ||
-        (unit == '\r' && (i + 2 * unitSize > bytes.size() || unitAt(i + unitSize) != '\n'));
-    if (lineEnd) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (endsLine(bytes, i)) {
       ++end.line;
       end.characters = 0;
-    } else if (utf16 ? (unit < 0xDC00 || unit > 0xDFFF) : (unit & 0xC0) != 0x80) {
+    } else if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
       ++end.characters;  // a character starts here, not the rest of one
     }
   }
   return end;
+}
+
+std::string utf8OfUtf16(std::string_view bytes) {
+  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+  const bool bigEndian = isBigEndianUtf16(bytes);
+  if (mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big) bytes.remove_prefix(2);
+  const auto unit = [&](std::size_t at) { return unitAt(bytes, at, bigEndian); };
+  const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  std::string utf8;
+  utf8.reserve(bytes.size() / 2 * 3);
+  for (std::size_t at = 0; at < bytes.size(); at += 2) {
+    if (at + 1 == bytes.size()) {
+      utf8 += '\xFF';
+      break;
+    }
+    char32_t point = unit(at);
+    if (point >= 0xD800 && point <= 0xDBFF && at + 3 < bytes.size() && isLow(unit(at + 2))) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (point >= 0xD800 && point <= 0xDFFF) {
+      utf8 += '\xFF';
+      continue;
+    }
+    if (point < 0x80) {
+      utf8 += static_cast<char>(point);
+    } else if (point < 0x800) {
+      utf8 += static_cast<char>(0xC0 | point >> 6);
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | point >> 12);
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | point >> 18);
+      utf8 += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    }
+  }
+  return utf8;
 }

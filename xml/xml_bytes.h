@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class ByteOrderMark { None, Utf8, Utf16Little, Utf16Big };
@@ -37,9 +38,15 @@ ForbiddenByte firstForbiddenUtf8(std::string_view bytes);
 // a lone CR each end a line, as XML reads them.
 std::int64_t lineAt(std::string_view bytes, std::size_t offset);
 
-// Where the document ends: its last line, and how many characters that line holds.
+// Where UTF-8 `bytes` end: their last line, and how many characters it holds.
 struct TextEnd {
   std::int64_t line = 1;
   std::int64_t characters = 0;
 };
 TextEnd endOf(std::string_view bytes);
+
+// UTF-16 `bytes` (after their byte order mark, if any; big-endian by the mark or by
+// a first "\0<") in UTF-8, without a mark. A unit that is half a surrogate pair, or
+// an odd last byte, becomes the byte 0xFF, which no UTF-8 holds, so that a reader
+// that checks the UTF-8 finds it on its line.
+std::string utf8OfUtf16(std::string_view bytes);

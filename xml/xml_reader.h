@@ -2,7 +2,9 @@
 // (xml_reader_posix.cpp), the system's XmlLite on Windows (xml_reader_windows.cpp).
 // Only the converter links it. Both sides refuse what a question bank never needs
 // and an attacker does (a document type declaration, very deep nesting), so the
-// reader's memory and time follow the size of the document.
+// reader's memory and time follow the size of the document. xml_reader_test.cpp
+// holds what both promise, and where Wine's XmlLite, which the Windows tests run
+// on, is laxer.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +23,10 @@ struct XmlEvents {
   // An element starts, on `line` (from 1: the line of its "<").
   void (*elementStart)(void* context, std::string_view name, const XmlAttribute* attributes,
                        std::size_t attributeCount, std::int64_t line) = nullptr;
-  // Character data inside the current element, escapes and CDATA undone, in UTF-8.
-  // One run of text may come in several pieces.
+  // Character data inside the current element, escapes and CDATA undone, line ends
+  // as LF, in UTF-8. One run of text may come in several pieces, as a long one
+  // does, so that the reader need not hold it whole; text outside the root element
+  // is not sent.
   void (*text)(void* context, std::string_view text) = nullptr;
   void (*elementEnd)(void* context, std::string_view name) = nullptr;
 };
@@ -41,7 +45,9 @@ enum class XmlFailure {
 
 struct XmlResult {
   XmlFailure failure = XmlFailure::None;
-  std::int64_t line = 0;  // where reading stopped, for a failure (0: before any line)
+  // Where reading stopped, for a failure: a line of the document (from 1; the first
+  // for an empty one), or 0 when it never started (ParserMissing, OutOfMemory).
+  std::int64_t line = 0;
 };
 
 // Deeper nesting than this is refused; a Moodle export nests about six deep.
@@ -49,9 +55,10 @@ inline constexpr int kMaxXmlDepth = 256;
 
 // Reads `bytes` as one XML document (UTF-8, or UTF-16 with a byte order mark, or
 // what its declaration names where the parser can read it), sending `events` what
-// it meets up to the first failure. A byte order mark wins over the declaration: an
-// editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it. Never
-// throws.
+// it meets up to the first failure (how much of a text cut short by the failure
+// still comes differs between the parsers). A byte order mark wins over the
+// declaration: an editor that saves a UTF-8 export as UTF-16 leaves
+// encoding="UTF-8" in it. Never throws.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events);
 
 // A parser kept from one document to the next, for a program that reads many small

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "xml/xml_bytes.h"
@@ -90,20 +91,18 @@ void XMLCALL onDocumentType(void* data, const XML_Char*, const XML_Char*, const 
   stopReading(*static_cast<ExpatReading*>(data), XmlFailure::DocumentType);
 }
 
-// The encoding a byte order mark names; null without one, for expat to take it from
-// the declaration. The mark wins over the declaration: an editor that saves a UTF-8
-// export as UTF-16 leaves the declaration's encoding="UTF-8" as it was.
-const XML_Char* encodingOfMark(std::string_view bytes) {
-  switch (byteOrderMarkOf(bytes)) {
-    case ByteOrderMark::Utf8:
-      return "UTF-8";
-    case ByteOrderMark::Utf16Little:
-    case ByteOrderMark::Utf16Big:
-      return "UTF-16";
-    case ByteOrderMark::None:
-      break;
+// The document as expat is to read it, and the encoding to tell expat (null: from
+// the declaration). UTF-16 is read as UTF-8, as on Windows: expat takes half a
+// surrogate pair in UTF-16 for a character, and the conversion (into `converted`)
+// makes it a byte no UTF-8 holds. A byte order mark wins over the declaration: an
+// editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it.
+const XML_Char* prepare(std::string_view& bytes, std::string& converted) {
+  if (looksUtf16(bytes)) {
+    converted = utf8OfUtf16(bytes);
+    bytes = converted;
+    return "UTF-8";
   }
-  return nullptr;
+  return byteOrderMarkOf(bytes) == ByteOrderMark::Utf8 ? "UTF-8" : nullptr;
 }
 
 // Expat's error, in the seam's kinds. An invalid token is a fault of encoding when
@@ -201,7 +200,9 @@ void freeXmlParser(XmlParser* parser) {
 }
 
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
-  XmlParser parser{XML_ParserCreate(encodingOfMark(bytes)), {}, 0};
+  std::string converted;
+  const XML_Char* encoding = prepare(bytes, converted);
+  XmlParser parser{XML_ParserCreate(encoding), {}, 0};
   if (parser.expat == nullptr) return {XmlFailure::OutOfMemory, 0};
   const XmlResult result = readWithExpat(parser, bytes, events);
   XML_ParserFree(parser.expat);
@@ -209,7 +210,8 @@ XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
 }
 
 XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
-  if (!reset(*parser, encodingOfMark(bytes))) return {XmlFailure::OutOfMemory, 0};
+  std::string converted;
+  if (!reset(*parser, prepare(bytes, converted))) return {XmlFailure::OutOfMemory, 0};
   return readWithExpat(*parser, bytes, events);
 }
 

@@ -214,6 +214,9 @@ const RefusedCase kRefused[] = {
     {"an empty document", "", XmlFailure::Truncated, 1, ""},
     {"invalid UTF-8 in text", "<a>\nok \xFF</a>", XmlFailure::Encoding, 2, "<a @1>"},
     {"a UTF-8 sequence cut short", "<a>\n\xC3(</a>", XmlFailure::Encoding, 2, "<a @1>"},
+    {"half a surrogate pair in UTF-16",
+     std::string("\xFF\xFE<\0a\0>\0\n\0x\0\x00\xD8y\0<\0/\0a\0>\0", 24), XmlFailure::Encoding, 2,
+     "<a @1>"},
     {"an encoding the reader does not know",
      "<?xml version=\"1.0\" encoding=\"x-examora-unknown\"?>\n<a/>", XmlFailure::Encoding, 1, ""},
     {"entity expansion (billion laughs)",
@@ -260,6 +263,8 @@ struct LaxOnWineCase {
 const LaxOnWineCase kLaxOnWine[] = {
     {"a character reference above U+FFFF (Wine keeps its low 16 bits)", "<t>&#128512;</t>",
      XmlFailure::None, 0, "<t @1>\"\xF0\x9F\x98\x80\"</t>", "<t @1>\"\xEF\x98\x80\"</t>"},
+    {"references to a line feed and a tab in text (Wine makes them spaces)", "<t>a&#10;b&#9;c</t>",
+     XmlFailure::None, 0, "<t @1>\"a\nb\tc\"</t>", "<t @1>\"a b c\"</t>"},
     {"a reference to a line feed in an attribute (Wine makes it a space)", "<q b=\"1&#10;2\"/>",
      XmlFailure::None, 0, "<q b=\"1\n2\" @1></q>", "<q b=\"1 2\" @1></q>"},
     {"a bare ampersand (Wine takes it as text)", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>",
@@ -340,6 +345,51 @@ TEST(XmlReader, ReadsAHundredMegabyteTextInPiecesOfBoundedSize) {
   EXPECT_EQ(trace.events, "ends");
   // The reader never holds a whole text: no piece is more than a few megabytes.
   EXPECT_LE(trace.longestPiece, std::size_t{4} << 20);
+}
+
+// A bank of many questions as Moodle exports it (a comment before each, escaped HTML,
+// CDATA, references), lines of many lengths, so that wherever a parser's pieces of
+// input end, some end inside each kind of markup; and the events it must give.
+struct LargeBank {
+  std::string document;
+  std::string events;
+};
+
+LargeBank largeBank() {
+  LargeBank bank{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n", "<quiz @2>"};
+  std::int64_t line = 3;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string padding(static_cast<std::size_t>(i % 97), 'p');
+    bank.document += "<!-- question: " + n + " " + padding +
+                     " -->\n<question type=\"a>b\">"
+                     "<text>&lt;p&gt;Q" +
+                     n + " &amp; " + padding +
+                     "&#233;&lt;/p&gt;</text>"
+                     "<answer><![CDATA[<b>" +
+                     n + "</b>]]]]></answer></question>\n";
+    bank.events += "\"\n\n\"<question type=\"a>b\" @" + std::to_string(line + 1) + "><text @" +
+                   std::to_string(line + 1) + ">\"<p>Q" + n + " & " + padding +
+                   "\xC3\xA9</p>\"</text><answer @" + std::to_string(line + 1) + ">\"<b>" + n +
+                   "</b>]]\"</answer></question>";
+    line += 2;
+  }
+  bank.document += "</quiz>\n";
+  bank.events += "\"\n\"</quiz>";
+  return bank;
+}
+
+TEST(XmlReader, ReadsALargeBankWhereverTheParsersPiecesEnd) {
+  const LargeBank bank = largeBank();
+  for (const bool utf16 : {false, true}) {
+    for (const bool bigEndian : {false, true}) {
+      if (!utf16 && bigEndian) continue;
+      const std::string document = utf16 ? utf16WithMark(bank.document, bigEndian) : bank.document;
+      const Read read = readTraced(document);
+      EXPECT_EQ(failureName(read.result.failure), "None") << utf16 << bigEndian;
+      EXPECT_EQ(read.events, bank.events) << utf16 << bigEndian;
+    }
+  }
 }
 
 TEST(XmlReader, SendsNothingToEventsLeftEmpty) {

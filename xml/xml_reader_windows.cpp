@@ -43,9 +43,6 @@ struct MemoryStream {
   ISequentialStream com;  // first, so that a pointer to it is one to the whole
   std::string_view bytes;
   std::size_t offset = 0;
-  // UTF-16 big-endian goes out as little-endian, the order every XmlLite reads
-  // (Wine's reads no other), each pair of bytes swapped as it is handed out.
-  bool swapPairs = false;
   ULONG references = 1;
 };
 
@@ -71,21 +68,24 @@ ULONG STDMETHODCALLTYPE streamRelease(ISequentialStream* com) {
   return --streamOf(com).references;
 }
 
+// How much of the `wanted` bytes the next piece hands out: up to just after the last
+// ">" among them. Wine's XmlLite reads its input a piece at a time and takes a
+// comment whose "-->" is cut between "--" and ">" for a broken one (a Moodle export
+// has one comment per question), so no piece ends inside a "-->".
+std::size_t pieceLength(const MemoryStream& stream, std::size_t wanted) {
+  const std::string_view rest = stream.bytes.substr(stream.offset);
+  if (wanted >= rest.size()) return rest.size();
+  const std::size_t at = rest.substr(0, wanted).rfind('>');
+  return at == std::string_view::npos ? wanted : at + 1;
+}
+
 HRESULT STDMETHODCALLTYPE streamRead(ISequentialStream* com, void* into, ULONG size, ULONG* done) {
   MemoryStream& stream = streamOf(com);
-  const std::size_t count = std::min<std::size_t>(size, stream.bytes.size() - stream.offset);
-  if (stream.swapPairs) {
-    auto* out = static_cast<char*>(into);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t from = (stream.offset + i) ^ 1;
-      out[i] = stream.bytes[from < stream.bytes.size() ? from : stream.offset + i];
-    }
-  } else {
-    std::memcpy(into, stream.bytes.data() + stream.offset, count);
-  }
+  const std::size_t count = pieceLength(stream, size);
+  std::memcpy(into, stream.bytes.data() + stream.offset, count);
   stream.offset += count;
   if (done != nullptr) *done = static_cast<ULONG>(count);
-  return count < size ? S_FALSE : S_OK;
+  return count > 0 ? S_OK : S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE streamWrite(ISequentialStream*, const void*, ULONG, ULONG* done) {
@@ -155,7 +155,7 @@ std::string utf8OfCall(IXmlReader* reader,
 
 // The element the reader is on, and its attributes, to elementStart; and its end
 // straight away when it is empty (<b/>), since XmlLite sends no end for it.
-HRESULT sendElement(LiteReading& reading) {
+void sendElement(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
   const std::int64_t line = currentLine(reader);
   const bool empty = reader->lpVtbl->IsEmptyElement(reader);
@@ -180,11 +180,11 @@ HRESULT sendElement(LiteReading& reading) {
     --reading.depth;
     if (events.elementEnd != nullptr) events.elementEnd(events.context, name);
   }
-  return S_OK;
 }
 
-// The text node the reader is on, in pieces: a text of any length never sits whole
-// in memory. A surrogate pair cut between two pieces waits for its second half.
+// The text node the reader is on, in pieces, so that a text of any length is never
+// held whole here (Wine's XmlLite holds it itself). A surrogate pair cut between two
+// pieces waits for its second half.
 HRESULT sendText(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
   const XmlEvents& events = *reading.events;
@@ -238,7 +238,7 @@ XmlResult readNodes(LiteReading& reading) {
     switch (type) {
       case XmlNodeType_Element:
         if (++reading.depth > kMaxXmlDepth) return failedAt(reading, XmlFailure::TooDeep);
-        hr = sendElement(reading);
+        sendElement(reading);
         break;
       case XmlNodeType_EndElement:
         --reading.depth;
@@ -264,7 +264,8 @@ XmlResult readNodes(LiteReading& reading) {
 }
 
 // The reader set up to refuse what a question bank never needs, over `stream`.
-HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream) {
+HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream,
+                      const wchar_t* encoding) {
   HRESULT hr =
       reader->lpVtbl->SetProperty(reader, XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   // One level more than the seam's own limit, which is counted in readNodes so that
@@ -274,12 +275,6 @@ HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream)
   }
   if (FAILED(hr)) return hr;
   IUnknown* input = reinterpret_cast<IUnknown*>(&stream.com);
-  // A byte order mark wins over the declaration, as an editor that saves a UTF-8
-  // export as UTF-16 leaves the declaration's encoding="UTF-8" as it was.
-  const ByteOrderMark mark = byteOrderMarkOf(stream.bytes);
-  const wchar_t* encoding = mark == ByteOrderMark::None   ? nullptr
-                            : mark == ByteOrderMark::Utf8 ? L"UTF-8"
-                                                          : L"UTF-16";
   const auto createInput = reinterpret_cast<CreateInputFunction>(
       reinterpret_cast<void*>(GetProcAddress(xmllite, "CreateXmlReaderInputWithEncodingName")));
   IXmlReaderInput* named = nullptr;
@@ -297,8 +292,9 @@ HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream)
 // What XmlLite's result means for the whole document. It was given the bytes up to
 // the first one no XML document can hold (Wine's XmlLite takes bad UTF-8 for U+FFFD
 // and control characters for text), so its end there, or a broken tag at or past
-// that byte, is that byte's failure. A failure past the last character of a document read to its
-// end is the document cut short (Wine's words for it are those of a broken tag).
+// that byte, is that byte's failure. A failure past the last character of a
+// document read to its end is the document cut short (Wine's words for it are those
+// of a broken tag).
 XmlResult judged(XmlResult result, std::string_view bytes, const ForbiddenByte& forbidden,
                  const MemoryStream& stream, std::int64_t failureColumn) {
   if (forbidden.offset < bytes.size()) {
@@ -322,13 +318,21 @@ XmlResult judged(XmlResult result, std::string_view bytes, const ForbiddenByte& 
 
 XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
                    const XmlEvents& events) {
-  const ForbiddenByte forbidden =
-      declaresUtf8(bytes) ? firstForbiddenUtf8(bytes) : ForbiddenByte{bytes.size(), false};
+  // XmlLite gets UTF-8 only: Wine's reads no more than a few kilobytes of UTF-16. A
+  // byte order mark wins over the declaration (an editor that saves a UTF-8 export
+  // as UTF-16 leaves encoding="UTF-8" in it), so the encoding is then named to it.
+  const bool fromUtf16 = looksUtf16(bytes);
+  const std::string converted = fromUtf16 ? utf8OfUtf16(bytes) : std::string();
+  const std::string_view document = fromUtf16 ? std::string_view(converted) : bytes;
+  const bool marked = fromUtf16 || byteOrderMarkOf(bytes) == ByteOrderMark::Utf8;
+  const wchar_t* encoding = marked ? L"UTF-8" : nullptr;
+  const ForbiddenByte forbidden = marked || declaresUtf8(document)
+                                      ? firstForbiddenUtf8(document)
+                                      : ForbiddenByte{document.size(), false};
   MemoryStream stream;
   stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
-  stream.bytes = bytes.substr(0, forbidden.offset);
-  stream.swapPairs = byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big;
-  const HRESULT hr = prepareReader(xmllite, reader, stream);
+  stream.bytes = document.substr(0, forbidden.offset);
+  const HRESULT hr = prepareReader(xmllite, reader, stream, encoding);
   if (FAILED(hr)) {
     reader->lpVtbl->SetInput(reader, nullptr);
     return {failureOf(hr), 0};
@@ -340,7 +344,7 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   const XmlResult result = readNodes(reading);
   // The reader lets go of the stream, which is about to end, before it does.
   reader->lpVtbl->SetInput(reader, nullptr);
-  return judged(result, bytes, forbidden, stream, reading.failureColumn);
+  return judged(result, document, forbidden, stream, reading.failureColumn);
 }
 
 }  // namespace

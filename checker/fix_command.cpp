@@ -1,0 +1,100 @@
+#include "checker/fix_command.h"
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
+#include "checker/check.h"
+#include "checker/files.h"
+#include "checker/fix.h"
+#include "checker/report.h"
+#include "checker/wrong_format.h"
+#include "console/console.h"
+
+namespace {
+
+// A file read whole, and what mending makes of it.
+struct Mending {
+  std::string bytes;
+  // Written in a format the converter brings in: then nothing is mended.
+  std::optional<std::string> otherFormat;
+  MendedText mended;
+};
+
+void say(const std::string& message) {
+  std::cout.flush();
+  writeUtf8Text(OutputStream::Error, message);
+}
+
+// Reads `file` and finds its mends; false, said on standard error when `quiet` is
+// not set, when it cannot be read.
+bool prepare(const std::string& file, Mending& m, bool quiet) {
+  std::string why;
+  if (!readQuizBytes(file, m.bytes, UINT64_MAX, why)) {
+    if (!quiet) say(std::string(kName) + ": cannot read '" + shownName(file) + "': " + why + "\n");
+    return false;
+  }
+  m.otherFormat = otherFormatOf(std::string_view(m.bytes).substr(0, kFormatSniffBytes));
+  if (m.otherFormat && checkQuizText(m.bytes).questionsLoaded > 0) m.otherFormat.reset();
+  m.mended = m.otherFormat ? MendedText{m.bytes, {}} : mendQuizText(m.bytes);
+  return true;
+}
+
+std::string aboutInPlace(const std::string& shown, const Mending& m, BackupResult backup) {
+  if (m.mended.mends.empty()) return "nothing to mend; the file is left as it was";
+  if (backup == BackupResult::Made) return "mended; the original is kept as " + backupName(shown);
+  return "mended; " + backupName(shown) + ", kept from before its first mend, is left as it was";
+}
+
+// Writes what mending made of `file` (in place when `output` is empty) and reports
+// each mend, then what is left of the mended text.
+int writeAndReport(const std::string& file, const std::string& output, const Mending& m) {
+  const bool inPlace = output.empty();
+  const std::string shown = shownName(file);
+  Printer printer{inPlace || output == "-" ? shown : displayText(output),
+                  output == "-" ? OutputStream::Error : OutputStream::Output};
+  std::string failure;
+  BackupResult backup = BackupResult::Made;
+  if (!inPlace && !writeMended(output, m.mended.text, failure)) {
+    say(failure);
+    return 2;
+  }
+  if (inPlace && !m.mended.mends.empty()) {
+    backup = mendInPlace(file, m.bytes, m.mended.text, failure);
+    if (backup == BackupResult::Failed) {
+      say(failure);
+      return 2;
+    }
+  }
+  for (const AppliedMend& mend : m.mended.mends) printMend(printer, mend);
+  const FileCheck check = m.otherFormat ? printOtherFormat(printer, *m.otherFormat, file)
+                                        : checkQuizText(m.mended.text, {&printer, printDiagnostic});
+  if (inPlace) printAboutFile(printer, aboutInPlace(shown, m, backup));
+  printSummary(printer, check);
+  return checkStatus(check);
+}
+
+}  // namespace
+
+int fixFile(const std::string& file, const std::string& output) {
+  Mending m;
+  if (!prepare(file, m, false)) return 2;
+  return writeAndReport(file, output, m);
+}
+
+void offerMends(const std::vector<std::string>& files, std::vector<int>& statuses) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    Mending m;
+    if (files[i] == "-" || statuses[i] == 2 || !prepare(files[i], m, true) ||
+        m.mended.mends.empty()) {
+      continue;
+    }
+    const std::string shown = shownName(files[i]);
+    std::string question = std::to_string(m.mended.mends.size());
+    question += " of these mistakes can be mended for you. Mend " + shown +
+                " now? The original is kept as " + backupName(shown) + ". [y/n] ";
+    std::cout << "\n";
+    writeUtf8Text(OutputStream::Output, question);
+    if (answeredYesOnConsole()) statuses[i] = writeAndReport(files[i], "", m);
+  }
+}

@@ -1,0 +1,200 @@
+// examora-quiz-check --fix as an author meets it: the file mended in place with its
+// original kept, or written elsewhere; every byte no mend is for kept; a second run
+// changing nothing; the report of each mend and of what is left.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testing/quiz_records.h"
+#include "testing/test_support.h"
+
+namespace {
+
+std::string fileContent(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool fileExists(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+void expectStatus(const Session& s, int status) {
+  ASSERT_FALSE(s.killed);
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), status);
+}
+
+// Saved on Windows, with a byte order mark: two records pasted together, an answer
+// line labelled "Answer:", and a letter E that has no one reading.
+const std::string kPasted = "\xEF\xBB\xBF" + quizRecord("One", "Correct: A", "\r\n") +
+                            quizRecord("Two", "Correct: B", "\r\n") + "\r\n" +
+                            quizRecord("Three", "Answer: C", "\r\n") + "\r\n" +
+                            quizRecord("Four", "Correct: E", "\r\n");
+const std::string kMended = "\xEF\xBB\xBF" + quizRecord("One", "Correct: A", "\r\n") + "\r\n" +
+                            quizRecord("Two", "Correct: B", "\r\n") + "\r\n" +
+                            quizRecord("Three", "Correct: C", "\r\n") + "\r\n" +
+                            quizRecord("Four", "Correct: E", "\r\n");
+
+// The report on kPasted mended, as `name`, up to the line about the file in place.
+std::string mendsAndWhatIsLeft(const std::string& name) {
+  return name +
+         ":7: fixed: a blank line put in, so that the question after it is no longer read as the "
+         "separator of the record above\n" +
+         name + ":20: fixed: answer line \"Answer: C\" written as \"Correct: C\"\n" + name +
+         ":1: note: the file starts with a UTF-8 byte order mark; it is not part of the first "
+         "question\n" +
+         name +
+         ":27: error: no valid answer: \"E\" is not a single letter A to D; the record starting "
+         "at line 22 is dropped\n";
+}
+
+std::string summaryOfMended(const std::string& name) {
+  return name + ": the game will load 3 questions; 1 error, 0 warnings\n";
+}
+
+TEST(CheckerFix, MendsInPlaceKeepingTheOriginalAndASecondRunChangesNothing) {
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
+  EXPECT_EQ(s.out, mendsAndWhatIsLeft("quiz.txt") +
+                       "quiz.txt: mended; the original is kept as quiz.txt.bak\n" +
+                       summaryOfMended("quiz.txt"));
+  EXPECT_EQ(s.err, "");
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kMended);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
+
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "quiz.txt"});
+  EXPECT_EQ(s.out,
+            "quiz.txt:1: note: the file starts with a UTF-8 byte order mark; it is not part of the "
+            "first question\n"
+            "quiz.txt:27: error: no valid answer: \"E\" is not a single letter A to D; the record "
+            "starting at line 22 is dropped\n"
+            "quiz.txt: nothing to mend; the file is left as it was\n" +
+                summaryOfMended("quiz.txt"));
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kMended);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
+}
+
+TEST(CheckerFix, AnEarlierBackupIsNeverWrittenOver) {
+  ScratchDir dir;
+  dir.write("bank.txt", kPasted);
+  dir.write("bank.txt.bak", "what the author had first\n");
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
+  EXPECT_EQ(s.out, mendsAndWhatIsLeft("bank.txt") +
+                       "bank.txt: mended; bank.txt.bak, kept from before its first mend, is left "
+                       "as it was\n" +
+                       summaryOfMended("bank.txt"));
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt"), kMended);
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt.bak"), "what the author had first\n");
+}
+
+TEST(CheckerFix, WritesElsewhereAndLeavesTheFileAlone) {
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  dir.write("mended.txt", "an older copy\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--fix", "-o", "mended.txt", "quiz.txt"},
+        {"--output=mended.txt", "--fix"}}) {
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, args);
+    EXPECT_EQ(s.out, mendsAndWhatIsLeft("mended.txt") + summaryOfMended("mended.txt"));
+    EXPECT_EQ(s.err, "");
+    expectStatus(s, 1);
+    EXPECT_EQ(fileContent(dir.path + "/mended.txt"), kMended);
+  }
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+}
+
+// The mended bytes exactly as they are (no line end changed on Windows), the report
+// beside them on standard error.
+Session fixToStandardOutput(const ScratchDir& dir, const std::vector<std::string>& args,
+                            const std::string& input) {
+  Session s = startOnPipes(checkProgram(), dir.path, -1, args);
+  s.crLfAsLf = false;
+  sendWhileDraining(s, input);
+  closeInput(s);
+  finish(s);
+  if (programIsWindows()) {
+    for (std::size_t at; (at = s.err.find("\r\n")) != std::string::npos;) s.err.erase(at, 1);
+  }
+  return s;
+}
+
+TEST(CheckerFix, WritesToStandardOutputWithTheReportOnStandardError) {
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  Session s = fixToStandardOutput(dir, {"--fix", "-o", "-"}, "");
+  EXPECT_EQ(s.out, kMended);
+  EXPECT_EQ(s.err, mendsAndWhatIsLeft("quiz.txt") + summaryOfMended("quiz.txt"));
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
+
+  s = fixToStandardOutput(dir, {"--fix", "-o-", "-"}, kPasted);
+  EXPECT_EQ(s.out, kMended);
+  EXPECT_EQ(s.err, mendsAndWhatIsLeft("<stdin>") + summaryOfMended("<stdin>"));
+  expectStatus(s, 1);
+}
+
+// A question bank in another format is for the converter: nothing is mended.
+TEST(CheckerFix, LeavesAFileInAnotherFormatToTheConverter) {
+  ScratchDir dir;
+  const std::string aiken = "Capital?\nA. Paris\nB. Rome\nC. Oslo\nD. Bern\nANSWER: A\n";
+  dir.write("quiz.txt", aiken);
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
+  EXPECT_EQ(s.out,
+            "quiz.txt: note: this file is written in Aiken, not as a quiz.txt; "
+            "`examora-quiz-convert quiz.txt` brings its questions in, written beside it as a "
+            "quiz.txt\n"
+            "quiz.txt: error: no question loads from this file\n"
+            "quiz.txt: nothing to mend; the file is left as it was\n"
+            "quiz.txt: the game will load 0 questions; 1 error, 0 warnings\n");
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), aiken);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+}
+
+TEST(CheckerFix, WhatCannotBeDone) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string tryHelp = "Try 'examora-quiz-check --help' for more information.\n";
+  const Case cases[] = {
+      {{"-o", "out.txt"},
+       "examora-quiz-check: '-o' writes a mended file: give --fix too\n" + tryHelp},
+      {{"--fix", "-o", "out.txt", "a.txt", "b.txt"},
+       "examora-quiz-check: with '-o', give one FILE to mend\n" + tryHelp},
+      {{"--fix", "-"},
+       "examora-quiz-check: standard input cannot be mended in place: give -o OUT\n" + tryHelp},
+      {{"--fix", "-o"}, "examora-quiz-check: option '-o' requires an argument\n" + tryHelp},
+      {{"--fix", "missing.txt"},
+       "examora-quiz-check: cannot read 'missing.txt': No such file or directory\n"}};
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, c.args);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, c.err);
+    expectStatus(s, 2);
+  }
+  // Nothing is written where the mended file cannot go, and the file is left alone.
+  const Session s =
+      runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "-o", "no/such/folder.txt"});
+  EXPECT_EQ(s.out, "");
+  EXPECT_TRUE(s.err.starts_with("examora-quiz-check: cannot write 'no/such/folder.txt': "))
+      << s.err;
+  expectStatus(s, 2);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+}
+
+}  // namespace

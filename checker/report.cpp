@@ -1,0 +1,76 @@
+#include "checker/report.h"
+
+#include <iostream>
+
+#include "checker/wrong_format.h"
+#include "text/text.h"
+
+namespace {
+
+std::ostream& streamOf(const Printer& printer) {
+  return printer.stream == OutputStream::Output ? std::cout : std::cerr;
+}
+
+// "FILE:LINE: label: message", the label in its colour on a terminal.
+void printLine(const Printer& printer, std::int64_t line, const char* label, int colour,
+               const std::string& message) {
+  std::ostream& out = streamOf(printer);
+  const bool coloured = printer.stream == OutputStream::Output;
+  writeUtf8Text(printer.stream, printer.file);
+  out << ":";
+  if (line > 0) out << line << ":";
+  out << " ";
+  if (coloured) setColor(colour);
+  out << label;
+  if (coloured) setColor(kColorNormal);
+  out << " " << displayText(message) << "\n";
+}
+
+void show(const Printer& printer, const Diagnostic& d) {
+  switch (d.severity) {
+    case Severity::Error:
+      printLine(printer, d.line, "error:", kColorBrightRed, d.message);
+      return;
+    case Severity::Warning:
+      printLine(printer, d.line, "warning:", kColorBrightMagenta, d.message);
+      return;
+    case Severity::Note:
+      printLine(printer, d.line, "note:", kColorBrightCyan, d.message);
+      return;
+  }
+}
+
+}  // namespace
+
+void printDiagnostic(void* context, const Diagnostic& d) {
+  show(*static_cast<const Printer*>(context), d);
+}
+
+void printMend(const Printer& printer, const AppliedMend& mend) {
+  printLine(printer, mend.line, "fixed:", kColorBrightGreen, mend.message);
+}
+
+void printAboutFile(const Printer& printer, const std::string& text) {
+  writeUtf8Text(printer.stream, printer.file + ": " + text + "\n");
+}
+
+void printSummary(const Printer& printer, const FileCheck& check) {
+  writeUtf8Text(printer.stream, printer.file);
+  streamOf(printer) << ": the game will load " << plural(check.questionsLoaded, "question") << "; "
+                    << plural(check.errors, "error") << ", " << plural(check.warnings, "warning")
+                    << "\n";
+}
+
+std::string shownName(const std::string& file) {
+  return file == "-" ? "<stdin>" : displayText(file);
+}
+
+FileCheck printOtherFormat(const Printer& printer, const std::string& format,
+                           const std::string& file) {
+  FileCheck check;
+  check.notes = 1;
+  check.errors = 1;
+  show(printer, {0, Severity::Note, otherFormatNote(format, file)});
+  show(printer, {0, Severity::Error, "no question loads from this file"});
+  return check;
+}
