@@ -113,6 +113,17 @@ bool copyInto(int from, const std::filesystem::path& path, std::string& why) {
   return copied;
 }
 
+// Makes the file `path` for writing, into `fd`; Written when it was made,
+// AlreadyThere when something has that name. O_EXCL: the check and the creation
+// are one step, so nothing is ever overwritten.
+NewFileResult createNew(const std::filesystem::path& path, int& fd, std::string& why) {
+  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) return NewFileResult::Written;
+  if (errno == EEXIST) return NewFileResult::AlreadyThere;
+  why = reasonFor(errno);
+  return NewFileResult::Failed;
+}
+
 }  // namespace
 
 bool openReplacement(const std::filesystem::path& target, PendingFile& file, std::string& why) {
@@ -193,15 +204,11 @@ bool replaceTarget(PendingFile& file, std::string& why) {
 
 NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& path,
                              std::string& why) {
-  // O_EXCL: the check and the creation are one step, so nothing is ever overwritten;
-  // the file made there is then replaced by the one written.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) return NewFileResult::AlreadyThere;
-  if (fd < 0) {
-    why = reasonFor(errno);
-    discardPending(file);
-    return NewFileResult::Failed;
-  }
+  // The file made there is then replaced by the one written.
+  int fd = -1;
+  const NewFileResult created = createNew(path, fd, why);
+  if (created == NewFileResult::Failed) discardPending(file);
+  if (created != NewFileResult::Written) return created;
   close(fd);
   bool placed = closePending(file, why);
   if (placed && rename(file.temporary.c_str(), path.c_str()) != 0) {
@@ -239,13 +246,9 @@ void endOnBrokenPipe(bool deferred) {
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
                            std::string& why) {
-  // O_EXCL: the check and the creation are one step, so nothing is ever overwritten.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) return NewFileResult::AlreadyThere;
-  if (fd < 0) {
-    why = reasonFor(errno);
-    return NewFileResult::Failed;
-  }
+  int fd = -1;
+  const NewFileResult created = createNew(path, fd, why);
+  if (created != NewFileResult::Written) return created;
   // Made here, so it is the pending file's own to remove when writing fails.
   PendingFile file{fd, path, path};
   if (writePending(file, bytes, why) && closePending(file, why)) return NewFileResult::Written;

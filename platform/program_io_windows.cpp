@@ -97,6 +97,21 @@ bool closePending(PendingFile& file, std::string& why) {
   return false;
 }
 
+// Makes the file `path` for writing, into `made`; Written when it was made,
+// AlreadyThere when something has that name. CREATE_NEW: the check and the
+// creation are one step, so nothing is ever overwritten.
+NewFileResult createNew(const std::filesystem::path& path, HANDLE& made, std::string& why) {
+  made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+  if (made != INVALID_HANDLE_VALUE) return NewFileResult::Written;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+    return NewFileResult::AlreadyThere;
+  }
+  why = reasonFor(error);
+  return NewFileResult::Failed;
+}
+
 }  // namespace
 
 bool openReplacement(const std::filesystem::path& target, PendingFile& file, std::string& why) {
@@ -159,19 +174,11 @@ bool replaceTarget(PendingFile& file, std::string& why) {
 
 NewFileResult placeAsNewFile(PendingFile& file, const std::filesystem::path& path,
                              std::string& why) {
-  // CREATE_NEW: the check and the creation are one step, so nothing is ever
-  // overwritten; the file made there is then replaced by the one written.
-  const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (made == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      return NewFileResult::AlreadyThere;
-    }
-    why = reasonFor(error);
-    discardPending(file);
-    return NewFileResult::Failed;
-  }
+  // The file made there is then replaced by the one written.
+  HANDLE made = INVALID_HANDLE_VALUE;
+  const NewFileResult created = createNew(path, made, why);
+  if (created == NewFileResult::Failed) discardPending(file);
+  if (created != NewFileResult::Written) return created;
   CloseHandle(made);
   bool placed = closePending(file, why);
   if (placed && !MoveFileExW(file.temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
@@ -203,17 +210,9 @@ void endOnBrokenPipe(bool) {}
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
                            std::string& why) {
-  // CREATE_NEW: the check and the creation are one step, so nothing is ever overwritten.
-  const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (made == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-      return NewFileResult::AlreadyThere;
-    }
-    why = reasonFor(error);
-    return NewFileResult::Failed;
-  }
+  HANDLE made = INVALID_HANDLE_VALUE;
+  const NewFileResult created = createNew(path, made, why);
+  if (created != NewFileResult::Written) return created;
   // Made here, so it is the pending file's own to remove when writing fails.
   PendingFile file{reinterpret_cast<std::intptr_t>(made), path, path};
   if (writePending(file, bytes, why) && closePending(file, why)) return NewFileResult::Written;
