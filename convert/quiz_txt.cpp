@@ -300,6 +300,12 @@ Conversion readQuizTxt(std::string_view bytes) {
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   QuizRecord& record = writer.record;
   record = original;
+  // The question text as it is written, without the carriage returns at its end:
+  // its slot among the texts seen is fetched while the record is checked.
+  std::string_view text = record.text;
+  while (text.ends_with('\r')) text.remove_suffix(1);
+  const std::uint64_t hash = seenHash(text);
+  lookAhead(writer.seen, hash);
   unsigned droppedCr = 0;
   if (const std::string whyNot = quizTxtOf(record, *writer.check, droppedCr); !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
@@ -311,7 +317,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
                    "the carriage return at the end of " + partName(part) +
                        " is dropped, as quiz.txt reads it as part of the line end");
   }
-  if (std::int64_t first = 0; seenBefore(writer.seen, record.text, record.line, first)) {
+  if (std::int64_t first = 0; seenBefore(writer.seen, record.text, hash, record.line, first)) {
     sendDiagnostic(
         writer.out, record.line, false,
         "the same question text is at line " + std::to_string(first) + "; both are written");

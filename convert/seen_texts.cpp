@@ -30,29 +30,29 @@ std::string_view textOf(const SeenTexts::Slot& slot) {
   return {slot.text, headerOf(slot.text).size};
 }
 
-std::uint32_t sizeHint(std::size_t size) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
-}
-
 // Where `text`, of `hash`, is or would go in `slots`: the first slot from its home on
-// that holds it or is free. The table grows before it is full, so one is.
+// that holds it or is free. The table grows before it is full, so one is. Only a
+// text of the same hash is read to be compared.
 SeenTexts::Slot& slotFor(SeenTexts::Slots& slots, std::uint64_t hash, std::string_view text) {
   const std::size_t mask = slots.size() - 1;
-  const auto tag = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     SeenTexts::Slot& slot = slots[i];
     if (slot.text == nullptr) return slot;
-    if (slot.hash == tag && slot.size == sizeHint(text.size()) && textOf(slot) == text) return slot;
+    if (slot.hash == hash && textOf(slot) == text) return slot;
   }
 }
 
-// Twice the slots, each text moved to its place among them.
+// Twice the slots, each text moved to its place among them by the hash its slot
+// keeps: no text is read again. Taken in the order of the old slots, they land in
+// the new ones nearly in order too, so the table is written as it is read.
 void grow(SeenTexts& seen) {
   SeenTexts::Slots slots(seen.slots.empty() ? kFirstSlots : seen.slots.size() * 2);
+  const std::size_t mask = slots.size() - 1;
   for (const SeenTexts::Slot& slot : seen.slots) {
     if (slot.text == nullptr) continue;
-    const std::string_view text = textOf(slot);
-    slotFor(slots, std::hash<std::string_view>{}(text), text) = slot;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].text != nullptr) i = (i + 1) & mask;
+    slots[i] = slot;
   }
   seen.slots.swap(slots);
 }
@@ -80,17 +80,27 @@ const char* keep(SeenTexts& seen, std::string_view text, std::int64_t line) {
 
 }  // namespace
 
-bool seenBefore(SeenTexts& seen, std::string_view text, std::int64_t line,
+std::uint64_t seenHash(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+void lookAhead(const SeenTexts& seen, std::uint64_t hash) {
+  if (seen.slots.empty()) return;
+#if defined(__GNUC__)
+  __builtin_prefetch(&seen.slots[hash & (seen.slots.size() - 1)]);
+#endif
+}
+
+bool seenBefore(SeenTexts& seen, std::string_view text, std::uint64_t hash, std::int64_t line,
                 std::int64_t& firstLine) {
   // At most three quarters full, so that a free slot is never far.
   if ((seen.count + 1) * 4 > seen.slots.size() * 3) grow(seen);
-  const std::uint64_t hash = std::hash<std::string_view>{}(text);
   SeenTexts::Slot& slot = slotFor(seen.slots, hash, text);
   if (slot.text != nullptr) {
     firstLine = headerOf(slot.text).line;
     return true;
   }
-  slot = {keep(seen, text, line), static_cast<std::uint32_t>(hash >> 32), sizeHint(text.size())};
+  slot = {keep(seen, text, line), hash};
   ++seen.count;
   return false;
 }

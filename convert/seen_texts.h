@@ -13,12 +13,12 @@
 #include "question_bank/quiz_storage.h"
 
 struct SeenTexts {
-  // A text kept: where it is in the blocks (null: the slot is free), part of its
-  // hash, its size. Its line is kept in the blocks, just before it.
+  // A text kept: where it is in the blocks (null: the slot is free) and its hash,
+  // whole, so that a larger table is filled from the slots alone. Its line and size
+  // are kept in the blocks, just before it.
   struct Slot {
     const char* text = nullptr;
-    std::uint32_t hash = 0;
-    std::uint32_t size = 0;  // as much of it as fits; the text itself says the rest
+    std::uint64_t hash = 0;
   };
   using Slots = std::vector<Slot, QuizPageAllocator<Slot>>;
   Slots slots{};  // open addressing, a power of two of them
@@ -26,6 +26,16 @@ struct SeenTexts {
   std::vector<QuizStorage> blocks{};  // the last one is filled from its `size` on
 };
 
-// True when a text equal to `text` was seen before, with its line in `firstLine`;
-// else false, once `text` is kept with `line`.
-bool seenBefore(SeenTexts& seen, std::string_view text, std::int64_t line, std::int64_t& firstLine);
+// The hash by which `text` is looked for.
+std::uint64_t seenHash(std::string_view text);
+
+// Asks for the slot where a text of `hash` would be looked for, ahead of the look:
+// at a million texts the table is far larger than the cache, and the look would
+// otherwise wait on memory. Changes nothing.
+void lookAhead(const SeenTexts& seen, std::uint64_t hash);
+
+// True when a text equal to `text` (of `hash`, from seenHash) was seen before, with
+// its line in `firstLine`; else false, once `text` is kept with `line`. Throws
+// std::bad_alloc when memory runs out.
+bool seenBefore(SeenTexts& seen, std::string_view text, std::uint64_t hash, std::int64_t line,
+                std::int64_t& firstLine);
