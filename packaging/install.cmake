@@ -64,10 +64,15 @@ set(LAUNCHER "${CMAKE_INSTALL_PREFIX}/@launcher_dir@/desktop-start")
 if(LAUNCHER MATCHES " ")
   set(LAUNCHER "\"${LAUNCHER}\"")  # a desktop entry quotes a path with blanks
 endif()
+# Written in a folder of this install's own: installs of one build for other
+# prefixes may run at the same time (the tests run some side by side).
+string(RANDOM LENGTH 16 run)
+set(written "@PROJECT_BINARY_DIR@/installed/${run}")
 configure_file("@PROJECT_SOURCE_DIR@/resources/examora-quiz.desktop.in"
-               "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop" @ONLY)
-file(INSTALL "@PROJECT_BINARY_DIR@/installed/examora-quiz.desktop"
+               "${written}/examora-quiz.desktop" @ONLY)
+file(INSTALL "${written}/examora-quiz.desktop"
      DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DATADIR@/applications")
+file(REMOVE_RECURSE "${written}")
 ]])
   install(SCRIPT ${PROJECT_BINARY_DIR}/install-desktop-entry.cmake)
 endif()
@@ -107,7 +112,11 @@ if(GZIP_PROGRAM)
   # the prefix installed to (/usr in the Debian package), and compressed then.
   file(CONFIGURE OUTPUT install-game-page.cmake @ONLY CONTENT [[
 include("@PROJECT_SOURCE_DIR@/man/game_page.cmake")
-set(page "@PROJECT_BINARY_DIR@/installed/examora-quiz.6")
+# Written in a folder of this install's own: installs of one build for other
+# prefixes may run at the same time (the tests run some side by side).
+string(RANDOM LENGTH 16 run)
+set(written "@PROJECT_BINARY_DIR@/installed/${run}")
+set(page "${written}/examora-quiz.6")
 examora_write_game_page("${page}" "${CMAKE_INSTALL_PREFIX}" "@CMAKE_INSTALL_DATADIR@"
                         "@CMAKE_INSTALL_LIBEXECDIR@")
 execute_process(COMMAND "@GZIP_PROGRAM@" -9nc "${page}" OUTPUT_FILE "${page}.gz"
@@ -116,6 +125,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "gzip could not compress ${page}: ${status}")
 endif()
 file(INSTALL "${page}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_MANDIR@/man6")
+file(REMOVE_RECURSE "${written}")
 ]])
   install(SCRIPT ${PROJECT_BINARY_DIR}/install-game-page.cmake)
   install(FILES ${PROJECT_BINARY_DIR}/compressed/examora-quiz-check.1.gz
