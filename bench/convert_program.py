@@ -12,14 +12,12 @@ conversion that must read the whole document with that parser.
 
 usage: bench/convert_program.py BUILD_DIR [--sizes 1000,100000,1000000] [--runs 5]
 """
-import argparse
 import os
 import statistics
 import subprocess
 import tempfile
-import time
 
-from whole_program import run_command, run_game
+from whole_program import bench_arguments, print_growth, run_command, run_game
 
 # (name, the converter's direction, its input, the XML file a floor run reads)
 DIRECTIONS = (
@@ -36,11 +34,7 @@ def convert(build, direction, source, output, folder):
     """Runs the converter, its report to standard error thrown away as it comes; returns
     (seconds, max RSS in bytes)."""
     argv = [os.path.join(build, "examora-quiz-convert")] + direction + ["-o", output, source]
-    start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=folder, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    _, _, usage = os.wait4(child.pid, 0)
-    return time.perf_counter() - start, usage.ru_maxrss * 1024
+    return run_command(argv, folder, quiet=True)
 
 
 def make_banks(build, size, folder):
@@ -88,13 +82,7 @@ def measure(build, sizes, runs, folders):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build_dir")
-    parser.add_argument("--sizes", default="1000,100000,1000000")
-    parser.add_argument("--runs", type=int, default=5)
-    args = parser.parse_args()
-    build = os.path.abspath(args.build_dir)
-    sizes = [int(s) for s in args.sizes.split(",")]
+    build, sizes, runs = bench_arguments(__doc__)
 
     with tempfile.TemporaryDirectory(prefix="examora-convert-bench-") as top:
         folders = {}
@@ -104,7 +92,7 @@ def main():
             make_banks(build, size, folders[size])
         inputs = {(size, name): os.path.getsize(os.path.join(folders[size], source))
                   for size in sizes for name, _, source, _ in DIRECTIONS}
-        samples, rss = measure(build, sizes, args.runs, folders)
+        samples, rss = measure(build, sizes, runs, folders)
 
     def median(*key):
         return statistics.median(samples[key])
@@ -113,7 +101,7 @@ def main():
         pairs = zip(samples[size, name, a], samples[size, name, b])
         return statistics.median(x / y for x, y in pairs)
 
-    print(f"examora-quiz-convert -o FILE, start to end; median of {args.runs} runs; times in ms;")
+    print(f"examora-quiz-convert -o FILE, start to end; median of {runs} runs; times in ms;")
     print("ratios are medians of run-by-run ratios against wc -l on the input (cold: each run")
     print("follows the getline game; warm: the converter and wc -l back to back); RSS is peak")
     print("RSS in MB, RSS/input its ratio to the input's size; floor: xml_parse_floor on the")
@@ -140,9 +128,8 @@ def main():
                 f"{peak / mb:.2f}"))
     for name, _, _, _ in DIRECTIONS:
         for small, large in zip(sizes, sizes[1:]):
-            print(f"growth {name}, {small} -> {large} questions (x{large / small:g}): "
-                  f"time x{median(large, name, 'cold') / median(small, name, 'cold'):.2f} cold, "
-                  f"x{median(large, name, 'warm') / median(small, name, 'warm'):.2f} warm")
+            print_growth(f"{name}, ", small, large, lambda n: median(n, name, "cold"),
+                         lambda n: median(n, name, "warm"))
 
 
 if __name__ == "__main__":

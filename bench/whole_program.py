@@ -47,24 +47,39 @@ def run_game(program, folder):
     return prompt_at, usage.ru_maxrss * 1024
 
 
-def run_command(argv, folder):
+def run_command(argv, folder, quiet=False):
+    """Runs argv in folder, its output thrown away (standard error too when quiet);
+    returns (seconds, max RSS in bytes)."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=folder, stdout=subprocess.DEVNULL)
+    child = subprocess.Popen(argv, cwd=folder, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL if quiet else None)
     _, _, usage = os.wait4(child.pid, 0)
     return time.perf_counter() - start, usage.ru_maxrss * 1024
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def bench_arguments(doc):
+    """The command line every benchmark script takes: (build folder, sizes, runs)."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("build_dir")
     parser.add_argument("--sizes", default="1000,100000,1000000")
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
-    build = os.path.abspath(args.build_dir)
+    return (os.path.abspath(args.build_dir), [int(s) for s in args.sizes.split(",")],
+            args.runs)
+
+
+def print_growth(what, small, large, cold, warm):
+    """How the times grew from `small` to `large` questions; cold and warm give a
+    size's time."""
+    print(f"growth {what}{small} -> {large} questions (x{large / small:g}): "
+          f"time x{cold(large) / cold(small):.2f} cold, x{warm(large) / warm(small):.2f} warm")
+
+
+def main():
+    build, sizes, runs = bench_arguments(__doc__)
     ours = os.path.join(build, "examora-quiz")
     reference = os.path.join(build, "examora-quiz-reference")
     checker = [os.path.join(build, "examora-quiz-check"), "quiz.txt"]
-    sizes = [int(s) for s in args.sizes.split(",")]
 
     rows = []
     with tempfile.TemporaryDirectory(prefix="examora-bench-") as top:
@@ -80,7 +95,7 @@ def main():
         samples = {(size, name): [] for size in sizes for name in names}
         rss = {(size, name): [] for size in sizes for name in ("ours", "reference", "check")}
         # Every round runs everything once, so drift on a noisy machine hits all alike.
-        for _ in range(args.runs):
+        for _ in range(runs):
             for size in sizes:
                 for name, program in (("reference", reference), ("ours", ours)):
                     seconds, peak = run_game(program, folders[size])
@@ -96,12 +111,12 @@ def main():
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
         for size in sizes:
             run_game(ours, folders[size])
-            for _ in range(args.runs):
+            for _ in range(runs):
                 samples[size, "warm"].append(run_game(ours, folders[size])[0])
                 samples[size, "warm wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
             run_command(checker, folders[size])
-            for _ in range(args.runs):
+            for _ in range(runs):
                 samples[size, "check warm"].append(run_command(checker, folders[size])[0])
                 samples[size, "check warm wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
@@ -134,7 +149,7 @@ def main():
             # Each program against wc -l in its own loop: the checker against the game's load.
             rows[-1]["check_game"] = rows[-1]["check_warm_ratio"] / rows[-1]["warm_ratio"]
 
-    print(f"median of {args.runs} runs; times in ms to the count prompt; memory is peak RSS in MB;")
+    print(f"median of {runs} runs; times in ms to the count prompt; memory is peak RSS in MB;")
     print("ratios are medians of run-by-run ratios. cold: each game run follows the getline game;")
     print("warm: the game and wc -l back to back. (small banks: RSS is the process's own floor)")
     header = ("questions", "file MB", "wc -l", "cold", "cold/wc", "warm wc", "warm", "warm/wc",
@@ -146,11 +161,9 @@ def main():
               f"{r['cold']:>7.1f} {r['warm_wc'] * 1e3:>7.1f} {r['warm'] * 1e3:>8.1f} "
               f"{r['warm_ratio']:>7.1f} {r['ref'] * 1e3:>8.1f} {r['ratio']:>12.2f} "
               f"{r['rss']:>7.1f} {r['ref_rss']:>11.1f} {r['rss'] / r['mb']:>8.2f}")
-    for small, large in zip(rows, rows[1:]):
-        factor = large["size"] / small["size"]
-        print(f"growth {small['size']} -> {large['size']} questions (x{factor:g}): "
-              f"time x{large['ours'] / small['ours']:.2f} cold, "
-              f"x{large['warm'] / small['warm']:.2f} warm")
+    by_size = {r["size"]: r for r in rows}
+    for small, large in zip(sizes, sizes[1:]):
+        print_growth("", small, large, lambda n: by_size[n]["ours"], lambda n: by_size[n]["warm"])
 
     print()
     print("examora-quiz-check FILE, start to end (cold: after the getline game; warm: the checker")
@@ -164,11 +177,9 @@ def main():
               f"{r['check_warm_wc'] * 1e3:>7.1f} {r['check_warm'] * 1e3:>8.1f} "
               f"{r['check_warm_ratio']:>7.1f} {r['check_game']:>10.2f} "
               f"{r['check_rss']:>7.1f} {r['check_rss'] / r['mb']:>8.2f}")
-    for small, large in zip(rows, rows[1:]):
-        factor = large["size"] / small["size"]
-        print(f"growth {small['size']} -> {large['size']} questions (x{factor:g}): "
-              f"time x{large['check'] / small['check']:.2f} cold, "
-              f"x{large['check_warm'] / small['check_warm']:.2f} warm")
+    for small, large in zip(sizes, sizes[1:]):
+        print_growth("", small, large, lambda n: by_size[n]["check"],
+                     lambda n: by_size[n]["check_warm"])
 
 
 if __name__ == "__main__":
