@@ -12,6 +12,7 @@
 
 #include "checker/check.h"
 #include "question_bank/question_bank.h"
+#include "testing/case_name.h"
 #include "testing/quiz_records.h"
 #include "testing/test_support.h"
 
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         CheckCase{"EmptyFile", "",
                   "quiz.txt: error: no question loads from this file\n" + summary(0, 1, 0), 1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Mistakes in a record's shape: the error is on the line to edit and says what to do,
 // and what follows from it is not reported as mistakes of its own.
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "mend that one and check again") +
                       summary(1, 2, 0),
                   1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CheckerTable,
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "starting at line 1 is dropped") +
                       "quiz.txt: error: no question loads from this file\n" + summary(0, 2, 0),
                   1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 const std::string kNotUtf8 =
     "shown as Windows-1252 in the Windows console; a UTF-8 terminal will show these bytes as "
@@ -350,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "starting at line 20 is dropped") +
                       summary(1, 3, 1),
                   1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 std::string inOtherFormat(const std::string& format) {
   return "quiz.txt: note: this file is written in " + format +
@@ -393,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 1 is dropped") +
                       "quiz.txt: error: no question loads from this file\n" + summary(0, 2, 0),
                   1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;

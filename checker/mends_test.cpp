@@ -11,6 +11,7 @@
 #include "checker/check.h"
 #include "checker/fix.h"
 #include "checker/mends.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An answer line after a fifth option: which is the record's own?
         MendCase{"AnotherAnswerLineAfterIt", "Q\nA\nB\nC\nD\nAnswer: B\nCorrect: C\n\n" + kLast,
                  "Q\nA\nB\nC\nD\nAnswer: B\nCorrect: C\n\n" + kLast, 3}),
-    [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     BlankLines, Mending,
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kGood + "---\n" + record("Two", "Correct: B"), 0, 1},
                     MendCase{"NotAWholeRecord", kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast,
                              kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast, 2, 1}),
-    [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     OptionLetters, Mending,
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A record dropped for another reason: its lines may not be options at all.
         MendCase{"DroppedRecord", record("Q", "Correct: E", {"A) x", "B) y", "C) z", "D) w"}),
                  record("Q", "Correct: E", {"A) x", "B) y", "C) z", "D) w"}), 2}),
-    [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Each mend named at its line in the mended text, the lines after a blank line put
 // in counted with it.

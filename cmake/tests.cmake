@@ -50,6 +50,8 @@ include(GoogleTest)
 # test (the libraries, the programs) keeps the build's own flags.
 add_library(examora_test_code INTERFACE)
 target_compile_options(examora_test_code INTERFACE -O0)
+# The tables of cases name their rows alike (testing/case_name.h).
+target_link_libraries(examora_test_code INTERFACE case_name)
 
 # A cross-built program runs under Wine; the wine fixture starts Wine once for all
 # the tests and stops it at the end.

@@ -1,6 +1,7 @@
 // setColor as every front end meets it (the game and the checker print through it):
 // what reaches a terminal on standard output, as the environment asks.
 #include "console/console.h"
+#include "testing/case_name.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -123,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"Pipe", false, nullptr, "xterm", ""},
                     ColourCase{"TerminalTakingOneByteAtATime", true, nullptr, "xterm",
                                kRedThenNormal, true}),
-    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

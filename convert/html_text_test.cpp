@@ -1,5 +1,6 @@
 // HTML to the text a browser shows, and back: tables of small texts.
 #include "convert/html_text.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<p><img src=\"mars.png\" alt=\"Mars > Venus\">Which planet?</p><IMG src=a><img/>",
                  "Which planet?", 3},
         HtmlCase{"OnlyAPicture", "<p><img src=\"@@PLUGINFILE@@/x.png\"></p>", "", 1}),
-    [](const testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     References, HtmlToText,
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"AVeryLongUnknownNameIsQuotedByItsStart", "&" + std::string(100, 'z') + ";",
                  "&" + std::string(100, 'z') + ";", 0, 1, "&" + std::string(39, 'z')},
         HtmlCase{"ReferencesInsideTagsAreNotText", "<a title=\"&foo;\">x</a>", "x"}),
-    [](const testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     WhiteSpace, HtmlToText,
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "10 km or 20"},
                     HtmlCase{"BlocksBesideBlanksMakeOneSpace", "<p> a </p>\n<p> b </p>", "a b"},
                     HtmlCase{"NothingButBlanksAndTags", " <p>&nbsp;</p> <br> ", ""}),
-    [](const testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PlainTextOnOneLine, JoinsLinesAndCountsThem) {
   const PlainText text = plainTextOfPlain("\n  Which planet\n\n   is\r\nred?  \n");

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "game/test_texts.h"
+#include "testing/case_name.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Euro", "\xe2\x82\xac", ""},
                     KeyCase{"LetterThenTypingAhead", "kls", "ls"},
                     KeyCase{"ArrowThenTypingAhead", "\x1b[Bls", "ls"}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TerminalJob, OutputToAFileDoesNotWaitForAKey) {
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
@@ -399,8 +400,6 @@ INSTANTIATE_TEST_SUITE_P(Environment, ColourChoice,
                                          ColourCase{"NoColorSet", "1", "xterm", false},
                                          ColourCase{"NoColorEmpty", "", "xterm", true},
                                          ColourCase{"DumbTerminal", nullptr, "dumb", false}),
-                         [](const testing::TestParamInfo<ColourCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/case_name.h"
 #include "testing/quiz_records.h"
 
 namespace {
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"MarkInTheMiddle", record("One") + kMark + "\n" + record("Two"), true, 0},
         EncodingCase{"BytesAfterCtrlZDoNotCount", record("One") + "\x1a\xE9\xFF", true, 0},
         EncodingCase{"SequenceCutByCtrlZ", record("One") + "\n\xC3\x1a\xA9", false, 8}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LoaderEncodingFiles, MissingFileHasNoTextThatIsNotUtf8) {
   testing::internal::CaptureStderr();

@@ -13,6 +13,7 @@
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_file.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/case_name.h"
 #include "testing/loader_promises.h"
 #include "testing/quiz_records.h"
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SeparatorTakesAnyText", kOne + "# notes\n" + kTwo, {q("One", {0}), q("Two", {1})}, ""},
         LoaderCase{
             "MissingSeparatorsPutRecordsOutOfStep", kOne + kTwo, {q("One", {0})}, kAnswerRead}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     AnswerLine, LoaderTable,
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "A"),
                    {},
                    kInvalid + kNoValid}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Blank lines where a record would begin are passed over, however many there are.
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kOne + "\nTwo\nTwo A\n\n\n",
                                {q("One", {0})},
                                kOpts}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A dropped record costs only itself: the blank line after it is skipped like any
 // blank line where a record would begin.
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kOne + "\n" + kOne.substr(0, kOne.size() - 11) + "correct: A",
                    {q("One", {0})},
                    kFormat}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, LoaderTable,
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"CtrlZEndsTheText", kOne + "\n\x1a" + kTwo, {q("One", {0})}, ""},
         LoaderCase{
             "CtrlZInsideARecord", kOne + "\nTwo\nTwo A\x1a\nmore\n", {q("One", {0})}, kOpts}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LoaderFiles, WindowsFileLoadsLikeItsUnixTwin) {
   const Loaded loaded = loadFromPath(EXAMORA_FIXTURES "/windows_crlf.txt");

@@ -14,6 +14,7 @@
 
 #include "question_bank/question_bank.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/case_name.h"
 #include "testing/quiz_records.h"
 
 namespace {
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    quizRecord(kLong, "Correct: C") + "\n" + kRecord + "\x1a" + kRecord},
         WindowCase{"CrLfAcrossTheWindowEdge",
                    std::string(256 * 1024 - 1, 'y') + "\r\n" + kRecord + "\n" + kRecord}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The last bytes of the data, when they stay where they are, are read there: after
 // whole lines (as the reading loop feeds them) the last line is not copied, and

@@ -1,4 +1,5 @@
 #include "question_bank/text_encoding.h"
+#include "testing/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         Utf8Case{"LettersAfterLongAsciiRuns", kLongAscii + "\xc3\xa9" + kLongAscii + "\n\xc3\xa9",
                  0}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, Utf8Table,
@@ -91,6 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                              "\xe6\x97"
                              "a\n",
                              1}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
