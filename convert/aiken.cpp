@@ -385,7 +385,7 @@ void writeRecord(AikenWriter& writer, const QuizRecord& record) {
     expected.answers.assign(1, record.answers.front());
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
     readAikenInto(writer.text, readBackInto(writer.back, expected), &writer.reading);
-    if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
+    if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt, &record)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }
   }

@@ -1,6 +1,7 @@
 #include "convert/convert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -211,24 +212,25 @@ ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
   return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
 }
 
-std::string diagnosticLine(const std::string& inputName, const ConvertDiagnostic& d) {
-  std::string line;
-  line.reserve(inputName.size() + d.message.size() + 32);
-  (line += inputName) += ':';
-  if (d.line > 0) (line += std::to_string(d.line)) += ':';
-  line += d.error ? " error: " : " warning: ";
-  // The control bytes caret notation shows otherwise are rare in a message.
-  const bool plain = std::none_of(d.message.begin(), d.message.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-  });
+void addDiagnosticLine(std::string& report, const std::string& inputName,
+                       const ConvertDiagnostic& d) {
+  // Thousands of messages may go out: each is written straight onto the report.
+  char number[24];
+  const auto digits =
+      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, d.line).ptr - number);
+  // The control bytes caret notation shows otherwise are rare in a message; looking
+  // at every byte without stopping at the first lets the compiler take many at once.
+  bool plain = true;
+  for (const char c : d.message) plain &= !isShownInCaretNotation(c);
+  (report += inputName) += ':';
+  if (d.line > 0) report.append(number, digits) += ':';
+  report += d.error ? " error: " : " warning: ";
   if (plain) {
-    line += d.message;
+    report += d.message;
   } else {
-    line += caretNotation(d.message);
+    forEachCaretPiece(d.message, [&report](std::string_view piece) { report += piece; });
   }
-  line += '\n';
-  return line;
+  report += '\n';
 }
 
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
@@ -246,7 +248,7 @@ std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
 
 std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {
   std::string report;
-  for (const ConvertDiagnostic& d : result.diagnostics) report += diagnosticLine(inputName, d);
+  for (const ConvertDiagnostic& d : result.diagnostics) addDiagnosticLine(report, inputName, d);
   const auto said = static_cast<std::int64_t>(result.diagnostics.size());
   return report + reportEnd(inputName, {result.written, result.errors, said});
 }

@@ -58,10 +58,11 @@ ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
 // convertFromQuizTxt, all at once.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);
 
-// The line for standard error that tells `diagnostic`: "NAME:LINE: error: ..." or
-// "... warning: ...", with control bytes in caret notation. `inputName` is shown
-// as it is.
-std::string diagnosticLine(const std::string& inputName, const ConvertDiagnostic& diagnostic);
+// Adds to `report` the line for standard error that tells `diagnostic`:
+// "NAME:LINE: error: ..." or "... warning: ...", with control bytes in caret
+// notation. `inputName` is shown as it is.
+void addDiagnosticLine(std::string& report, const std::string& inputName,
+                       const ConvertDiagnostic& diagnostic);
 
 // The lines that end the report: a count when there was anything to say, and that
 // nothing is written when nothing converted.

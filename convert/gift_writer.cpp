@@ -118,7 +118,7 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   giftQuestion(expected, writer.text);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
   readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
-  if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
+  if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt, &record)) {
     sendDiagnostic(
         writer.out, record.line, true,
         "the question cannot be written as GIFT without changing it" + skippedAt(record.line));

@@ -307,7 +307,7 @@ void onText(void* context, std::string_view text) {
 
 void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
   Converting& c = *static_cast<Converting*>(context);
-  c.report += diagnosticLine(c.shown, diagnostic);
+  addDiagnosticLine(c.report, c.shown, diagnostic);
   if (c.report.size() >= (1u << 16)) {
     say(c.report);
     c.report.clear();

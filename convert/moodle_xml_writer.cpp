@@ -154,10 +154,12 @@ void asHtmlShowsIt(const QuizRecord& record, QuizRecord& shown, std::string& atE
 }
 
 // True when the question at the end of `writer.xml`, from `from` on, reads back as
-// `expected` with not a word said, and goes on to quiz.txt as itself. The questions
+// `expected` with not a word said, and goes on to quiz.txt as itself (`record`: what
+// it was written from). The questions
 // are read back as one document, each the next piece of it; after one that does
 // not read back, a new document begins.
-bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected) {
+bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected,
+                 const QuizRecord& record) {
   MoodleXmlReading& reading = *writer.reading;
   if (!writer.readingOn) {
     startMoodleXmlPieces(reading);
@@ -169,7 +171,7 @@ bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& ex
                      readMoodleXmlPiece(reading, std::string_view(writer.xml).substr(from),
                                         readBackInto(writer.back, expected)) &&
                      cameBack(writer.back);
-  return writer.readingOn && comesThroughQuizTxt(expected, *writer.quizTxt);
+  return writer.readingOn && comesThroughQuizTxt(expected, *writer.quizTxt, &record);
 }
 
 void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
@@ -210,7 +212,7 @@ void writeRecord(MoodleXmlWriter& writer, const QuizRecord& record) {
   const std::size_t question = writer.xml.size();
   appendQuestion(writer.xml, expected);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-  if (!readsBackAs(writer, question, expected)) {
+  if (!readsBackAs(writer, question, expected, record)) {
     sendDiagnostic(writer.out, record.line, true,
                    "the question cannot be written as Moodle XML without changing it" +
                        skippedAt(record.line));

@@ -45,9 +45,10 @@ struct Remark {
 // A field of megabytes is shown by its start.
 constexpr std::size_t kFieldShown = 64;
 
-bool repeatsALetter(const Question& q) {
+template <typename Answers>
+bool repeatsALetter(const Answers& answers) {
   unsigned seen = 0;
-  for (const int index : q.correctAnswers) {
+  for (const int index : answers) {
     if ((seen & (1u << index)) != 0) return true;
     seen |= 1u << index;
   }
@@ -155,7 +156,7 @@ void onProblem(void* context, const Problem&, std::string_view) {
 
 void onQuestion(void* context, const Question& question, std::int64_t) {
   QuizTxtCheck& check = checkOf(context);
-  if (repeatsALetter(question)) check.clean = false;
+  if (repeatsALetter(question.correctAnswers)) check.clean = false;
   if (++check.questions == 1) check.matches = isQuestion(question, *check.record);
 }
 
@@ -260,6 +261,7 @@ void onReadQuestion(void* context, const Question& q, std::int64_t line) {
   for (std::size_t k = 0; k < 4; ++k) record.options[k].assign(q.options[k]);
   record.answers.assign(q.correctAnswers.begin(), q.correctAnswers.end());
   record.line = line;
+  record.readFromQuizTxt = true;
   sendRecord(r.sink, record);
 }
 
@@ -334,12 +336,24 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   return out;
 }
 
-bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check) {
+bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check, const QuizRecord* source) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
   if (endsInCr(record.text) ||
       std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
     return false;
+  }
+  // The game's parser read `source` from lines that were its texts, in the roles
+  // they have in the record written: no text holds a line end or a 0x1A byte, at
+  // which the parser stops. Parsed again they would give the same record, so only
+  // what the parser takes without a word is left to rule out, as loadsBackCleanly
+  // does: a blank text, a byte order mark that only the start of a file loses, and
+  // a letter given twice.
+  if (source != nullptr && source->readFromQuizTxt && record == *source) {
+    return !isBlank(record.text) &&
+           std::none_of(record.options.begin(), record.options.end(),
+                        [](const std::string& t) { return isBlank(t); }) &&
+           !record.text.starts_with(kByteOrderMark) && !repeatsALetter(record.answers);
   }
   if (!whyNotALine(record.text).empty() ||
       std::any_of(record.options.begin(), record.options.end(),

@@ -49,5 +49,9 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 
 // True when `record`, written as quiz.txt, loads in the game as exactly itself
 // with not a single message: the end every other format's writer must reach.
-// `check` reads each record after those it read before.
-bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check);
+// `check` reads each record after those it read before. `source`, when given, is
+// the record `record` was written from: when that is what the game's parser read
+// from a quiz.txt, and `record` says the same, the parser's own reading stands for
+// a second one.
+bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check,
+                         const QuizRecord* source = nullptr);

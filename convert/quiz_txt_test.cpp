@@ -7,6 +7,7 @@
 
 #include "convert/convert_test_support.h"
 #include "question_bank/quiz_parser.h"
+#include "testing/case_name.h"
 
 namespace {
 
@@ -101,6 +102,45 @@ TEST(WriteQuizTxt, DropsACarriageReturnAtTheEndOfAText) {
             "3 warning: the carriage return at the end of the question text is dropped, as "
             "quiz.txt reads it as part of the line end\n");
 }
+
+// A record read from a quiz.txt, checked on its way to another format: taking the
+// game's own reading of it for a second one gives the answer reading it again would.
+struct ReadRecordCase {
+  const char* name;
+  std::string quiz;  // one record, read the way the converter reads its input
+  bool comesThrough;
+};
+
+class ReadRecordCheck : public testing::TestWithParam<ReadRecordCase> {};
+
+TEST_P(ReadRecordCheck, AgreesWithReadingItAgain) {
+  const Conversion read = readQuizTxt(GetParam().quiz);
+  ASSERT_EQ(read.records.size(), 1u);
+  const QuizRecord& record = read.records.front();
+  QuizRecord same = record;
+  same.readFromQuizTxt = false;
+  const auto again = newQuizTxtCheck();
+  const auto taken = newQuizTxtCheck();
+  EXPECT_EQ(comesThroughQuizTxt(same, *again), GetParam().comesThrough);
+  EXPECT_EQ(comesThroughQuizTxt(record, *taken, &record), GetParam().comesThrough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ReadRecordCheck,
+    testing::Values(
+        ReadRecordCase{"Plain", "Q\na\nb\nc\nd\nCorrect: B\n", true},
+        ReadRecordCase{"BlanksAroundTexts", " Q \n\ta\nb \nc\nd\nCorrect: a\n", true},
+        ReadRecordCase{"LowerCaseLetters", "Q\na\nb\nc\nd\nCorrect: c, a\n", true},
+        ReadRecordCase{"LetterGivenTwice", "Q\na\nb\nc\nd\nCorrect: A, A\n", false},
+        ReadRecordCase{"InvalidFieldAfterAGoodOne", "Q\na\nb\nc\nd\nCorrect: D, X\n", true},
+        ReadRecordCase{"BlankOption", "Q\na\n \t\nc\nd\nCorrect: A\n", false},
+        ReadRecordCase{"CarriageReturnsAtALineEnd", "Q\r\r\na\nb\nc\nd\r\nCorrect: A\r\n", false},
+        ReadRecordCase{"CarriageReturnInside", "Q\rmid\na\nb\nc\nd\nCorrect: A\n", true},
+        ReadRecordCase{"ByteOrderMarkAfterTheFirst",
+                       "\xEF\xBB\xBF\xEF\xBB\xBFQ\na\nb\nc\nd\nCorrect: A\n", false},
+        ReadRecordCase{"ZeroAndNotUtf8", std::string("Q") + '\0' + "\xFF\na\nb\nc\nd\nCorrect: A\n",
+                       true}),
+    CaseName());
 
 std::vector<QuizRecord> loaded(const std::string& quiz) {
   const ParseResult parsed = parseQuizText(quiz);
