@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -154,6 +155,26 @@ ConvertResult held(Convert&& convert) {
   return result;
 }
 
+// Whether caret notation would show any byte of `text` otherwise. Such bytes are
+// rare in a message, so eight are looked at at once, and one at a time only in an
+// eight that may hold one: a byte below 0x20 (a tab among them) or 0x7F.
+bool holdsControlBytes(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    if (((below | ((del - kOnes) & ~del & kHighs)) != 0) &&
+        std::any_of(text.begin() + i, text.begin() + i + 8, isShownInCaretNotation)) {
+      return true;
+    }
+  }
+  return std::any_of(text.begin() + i, text.end(), isShownInCaretNotation);
+}
+
 }  // namespace
 
 const char* formatName(QuizFormat format) {
@@ -218,10 +239,7 @@ void addDiagnosticLine(std::string& report, const std::string& inputName,
   char number[24];
   const auto digits =
       static_cast<std::size_t>(std::to_chars(number, number + sizeof number, d.line).ptr - number);
-  // The control bytes caret notation shows otherwise are rare in a message; looking
-  // at every byte without stopping at the first lets the compiler take many at once.
-  bool plain = true;
-  for (const char c : d.message) plain &= !isShownInCaretNotation(c);
+  const bool plain = !holdsControlBytes(d.message);
   (report += inputName) += ':';
   if (d.line > 0) report.append(number, digits) += ':';
   report += d.error ? " error: " : " warning: ";

@@ -14,10 +14,8 @@
 // of the record read last.
 struct QuizTxtCheck {
   std::string text{};  // the record's text
-  const QuizRecord* record = nullptr;
   std::int64_t questions = 0;
   bool clean = true;
-  bool matches = false;
   QuizParser parser{};
   bool reading = false;  // the parser is made, and stands where a record may begin
 };
@@ -131,71 +129,54 @@ void recordText(const QuizRecord& r, std::string& text) {
   text += '\n';
 }
 
-bool isQuestion(const Question& q, const QuizRecord& r) {
-  if (std::string_view(q.text) != r.text || q.options.size() != 4 ||
-      q.correctAnswers.size() != r.answers.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (std::string_view(q.options[i]) != r.options[i]) return false;
-  }
-  return std::equal(r.answers.begin(), r.answers.end(), q.correctAnswers.begin());
-}
-
 QuizTxtCheck& checkOf(void* context) {
   return *static_cast<QuizTxtCheck*>(context);
 }
 
-// A message of the checker's counts against a record: a problem, a blank option, a
-// letter given twice, a separator with text. The notes on where lines stand or how
-// the file is encoded (an answer-like text, bytes that are not UTF-8) do not make a
-// record load differently.
+// A problem counts against a record. The notes on where lines stand or how the file
+// is encoded (an answer-like text, bytes that are not UTF-8) do not make a record
+// load differently; the other messages of the checker's (a blank option, a letter
+// given twice, a separator with text) are ruled out before the record is read.
 void onProblem(void* context, const Problem&, std::string_view) {
   checkOf(context).clean = false;
 }
 
-void onQuestion(void* context, const Question& question, std::int64_t) {
-  QuizTxtCheck& check = checkOf(context);
-  if (repeatsALetter(question.correctAnswers)) check.clean = false;
-  if (++check.questions == 1) check.matches = isQuestion(question, *check.record);
+void onKept(void* context, std::int64_t, std::uint64_t) {
+  ++checkOf(context).questions;
 }
 
-void onLine(void* context, const QuizLine& line) {
-  if ((line.role == LineRole::Option && isBlank(line.text)) ||
-      (line.role == LineRole::Separator && !isBlank(line.text))) {
-    checkOf(context).clean = false;
-  }
-}
-
-// True when `check.text`, as the game reads it, is `record` with not a single
-// message. The records checked are read one after another, a blank line between
-// them, as one quiz.txt: after a kept record and the line that parts it from the
-// next, the game's parser stands where it stands at the start of a file, but for
-// a byte order mark, which only the start of a file loses. So each record reads as
-// it would alone, in a file of its own, where a text that begins with that mark
-// would lose it: such a text does not load back.
+// True when `check.text`, the six lines recordText made of `record`, reads in the
+// game as `record` with not a single message. Its texts are known to be lines that
+// are not blank, with no CR at their end (whyNotALine and the callers see to it):
+// the parser takes each as it stands, so the record it keeps is `record` as long as
+// it keeps one and no problem, with the same right answers, read where they stand.
+// The records checked are read one after another, a blank line between them, as
+// one quiz.txt: after a kept record and the line that parts it from the next, the
+// game's parser stands where it stands at the start of a file, but for a byte order
+// mark, which only the start of a file loses. So each record reads as it would
+// alone, in a file of its own, where a text that begins with that mark would lose
+// it: such a text does not load back.
 bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
   if (record.text.starts_with(kByteOrderMark)) return false;
   if (!check.reading) {
+    // No question is made: counting those kept is enough, with what is said above.
     ParseSink sink;
     sink.context = &check;
     sink.problem = onProblem;
-    sink.question = onQuestion;
-    sink.line = onLine;
+    sink.kept = onKept;
     sink.keepQuestions = false;
     check.parser = newQuizParser(std::pmr::get_default_resource(), sink);
     check.reading = true;
   }
-  check.record = &record;
   check.questions = 0;
   check.clean = true;
-  check.matches = false;
   // The record and the blank line after it, at once.
   check.text += '\n';
   feedQuizBytes(check.parser, check.text);
   check.text.pop_back();
-  const bool loads = check.questions == 1 && check.clean && check.matches &&
-                     check.parser.expect == QuizParser::Expect::Text;
+  const bool loads = check.questions == 1 && check.clean &&
+                     check.parser.expect == QuizParser::Expect::Text &&
+                     check.parser.answers == record.answers && !repeatsALetter(record.answers);
   // After a record that did not load, reading starts afresh.
   if (!loads) check.reading = false;
   return loads;
@@ -212,16 +193,31 @@ std::string whyNotALine(std::string_view text) {
   return {};
 }
 
-// Makes `record` what quiz.txt writes of itself, and its text `check.text`. Returns
-// why it cannot be written, or empty; `droppedCr` gets a bit for each part (1: the
-// question text) whose carriage returns at the end are dropped.
-std::string quizTxtOf(QuizRecord& record, QuizTxtCheck& check, unsigned& droppedCr) {
+// `original` as quiz.txt writes it, without the carriage returns at the end of its
+// texts: the game drops a CR before a line end, so one at the end of a text cannot
+// survive the trip. `droppedCr` gets a bit for each part (1: the question text)
+// that loses some; only then is the record copied, into `scratch`.
+const QuizRecord& withoutEndingCr(const QuizRecord& original, QuizRecord& scratch,
+                                  unsigned& droppedCr) {
   for (int part = 0; part < 5; ++part) {
-    std::string& t = part == 0 ? record.text : record.options[part - 1];
-    // The game drops a CR before a line end, so one at the end of a text cannot
-    // survive the trip.
-    if (t.ends_with('\r')) droppedCr |= 1u << part;
+    if ((part == 0 ? original.text : original.options[part - 1]).ends_with('\r')) {
+      droppedCr |= 1u << part;
+    }
+  }
+  if (droppedCr == 0) return original;
+  scratch = original;
+  for (int part = 0; part < 5; ++part) {
+    std::string& t = part == 0 ? scratch.text : scratch.options[part - 1];
     while (t.ends_with('\r')) t.pop_back();
+  }
+  return scratch;
+}
+
+// Why `record` cannot be written as quiz.txt, or empty when it can; its text goes
+// to `check.text`.
+std::string quizTxtOf(const QuizRecord& record, QuizTxtCheck& check) {
+  for (int part = 0; part < 5; ++part) {
+    const std::string& t = part == 0 ? record.text : record.options[part - 1];
     if (const std::string why = whyNotALine(t); !why.empty()) return partName(part) + " " + why;
   }
   recordText(record, check.text);
@@ -300,16 +296,13 @@ Conversion readQuizTxt(std::string_view bytes) {
 }
 
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
-  QuizRecord& record = writer.record;
-  record = original;
-  // The question text as it is written, without the carriage returns at its end:
-  // its slot among the texts seen is fetched while the record is checked.
-  std::string_view text = record.text;
-  while (text.ends_with('\r')) text.remove_suffix(1);
-  const std::uint64_t hash = seenHash(text);
-  lookAhead(writer.seen, hash);
   unsigned droppedCr = 0;
-  if (const std::string whyNot = quizTxtOf(record, *writer.check, droppedCr); !whyNot.empty()) {
+  const QuizRecord& record = withoutEndingCr(original, writer.record, droppedCr);
+  // The question text's slot among the texts seen is fetched while the record is
+  // checked.
+  const std::uint64_t hash = seenHash(record.text);
+  lookAhead(writer.seen, hash);
+  if (const std::string whyNot = quizTxtOf(record, *writer.check); !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
   }
