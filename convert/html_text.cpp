@@ -153,7 +153,15 @@ constexpr ByteSet kMayBeWhiteSpace = byteSet(" \t\n\r\f\xC2");
 
 // Where the first byte of `set` stands in `text` from `pos` on, else its end.
 std::size_t skipOver(std::string_view text, std::size_t pos, const ByteSet& set) {
-  while (pos < text.size() && !set[static_cast<unsigned char>(text[pos])]) ++pos;
+  // Such bytes are rare: eight are looked up before a branch asks whether one was.
+  const auto at = [&text, &set](std::size_t i) { return set[static_cast<unsigned char>(text[i])]; };
+  for (; pos + 8 <= text.size(); pos += 8) {
+    if (at(pos) | at(pos + 1) | at(pos + 2) | at(pos + 3) | at(pos + 4) | at(pos + 5) |
+        at(pos + 6) | at(pos + 7)) {
+      break;
+    }
+  }
+  while (pos < text.size() && !at(pos)) ++pos;
   return pos;
 }
 
@@ -334,15 +342,18 @@ std::string collapseWhiteSpace(std::string_view text, std::int64_t* lineFeeds) {
 // Where the text that starts at `pos` (no white space) ends: at white space other
 // than a lone space between two other characters, which collapses to itself.
 std::size_t endOfCollapsedRun(std::string_view text, std::size_t pos) {
-  for (;;) {
-    pos = skipOver(text, pos, kMayBeWhiteSpace);
-    if (pos == text.size()) return pos;
-    const std::size_t width = whiteSpaceAt(text, pos);
-    const bool loneSpace =
-        text[pos] == ' ' && pos + 1 < text.size() && whiteSpaceAt(text, pos + 1) == 0;
-    if (width > 0 && !loneSpace) return pos;
-    ++pos;
+  // One pass over the bytes: a run goes on through each single space between words,
+  // which is most of the white space of a text.
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (!kMayBeWhiteSpace[static_cast<unsigned char>(c)]) continue;
+    if (c == ' ' && pos + 1 < text.size() && whiteSpaceAt(text, pos + 1) == 0) {
+      ++pos;  // a lone space, and the byte after it, which is no white space
+      continue;
+    }
+    if (whiteSpaceAt(text, pos) > 0) return pos;
   }
+  return text.size();
 }
 
 void appendCollapsed(std::string& out, std::string_view text, std::int64_t* lineFeeds) {

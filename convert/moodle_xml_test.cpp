@@ -561,6 +561,43 @@ INSTANTIATE_TEST_SUITE_P(
         1}),
     caseName);
 
+// Texts are looked at several bytes at a time for what XML cannot carry: each kind
+// is found at every place in and across those blocks, and tab and non-ASCII UTF-8
+// go through wherever they stand.
+TEST(QuizToMoodleXmlCharacters, AreJudgedWhereverTheyStand) {
+  struct Kind {
+    std::string bytes;
+    std::string said;  // "" when the question is written
+  };
+  const Kind kinds[] = {
+      {"\x01", "the question text holds the character U+0001, which XML cannot carry"},
+      {"\x1f", "the question text holds the character U+001F, which XML cannot carry"},
+      {"\xEF\xBF\xBE", "the question text holds the character U+FFFE, which XML cannot carry"},
+      {"\xE9",
+       "the question text is not UTF-8 text, which Moodle XML must be (save the quiz "
+       "file as UTF-8 first)"},
+      {"\xC3\xA9", ""},
+      {"\t", ""},
+      {"\x7f", ""}};
+  const std::string plain(19, 'q');
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    for (const Kind& kind : kinds) {
+      const std::string text = plain.substr(0, at) + kind.bytes + plain.substr(at);
+      const ConvertResult xml =
+          convertFromQuizTxt(QuizFormat::MoodleXml, text + "\na\nb\nc\nd\nCorrect: A\n");
+      const std::string report = diagnosticReport("in", xml);
+      if (kind.said.empty()) {
+        EXPECT_EQ(xml.written, 1) << "at " << at << ": " << report;
+      } else {
+        EXPECT_EQ(report, "in:1: error: " + kind.said +
+                              "; the question starting at line 1 is skipped\n" + tally(0, 1, 0) +
+                              "in: error: no question to convert; nothing is written\n")
+            << "at " << at;
+      }
+    }
+  }
+}
+
 // quiz.txt to Moodle XML and back gives `expected`, and the XML reads without a word.
 void expectRoundTrip(const std::string& quiz, const std::string& expected) {
   const ConvertResult xml = convertFromQuizTxt(QuizFormat::MoodleXml, quiz);

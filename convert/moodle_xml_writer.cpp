@@ -2,6 +2,7 @@
 // HTML that shows them as they are, checked by reading it back before it goes out.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "convert/html_text.h"
@@ -58,6 +59,21 @@ std::string codePointName(std::int32_t c) {
   return "U+" + digits;
 }
 
+// Where the first byte from `pos` on stands that is not printable ASCII, else near
+// the end (the last few bytes are left to the caller). Most of a text is printable
+// ASCII, which XML carries as it is: it is passed over eight bytes at a time.
+std::size_t skipPrintableAscii(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    // A byte of 0x80 or more, or one below 0x20, sets its high bit here.
+    if (((word | ((word - kOnes * 0x20) & ~word)) & kHighs) != 0) break;
+  }
+  return pos;
+}
+
 // Why part `part` of a record (0: the question text), `text`, cannot be said in
 // Moodle XML at all, or empty when it can.
 std::string whyNotXml(std::string_view text, int part) {
@@ -66,7 +82,8 @@ std::string whyNotXml(std::string_view text, int part) {
                                  ? std::string(" is blank")
                                  : std::string(" is nothing but white space, which HTML hides"));
   }
-  for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+  for (std::size_t pos = skipPrintableAscii(text, 0), length = 0; pos < text.size();
+       pos = skipPrintableAscii(text, pos + length)) {
     const std::int32_t c = characterAt(text, pos, length);
     if (c < 0) {
       return partName(part) +
