@@ -146,10 +146,13 @@ void onKept(void* context, std::int64_t, std::uint64_t) {
 }
 
 // True when `check.text`, the six lines recordText made of `record`, reads in the
-// game as `record` with not a single message. Its texts are known to be lines that
-// are not blank, with no CR at their end (whyNotALine and the callers see to it):
-// the parser takes each as it stands, so the record it keeps is `record` as long as
-// it keeps one and no problem, with the same right answers, read where they stand.
+// game as `record` with not a single message. A text the game would not read back
+// as one whole line of its own shows in how the parser reads them: a line break in
+// one makes more lines than six, a 0x1A byte stops the parser, a blank question
+// text is passed over; a blank option is read as it is, and is looked for here.
+// With none of these, and no CR at a text's end (the callers see to it), the parser
+// takes each text as it stands, so the record it keeps is `record` as long as it
+// keeps one and no problem, with the same right answers, read where they stand.
 // The records checked are read one after another, a blank line between them, as
 // one quiz.txt: after a kept record and the line that parts it from the next, the
 // game's parser stands where it stands at the start of a file, but for a byte order
@@ -157,7 +160,11 @@ void onKept(void* context, std::int64_t, std::uint64_t) {
 // alone, in a file of its own, where a text that begins with that mark would lose
 // it: such a text does not load back.
 bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
-  if (record.text.starts_with(kByteOrderMark)) return false;
+  if (record.text.starts_with(kByteOrderMark) ||
+      std::any_of(record.options.begin(), record.options.end(),
+                  [](const std::string& option) { return isBlank(option); })) {
+    return false;
+  }
   if (!check.reading) {
     // No question is made: counting those kept is enough, with what is said above.
     ParseSink sink;
@@ -170,11 +177,13 @@ bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
   }
   check.questions = 0;
   check.clean = true;
+  const std::int64_t linesBefore = check.parser.line;
   // The record and the blank line after it, at once.
   check.text += '\n';
   feedQuizBytes(check.parser, check.text);
   check.text.pop_back();
-  const bool loads = check.questions == 1 && check.clean &&
+  const bool loads = check.questions == 1 && check.clean && !check.parser.stopped &&
+                     check.parser.line - linesBefore == 7 &&
                      check.parser.expect == QuizParser::Expect::Text &&
                      check.parser.answers == record.answers && !repeatsALetter(record.answers);
   // After a record that did not load, reading starts afresh.
@@ -216,15 +225,14 @@ const QuizRecord& withoutEndingCr(const QuizRecord& original, QuizRecord& scratc
 // Why `record` cannot be written as quiz.txt, or empty when it can; its text goes
 // to `check.text`.
 std::string quizTxtOf(const QuizRecord& record, QuizTxtCheck& check) {
+  recordText(record, check.text);
+  if (loadsBackCleanly(check, record)) return {};
+  // Only a record that does not load is looked at text by text, for the reason.
   for (int part = 0; part < 5; ++part) {
     const std::string& t = part == 0 ? record.text : record.options[part - 1];
     if (const std::string why = whyNotALine(t); !why.empty()) return partName(part) + " " + why;
   }
-  recordText(record, check.text);
-  if (!loadsBackCleanly(check, record)) {
-    return "the record would not load back in the game as it is";
-  }
-  return {};
+  return "the record would not load back in the game as it is";
 }
 
 // Reading quiz.txt through the game's parser: a problem waits for the others of its
@@ -347,11 +355,6 @@ bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check, const Qu
            std::none_of(record.options.begin(), record.options.end(),
                         [](const std::string& t) { return isBlank(t); }) &&
            !record.text.starts_with(kByteOrderMark) && !repeatsALetter(record.answers);
-  }
-  if (!whyNotALine(record.text).empty() ||
-      std::any_of(record.options.begin(), record.options.end(),
-                  [](const std::string& t) { return !whyNotALine(t).empty(); })) {
-    return false;
   }
   recordText(record, check.text);
   return loadsBackCleanly(check, record);
