@@ -240,7 +240,8 @@ std::string quizTxtOf(const QuizRecord& record, QuizTxtCheck& check) {
 struct QuizTxtReading {
   const RecordSink& sink;
   std::vector<Remark> remarks{};  // of the line read last
-  QuizRecord record{};
+  QuizRecord record{};            // its texts taken line by line as the parser meets them
+  const QuizParser* parser = nullptr;
 };
 
 void describeRemarks(QuizTxtReading& r) {
@@ -258,25 +259,29 @@ void onReadProblem(void* context, const Problem& problem, std::string_view field
                                                      std::string(field.substr(0, kFieldShown))});
 }
 
-void onReadQuestion(void* context, const Question& q, std::int64_t line) {
+// A record kept: its texts came line by line, its right answers are the parser's.
+void onReadRecord(void* context, std::int64_t line, std::uint64_t) {
   QuizTxtReading& r = *static_cast<QuizTxtReading*>(context);
   QuizRecord& record = r.record;
-  record.text.assign(q.text);
-  for (std::size_t k = 0; k < 4; ++k) record.options[k].assign(q.options[k]);
-  record.answers.assign(q.correctAnswers.begin(), q.correctAnswers.end());
+  record.answers.assign(r.parser->answers.begin(), r.parser->answers.end());
   record.line = line;
   record.readFromQuizTxt = true;
   sendRecord(r.sink, record);
 }
 
+// Each line comes before the parser acts on it, as a view into the text: a record's
+// texts are taken from here once, and the parser makes no question of its own.
 void onReadLine(void* context, const QuizLine& line) {
   QuizTxtReading& r = *static_cast<QuizTxtReading*>(context);
-  if (line.role == LineRole::Separator && !isBlank(line.text)) {
+  if (line.role == LineRole::Option) {
+    r.record.options[line.option].assign(line.text);
+  } else if (line.role == LineRole::Separator && !isBlank(line.text)) {
     addRemark(r, {std::nullopt, line.number, line.recordLine});
   } else if (line.role == LineRole::Question) {
     // A record begins: all that is left to say is about it and what follows.
     describeRemarks(r);
     sendSettled(r.sink, line.number);
+    r.record.text.assign(line.text);
   }
 }
 
@@ -287,11 +292,12 @@ void readQuizTxtInto(std::string_view bytes, const RecordSink& sink) {
   ParseSink events;
   events.context = &reading;
   events.problem = onReadProblem;
-  events.question = onReadQuestion;
+  events.kept = onReadRecord;
   events.line = onReadLine;
   events.keepQuestions = false;
   // The game's parser takes off a byte order mark at the start as the game does.
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), events);
+  reading.parser = &parser;
   feedQuizBytes(parser, bytes);
   finishQuiz(parser);
   describeRemarks(reading);
