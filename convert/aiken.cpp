@@ -1,7 +1,10 @@
 #include "convert/aiken.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "convert/quiz_txt.h"
@@ -45,12 +48,16 @@ std::size_t skipGaps(std::string_view text, std::size_t pos) {
 Classified classify(std::string_view line) {
   const std::size_t first = skipGaps(line, 0);
   if (first == line.size()) return {Kind::Blank, 0, {}};
-  const std::string_view s = line.substr(first);
+  // remove_prefix, not substr: every line comes here, and substr's range check is a call.
+  std::string_view s = line;
+  s.remove_prefix(first);
   if (s.size() >= 2 && (s[1] == '.' || s[1] == ')')) {
     const bool gap = s.size() == 2 || isGap(s[2]);
     if (isUpper(s[0])) {
       if (!gap) return {Kind::BadChoice, s[0], {}};
-      return {Kind::Choice, s[0], s.substr(skipGaps(s, 2))};
+      std::string_view rest = s;
+      rest.remove_prefix(skipGaps(s, 2));
+      return {Kind::Choice, s[0], rest};
     }
     if (s[0] >= 'a' && s[0] <= 'z' && gap) return {Kind::LowerChoice, s[0], {}};
   }
@@ -176,7 +183,8 @@ struct Reader {
   // A line of the question being read.
   void takeInQuestion(const SourceLine& line, const Classified& c) {
     const bool noChoicesYet = state == State::AfterText;
-    if (c.kind != Kind::Blank && c.kind != Kind::Text && c.kind != Kind::Answer) {
+    if (!withoutChoices.empty() && c.kind != Kind::Blank && c.kind != Kind::Text &&
+        c.kind != Kind::Answer) {
       flushWithoutChoices();
     }
     switch (c.kind) {
@@ -272,55 +280,123 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
-// Why part `part` of a record (0: the question text), `kept` as Aiken keeps
-// `original`, cannot be said at all, or empty when it can.
-std::string whyBlank(const std::string& original, const std::string& kept, int part) {
-  if (!isBlank(kept)) return {};
+// Whether `text`, as Aiken keeps it, says nothing at all.
+bool saysNothing(const std::string& text) {
+  // Most texts are settled by their first byte.
+  return (text.empty() || isGap(text.front())) && isBlank(text);
+}
+
+// Why part `part` of a record (0: the question text), which says nothing as Aiken
+// keeps it, cannot be written; `original` is the part before Aiken trimmed it.
+std::string whyBlank(const std::string& original, int part) {
   if (original.find('\r') == std::string::npos) return partName(part) + " is blank";
   return partName(part) +
          " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
          "end of a line";
 }
 
-// Why `answers` are not Aiken's one right letter, or empty when they name one.
-std::string moreThanOneRight(const std::vector<int>& answers) {
-  if (std::all_of(answers.begin(), answers.end(), [&](int a) { return a == answers.front(); })) {
-    return {};
-  }
-  return "right answers " + letterList(sortedDistinct(answers)) +
-         ": Aiken has one right answer per question";
+// skippedAt(line), added to the end of `message` with no string of its own.
+void appendSkippedAt(std::string& message, std::int64_t line) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  message += "; the question starting at line ";
+  message.append(digits, static_cast<std::size_t>(end - digits));
+  message += " is skipped";
 }
 
-// Writes into `text` the one Aiken question `record` becomes, or says why it
-// cannot be one; `original` is the record before Aiken trimmed its texts, for the
-// reason.
-std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
-  if (std::string why = whyBlank(original.text, record.text, 0); !why.empty()) {
-    return why;
+// Whether `answers` name one right letter, maybe more than once.
+bool oneRightLetter(const std::vector<int>& answers) {
+  return std::all_of(answers.begin(), answers.end(), [&](int a) { return a == answers.front(); });
+}
+
+// Adds the letters of `answers` to `to` as letterList(sortedDistinct(answers))
+// would write them.
+void appendLetters(std::string& to, const std::vector<int>& answers) {
+  std::uint32_t seen = 0;  // bit i: letter i is right
+  for (const int a : answers) {
+    if (a < 0 || a >= 32) {
+      to += letterList(sortedDistinct(answers));
+      return;
+    }
+    seen |= 1u << a;
   }
+  for (bool first = true; seen != 0; seen &= seen - 1, first = false) {
+    if (!first) to += ", ";
+    to += letterOf(std::countr_zero(seen));
+  }
+}
+
+// The error for a record whose `answers` name several letters, starting at `line`.
+std::string severalRight(const std::vector<int>& answers, std::int64_t line) {
+  // Made in one string, big enough at once: a bank can have a record in six like this.
+  std::string why;
+  why.reserve(160);
+  why += "right answers ";
+  appendLetters(why, answers);
+  why += ": Aiken has one right answer per question";
+  appendSkippedAt(why, line);
+  return why;
+}
+
+// Writes into `text` the one Aiken question `record` becomes, after a line end for
+// the blank line before it, or says why it cannot be one; `original` is the record
+// before Aiken trimmed its texts, for the reason.
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
+  if (saysNothing(record.text)) return whyBlank(original.text, 0);
   if (isAikenSyntax(record.text)) {
     return "the question text would read as a choice or ANSWER line in Aiken";
   }
-  text.assign(record.text) += '\n';
-  for (int i = 0; i < 4; ++i) {
-    const std::string& option = record.options[static_cast<std::size_t>(i)];
-    std::string why = whyBlank(original.options[static_cast<std::size_t>(i)], option, i + 1);
-    if (!why.empty()) return why;
-    ((text += letterOf(i)) += ". ") += option;
-    text += '\n';
+  std::size_t size = record.text.size() + 12;  // its line ends and "ANSWER: X"
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string& option = record.options[i];
+    if (saysNothing(option)) return whyBlank(original.options[i], static_cast<int>(i) + 1);
+    size += option.size() + 4;  // "A. " and its line end
   }
-  ((text += "ANSWER: ") +=
-   letterOf(*std::min_element(record.answers.begin(), record.answers.end()))) += '\n';
+  // Sized once and filled in place: a record's dozen small appends cost more than
+  // its bytes.
+  text.resize(size);
+  char* out = text.data();
+  const auto put = [&out](const std::string& piece) {
+    out = std::copy(piece.begin(), piece.end(), out);
+    *out++ = '\n';
+  };
+  *out++ = '\n';
+  put(record.text);
+  for (int i = 0; i < 4; ++i) {
+    *out++ = letterOf(i);
+    *out++ = '.';
+    *out++ = ' ';
+    put(record.options[static_cast<std::size_t>(i)]);
+  }
+  for (const char c : std::string_view("ANSWER: ")) *out++ = c;
+  *out++ = letterOf(record.answers.front());
+  *out = '\n';
   return {};
+}
+
+// The question `writer` made last, without the line end before it.
+std::string_view questionOf(const AikenWriter& writer) {
+  return std::string_view(writer.text).substr(1);
+}
+
+// Whether Aiken keeps `record` just as it is: no option begins with blanks, no
+// text ends in a carriage return, and the right letter is named once.
+bool keptAsItIs(const QuizRecord& record) {
+  if (record.answers.size() != 1 || record.text.ends_with('\r')) return false;
+  return std::none_of(record.options.begin(), record.options.end(), [](const std::string& o) {
+    return (!o.empty() && isGap(o.front())) || o.ends_with('\r');
+  });
 }
 
 // Aiken's choice text starts after the gap, so blanks in front of it cannot come
 // back, nor a carriage return that ends a line, which is read as part of the line
-// end: `expected` is `record` without them; `trimmed` has a bit for each option
-// that loses blanks (1 for A), and `carriageReturn` names the texts that lose one.
+// end: `expected` is `record` without them, naming its right letter once;
+// `trimmed` has a bit for each option that loses blanks (1 for A), and
+// `carriageReturn` names the texts that lose one.
 void keptInAiken(const QuizRecord& record, QuizRecord& expected, unsigned& trimmed,
                  std::string& carriageReturn) {
   expected = record;
+  expected.answers.assign(1, record.answers.front());
   for (int i = 0; i < 4; ++i) {
     std::string& option = expected.options[static_cast<std::size_t>(i)];
     const std::size_t first = option.find_first_not_of(" \t");
@@ -361,8 +437,11 @@ void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned
 }  // namespace
 
 void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse) {
-  AikenReading own;
-  AikenReading& reading = reuse != nullptr ? *reuse : own;
+  if (reuse == nullptr) {
+    AikenReading own;
+    return readAikenInto(bytes, sink, &own);
+  }
+  AikenReading& reading = *reuse;
   reading.choices.clear();
   reading.withoutChoices.clear();
   Reader reader{sink, reading.question, reading.choices, reading.withoutChoices};
@@ -372,28 +451,29 @@ void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading*
 
 void writeRecord(AikenWriter& writer, const QuizRecord& record) {
   // Several right letters are the first thing Aiken cannot say, however it trims.
-  if (std::string why = moreThanOneRight(record.answers); !why.empty()) {
-    sendDiagnostic(writer.out, record.line, true, why + skippedAt(record.line));
-    return;
+  if (!oneRightLetter(record.answers)) {
+    return sendDiagnostic(writer.out, record.line, true, severalRight(record.answers, record.line));
   }
   unsigned trimmed = 0;
   std::string carriageReturn;
-  QuizRecord& expected = writer.expected;
-  keptInAiken(record, expected, trimmed, carriageReturn);
-  std::string whyNot = aikenQuestion(expected, record, writer.text);
+  // Most records go through as they are, and are their own expected record.
+  const QuizRecord* expected = &record;
+  if (!keptAsItIs(record)) {
+    keptInAiken(record, writer.expected, trimmed, carriageReturn);
+    expected = &writer.expected;
+  }
+  std::string whyNot = aikenQuestion(*expected, record, writer.text);
   if (whyNot.empty()) {
-    expected.answers.assign(1, record.answers.front());
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    readAikenInto(writer.text, readBackInto(writer.back, expected), &writer.reading);
-    if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt)) {
+    readAikenInto(questionOf(writer), readBackInto(writer.back, *expected), &writer.reading);
+    if (!cameBack(writer.back) || !comesThroughQuizTxt(*expected, *writer.quizTxt)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }
   }
   if (!whyNot.empty()) {
-    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
-    return;
+    appendSkippedAt(whyNot, record.line);
+    return sendDiagnostic(writer.out, record.line, true, std::move(whyNot));
   }
   warnOfChanges(writer, record, trimmed, carriageReturn);
-  if (writer.written++ > 0) sendText(writer.out, "\n");
-  sendText(writer.out, writer.text);
+  sendText(writer.out, writer.written++ > 0 ? std::string_view(writer.text) : questionOf(writer));
 }
