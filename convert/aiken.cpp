@@ -37,15 +37,15 @@ bool isGap(char c) {
   return c == ' ' || c == '\t';
 }
 
-// What a line is, looked at past its leading blanks: Aiken files from other tools
-// sometimes indent their choices.
 // Where the blanks at the start of `text` from `pos` on end.
 std::size_t skipGaps(std::string_view text, std::size_t pos) {
   while (pos < text.size() && isGap(text[pos])) ++pos;
   return pos;
 }
 
-Classified classify(std::string_view line) {
+// What a line is, looked at past its leading blanks: Aiken files from other tools
+// sometimes indent their choices.
+inline Classified classify(std::string_view line) {
   const std::size_t first = skipGaps(line, 0);
   if (first == line.size()) return {Kind::Blank, 0, {}};
   // remove_prefix, not substr: every line comes here, and substr's range check is a call.
@@ -76,6 +76,15 @@ bool looksLikeChoice(std::string_view line) {
   return s.size() == 1 || std::string_view(" \t.):-").find(s[1]) != std::string_view::npos;
 }
 
+// skippedAt(line), added to the end of `message` with no string of its own.
+void appendSkippedAt(std::string& message, std::int64_t line) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  message += std::string_view("; the question starting at line ");
+  message.append(digits, static_cast<std::size_t>(end - digits));
+  message += std::string_view(" is skipped");
+}
+
 struct Reader {
   enum class State { Idle, AfterText, Choices, SkipRest };
 
@@ -95,12 +104,17 @@ struct Reader {
   std::int64_t firstWithoutChoices = 0;
   bool choiceLike = false;  // a text line after the first looks like a choice
 
-  void error(std::int64_t line, std::string message) {
+  // Every line passes through take(), and a question's good lines through start(),
+  // choice() and finish(): they are kept small enough to become one loop with the
+  // reading of the lines by leaving out of line what only a faulty question needs.
+
+  [[gnu::noinline]] void error(std::int64_t line, std::string message) {
     sendDiagnostic(sink, line, true, std::move(message));
   }
 
-  void skip(std::int64_t line, const std::string& why) {
-    error(line, why + skippedAt(question.line));
+  [[gnu::noinline]] void skip(std::int64_t line, std::string why) {
+    appendSkippedAt(why, question.line);
+    error(line, std::move(why));
   }
 
   void start(const SourceLine& line) {
@@ -118,20 +132,9 @@ struct Reader {
 
   void finish(const SourceLine& line, std::string_view rest) {
     state = State::Idle;
-    if (choices.size() != 4) {
-      skip(line.number, std::to_string(choices.size()) +
-                            (choices.size() == 1 ? " choice" : " choices") +
-                            ": only questions with four choices A to D can be converted");
-      return;
-    }
     const std::string_view letter = trimBlanks(rest);
-    if (letter.empty()) return skip(line.number, "the ANSWER line names no letter");
-    if (letter.size() != 1 || !isUpper(letter[0])) {
-      return skip(line.number, "the ANSWER line must name one capital letter, as in \"ANSWER: B\"");
-    }
-    if (letter[0] > 'D') {
-      return skip(line.number, "the ANSWER line names " + std::string(letter) +
-                                   ", which is not one of the choices");
+    if (choices.size() != 4 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'D') {
+      return refuseAnswer(line, letter);
     }
     for (std::size_t i = 0; i < 4; ++i) question.options[i].assign(choices[i]);
     question.answers.assign(1, letter[0] - 'A');
@@ -143,17 +146,34 @@ struct Reader {
     sendRecord(sink, question);
   }
 
+  // Why a question whose ANSWER line names `letter` is skipped.
+  [[gnu::noinline]] void refuseAnswer(const SourceLine& line, std::string_view letter) {
+    if (choices.size() != 4) {
+      return skip(line.number, std::to_string(choices.size()) +
+                                   (choices.size() == 1 ? " choice" : " choices") +
+                                   ": only questions with four choices A to D can be converted");
+    }
+    if (letter.empty()) return skip(line.number, "the ANSWER line names no letter");
+    if (letter.size() != 1 || !isUpper(letter[0])) {
+      return skip(line.number, "the ANSWER line must name one capital letter, as in \"ANSWER: B\"");
+    }
+    skip(line.number,
+         "the ANSWER line names " + std::string(letter) + ", which is not one of the choices");
+  }
+
   void choice(const SourceLine& line, const Classified& c) {
     const char expected = static_cast<char>('A' + choices.size());
-    if (c.letter != expected) {
-      state = State::SkipRest;
-      return skip(line.number, std::string("choice ") + c.letter + " is out of order; " +
-                                   (expected > 'Z' ? std::string("there are too many choices")
-                                                   : std::string("expected ") + expected));
-    }
+    if (c.letter != expected) return outOfOrder(line, c.letter, expected);
     choices.push_back(c.rest);
     lastLine = line.number;
     state = State::Choices;
+  }
+
+  [[gnu::noinline]] void outOfOrder(const SourceLine& line, char letter, char expected) {
+    state = State::SkipRest;
+    skip(line.number, std::string("choice ") + letter + " is out of order; " +
+                          (expected > 'Z' ? std::string("there are too many choices")
+                                          : std::string("expected ") + expected));
   }
 
   // A line of a question being skipped, up to its ANSWER line: true when it is
@@ -167,54 +187,62 @@ struct Reader {
   // ANSWER line.
   void takeBetween(const SourceLine& line, const Classified& c) {
     if (c.kind == Kind::Blank) return;
-    if (c.kind == Kind::Choice) {
-      error(line.number, std::string("choice ") + c.letter +
-                             " has no question line before it; it is skipped with the "
-                             "lines up to the next ANSWER line");
-      state = State::SkipRest;
-      return;
-    }
+    if (c.kind == Kind::Choice || c.kind == Kind::Answer) return stray(line, c);
+    start(line);
+  }
+
+  [[gnu::noinline]] void stray(const SourceLine& line, const Classified& c) {
     if (c.kind == Kind::Answer) {
       return error(line.number, "an ANSWER line with no question before it is skipped");
     }
-    start(line);
+    error(line.number, std::string("choice ") + c.letter +
+                           " has no question line before it; it is skipped with the "
+                           "lines up to the next ANSWER line");
+    state = State::SkipRest;
   }
 
   // A line of the question being read.
   void takeInQuestion(const SourceLine& line, const Classified& c) {
-    const bool noChoicesYet = state == State::AfterText;
-    if (!withoutChoices.empty() && c.kind != Kind::Blank && c.kind != Kind::Text &&
-        c.kind != Kind::Answer) {
-      flushWithoutChoices();
-    }
     switch (c.kind) {
       case Kind::Blank:
-        blankAfterText = noChoicesYet;
+        blankAfterText = state == State::AfterText;
         return;
       case Kind::Choice:
+        // A choice shows that the lines held back were questions of their own.
+        if (!withoutChoices.empty()) flushWithoutChoices();
         return choice(line, c);
       case Kind::BadChoice:
-        state = State::SkipRest;
-        return skip(line.number, std::string("choice ") + c.letter + " needs a space after \"" +
-                                     std::string(trimBlanks(line.text).substr(0, 2)) + "\"");
       case Kind::LowerChoice:
-        state = State::SkipRest;
-        return skip(line.number, "choice letters must be capitals (A. to D.)");
       case Kind::AnswerWord:
-        state = State::Idle;
-        return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
+        return refuse(line, c);
       case Kind::Answer:
-        if (noChoicesYet) return answerWithoutChoices(line);
+        if (state == State::AfterText) return answerWithoutChoices(line);
         return finish(line, c.rest);
       case Kind::Text:
         return takeText(line);
     }
   }
 
+  // A choice or answer line of the question being read, written as Aiken does not
+  // write one: the question is skipped.
+  [[gnu::noinline]] void refuse(const SourceLine& line, const Classified& c) {
+    flushWithoutChoices();
+    if (c.kind == Kind::AnswerWord) {
+      state = State::Idle;
+      return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
+    }
+    state = State::SkipRest;
+    if (c.kind == Kind::LowerChoice) {
+      return skip(line.number, "choice letters must be capitals (A. to D.)");
+    }
+    skip(line.number, std::string("choice ") + c.letter + " needs a space after \"" +
+                          std::string(trimBlanks(line.text).substr(0, 2)) + "\"");
+  }
+
   // A text line inside a question: more of a question line that a tool wrapped
   // (Moodle wants one line, quiz.txt too), else the next question, which shows
   // that this one stopped short.
-  void takeText(const SourceLine& line) {
+  [[gnu::noinline]] void takeText(const SourceLine& line) {
     const bool noChoicesYet = state == State::AfterText;
     if (noChoicesYet && !blankAfterText) {
       std::string_view more = trimBlanks(line.text);
@@ -228,8 +256,9 @@ struct Reader {
     }
     if (noChoicesYet) {
       if (withoutChoices.empty()) firstWithoutChoices = question.line;
-      withoutChoices.push_back(
-          {lastLine, true, "no choices after the question line" + skippedAt(question.line)});
+      std::string why = "no choices after the question line";
+      appendSkippedAt(why, question.line);
+      withoutChoices.push_back({lastLine, true, std::move(why)});
       start(line);
       choiceLike = choiceLike || looksLikeChoice(line.text);
       return;
@@ -240,13 +269,20 @@ struct Reader {
 
   void take(const SourceLine& line) {
     const Classified c = classify(line.text);
-    if (state == State::SkipRest && passOver(c)) return;
-    if (state == State::SkipRest || state == State::Idle) return takeBetween(line, c);
-    takeInQuestion(line, c);
+    switch (state) {
+      case State::Idle:
+        return takeBetween(line, c);
+      case State::SkipRest:
+        if (!passOver(c)) takeBetween(line, c);
+        return;
+      case State::AfterText:
+      case State::Choices:
+        return takeInQuestion(line, c);
+    }
   }
 
   // Reports the question lines held back, each as a question without choices.
-  void flushWithoutChoices() {
+  [[gnu::noinline]] void flushWithoutChoices() {
     for (ConvertDiagnostic& d : withoutChoices) sendDiagnostic(sink, d.line, d.error, d.message);
     withoutChoices.clear();
   }
@@ -254,7 +290,7 @@ struct Reader {
   // An ANSWER line that no choice came before. When a line since the question
   // began looks like a choice, those lines were its choices, written another way:
   // one error for them all says how a choice is written.
-  void answerWithoutChoices(const SourceLine& line) {
+  [[gnu::noinline]] void answerWithoutChoices(const SourceLine& line) {
     state = State::Idle;
     if (!choiceLike) {
       flushWithoutChoices();
@@ -262,14 +298,15 @@ struct Reader {
     }
     const std::int64_t first = withoutChoices.empty() ? question.line : firstWithoutChoices;
     withoutChoices.clear();
-    error(line.number,
-          "no line before the ANSWER line is a choice: a choice line is its capital letter, "
-          "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"" +
-              skippedAt(first));
+    std::string why =
+        "no line before the ANSWER line is a choice: a choice line is its capital letter, "
+        "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"";
+    appendSkippedAt(why, first);
+    error(line.number, std::move(why));
   }
 
   void end() {
-    flushWithoutChoices();
+    if (!withoutChoices.empty()) flushWithoutChoices();
     if (state == State::AfterText) skip(lastLine, "the text ends before the question's choices");
     if (state == State::Choices) skip(lastLine, "the text ends before the question's ANSWER line");
   }
@@ -293,15 +330,6 @@ std::string whyBlank(const std::string& original, int part) {
   return partName(part) +
          " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
          "end of a line";
-}
-
-// skippedAt(line), added to the end of `message` with no string of its own.
-void appendSkippedAt(std::string& message, std::int64_t line) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-  message += "; the question starting at line ";
-  message.append(digits, static_cast<std::size_t>(end - digits));
-  message += " is skipped";
 }
 
 // Whether `answers` name one right letter, maybe more than once.
@@ -331,9 +359,9 @@ std::string severalRight(const std::vector<int>& answers, std::int64_t line) {
   // Made in one string, big enough at once: a bank can have a record in six like this.
   std::string why;
   why.reserve(160);
-  why += "right answers ";
+  why += std::string_view("right answers ");
   appendLetters(why, answers);
-  why += ": Aiken has one right answer per question";
+  why += std::string_view(": Aiken has one right answer per question");
   appendSkippedAt(why, line);
   return why;
 }
