@@ -78,11 +78,13 @@ bool looksLikeChoice(std::string_view line) {
 
 // skippedAt(line), added to the end of `message` with no string of its own.
 void appendSkippedAt(std::string& message, std::int64_t line) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-  message += std::string_view("; the question starting at line ");
-  message.append(digits, static_cast<std::size_t>(end - digits));
-  message += std::string_view(" is skipped");
+  constexpr std::string_view kBefore = "; the question starting at line ";
+  constexpr std::string_view kAfter = " is skipped";
+  char text[kBefore.size() + 20 + kAfter.size()];  // 20: the digits of any line number
+  char* end = std::copy(kBefore.begin(), kBefore.end(), text);
+  end = std::to_chars(end, end + 20, line).ptr;
+  end = std::copy(kAfter.begin(), kAfter.end(), end);
+  message.append(text, static_cast<std::size_t>(end - text));
 }
 
 struct Reader {
@@ -117,7 +119,7 @@ struct Reader {
     error(line, std::move(why));
   }
 
-  void start(const SourceLine& line) {
+  [[gnu::noinline]] void start(const SourceLine& line) {
     // What was held back about the questions before waits to be said.
     sendSettled(sink, withoutChoices.empty() ? line.number : withoutChoices.front().line);
     question.text.assign(line.text);
@@ -130,7 +132,7 @@ struct Reader {
     state = State::AfterText;
   }
 
-  void finish(const SourceLine& line, std::string_view rest) {
+  [[gnu::noinline]] void finish(const SourceLine& line, std::string_view rest) {
     state = State::Idle;
     const std::string_view letter = trimBlanks(rest);
     if (choices.size() != 4 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'D') {
@@ -348,10 +350,16 @@ void appendLetters(std::string& to, const std::vector<int>& answers) {
     }
     seen |= 1u << a;
   }
-  for (bool first = true; seen != 0; seen &= seen - 1, first = false) {
-    if (!first) to += ", ";
-    to += letterOf(std::countr_zero(seen));
+  char letters[3 * 32];
+  std::size_t size = 0;
+  for (; seen != 0; seen &= seen - 1) {
+    if (size > 0) {
+      letters[size++] = ',';
+      letters[size++] = ' ';
+    }
+    letters[size++] = letterOf(std::countr_zero(seen));
   }
+  to.append(letters, size);
 }
 
 // The error for a record whose `answers` name several letters, starting at `line`.
@@ -443,6 +451,7 @@ void keptInAiken(const QuizRecord& record, QuizRecord& expected, unsigned& trimm
 // The warnings for what Aiken changes in `record` that is written.
 void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned trimmed,
                    const std::string& carriageReturn) {
+  if (record.answers.size() == 1 && trimmed == 0 && carriageReturn.empty()) return;
   if (record.answers.size() > 1) {
     sendDiagnostic(writer.out, record.line, false,
                    std::string("answer letter ") + letterOf(record.answers.front()) +
