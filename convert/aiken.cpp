@@ -44,7 +44,8 @@ std::size_t skipGaps(std::string_view text, std::size_t pos) {
 }
 
 // What a line is, looked at past its leading blanks: Aiken files from other tools
-// sometimes indent their choices.
+// sometimes indent their choices. Inline, as a hint the compiler takes: made part of
+// the loop over the lines, its answer stays in registers.
 inline Classified classify(std::string_view line) {
   const std::size_t first = skipGaps(line, 0);
   if (first == line.size()) return {Kind::Blank, 0, {}};

@@ -215,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "in:1: error: right answers A, C: Aiken has one right answer per question" +
                         kSkipped + tally(1, 1, 0),
                     1},
+        // The letters are named once each and in order, however the record gives them.
+        ConvertCase{"SeveralRightLettersRepeatedAndOutOfOrder",
+                    quizRecord("Q", "D, B, d") + "\n" + kParisQuiz, kParis,
+                    "in:1: error: right answers B, D: Aiken has one right answer per question" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
         ConvertCase{
             "LetterGivenTwice", quizRecord("Q", "B, b"),
             "Q\nA. Alpha\nB. Bravo\nC. Charlie\nD. Delta\nANSWER: B\n",
