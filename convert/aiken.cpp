@@ -179,6 +179,23 @@ struct Reader {
                                           : std::string("expected ") + expected));
   }
 
+  // Takes `line` if it is the choice the question being read expects next, written
+  // as most are ("B. text", unindented), as classify() and takeInQuestion() would,
+  // without the work a line of any kind needs. After Z comes "[", which is no
+  // choice letter.
+  bool tookNextChoice(const SourceLine& line) {
+    const std::string_view s = line.text;
+    if ((state != State::AfterText && state != State::Choices) || !withoutChoices.empty() ||
+        s.size() < 3 || !isUpper(s[0]) || s[0] != static_cast<char>('A' + choices.size()) ||
+        (s[1] != '.' && s[1] != ')') || !isGap(s[2])) {
+      return false;
+    }
+    std::string_view rest = s;
+    rest.remove_prefix(skipGaps(s, 3));
+    choice(line, {Kind::Choice, s[0], rest});
+    return true;
+  }
+
   // A line of a question being skipped, up to its ANSWER line: true when it is
   // one, false for a text line, which may start the next question.
   bool passOver(const Classified& c) {
@@ -271,6 +288,7 @@ struct Reader {
   }
 
   void take(const SourceLine& line) {
+    if (tookNextChoice(line)) return;
     const Classified c = classify(line.text);
     switch (state) {
       case State::Idle:
