@@ -363,7 +363,7 @@ bool oneRightLetter(const std::vector<int>& answers) {
 void appendLetters(std::string& to, const std::vector<int>& answers) {
   std::uint32_t seen = 0;  // bit i: letter i is right
   for (const int a : answers) {
-    if (a < 0 || a >= 32) {
+    if (a < 0 || a >= 32) {  // no letter of A to D: said as the shared helpers say it
       to += letterList(sortedDistinct(answers));
       return;
     }
