@@ -1,7 +1,10 @@
 #include "convert/aiken.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "convert/quiz_txt.h"
@@ -34,23 +37,28 @@ bool isGap(char c) {
   return c == ' ' || c == '\t';
 }
 
-// What a line is, looked at past its leading blanks: Aiken files from other tools
-// sometimes indent their choices.
 // Where the blanks at the start of `text` from `pos` on end.
 std::size_t skipGaps(std::string_view text, std::size_t pos) {
   while (pos < text.size() && isGap(text[pos])) ++pos;
   return pos;
 }
 
-Classified classify(std::string_view line) {
+// What a line is, looked at past its leading blanks: Aiken files from other tools
+// sometimes indent their choices. Inline, as a hint the compiler takes: made part of
+// the loop over the lines, its answer stays in registers.
+inline Classified classify(std::string_view line) {
   const std::size_t first = skipGaps(line, 0);
   if (first == line.size()) return {Kind::Blank, 0, {}};
-  const std::string_view s = line.substr(first);
+  // remove_prefix, not substr: every line comes here, and substr's range check is a call.
+  std::string_view s = line;
+  s.remove_prefix(first);
   if (s.size() >= 2 && (s[1] == '.' || s[1] == ')')) {
     const bool gap = s.size() == 2 || isGap(s[2]);
     if (isUpper(s[0])) {
       if (!gap) return {Kind::BadChoice, s[0], {}};
-      return {Kind::Choice, s[0], s.substr(skipGaps(s, 2))};
+      std::string_view rest = s;
+      rest.remove_prefix(skipGaps(s, 2));
+      return {Kind::Choice, s[0], rest};
     }
     if (s[0] >= 'a' && s[0] <= 'z' && gap) return {Kind::LowerChoice, s[0], {}};
   }
@@ -67,6 +75,17 @@ bool looksLikeChoice(std::string_view line) {
   const auto isLetter = [](char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); };
   if (s.empty() || !isLetter(s[0])) return false;
   return s.size() == 1 || std::string_view(" \t.):-").find(s[1]) != std::string_view::npos;
+}
+
+// skippedAt(line), added to the end of `message` with no string of its own.
+void appendSkippedAt(std::string& message, std::int64_t line) {
+  constexpr std::string_view kBefore = "; the question starting at line ";
+  constexpr std::string_view kAfter = " is skipped";
+  char text[kBefore.size() + 20 + kAfter.size()];  // 20: the digits of any line number
+  char* end = std::copy(kBefore.begin(), kBefore.end(), text);
+  end = std::to_chars(end, end + 20, line).ptr;
+  end = std::copy(kAfter.begin(), kAfter.end(), end);
+  message.append(text, static_cast<std::size_t>(end - text));
 }
 
 struct Reader {
@@ -88,15 +107,20 @@ struct Reader {
   std::int64_t firstWithoutChoices = 0;
   bool choiceLike = false;  // a text line after the first looks like a choice
 
-  void error(std::int64_t line, std::string message) {
+  // Every line passes through take(), and a question's good lines through start(),
+  // choice() and finish(): they are kept small enough to become one loop with the
+  // reading of the lines by leaving out of line what only a faulty question needs.
+
+  [[gnu::noinline]] void error(std::int64_t line, std::string message) {
     sendDiagnostic(sink, line, true, std::move(message));
   }
 
-  void skip(std::int64_t line, const std::string& why) {
-    error(line, why + skippedAt(question.line));
+  [[gnu::noinline]] void skip(std::int64_t line, std::string why) {
+    appendSkippedAt(why, question.line);
+    error(line, std::move(why));
   }
 
-  void start(const SourceLine& line) {
+  [[gnu::noinline]] void start(const SourceLine& line) {
     // What was held back about the questions before waits to be said.
     sendSettled(sink, withoutChoices.empty() ? line.number : withoutChoices.front().line);
     question.text.assign(line.text);
@@ -109,22 +133,11 @@ struct Reader {
     state = State::AfterText;
   }
 
-  void finish(const SourceLine& line, std::string_view rest) {
+  [[gnu::noinline]] void finish(const SourceLine& line, std::string_view rest) {
     state = State::Idle;
-    if (choices.size() != 4) {
-      skip(line.number, std::to_string(choices.size()) +
-                            (choices.size() == 1 ? " choice" : " choices") +
-                            ": only questions with four choices A to D can be converted");
-      return;
-    }
     const std::string_view letter = trimBlanks(rest);
-    if (letter.empty()) return skip(line.number, "the ANSWER line names no letter");
-    if (letter.size() != 1 || !isUpper(letter[0])) {
-      return skip(line.number, "the ANSWER line must name one capital letter, as in \"ANSWER: B\"");
-    }
-    if (letter[0] > 'D') {
-      return skip(line.number, "the ANSWER line names " + std::string(letter) +
-                                   ", which is not one of the choices");
+    if (choices.size() != 4 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'D') {
+      return refuseAnswer(line, letter);
     }
     for (std::size_t i = 0; i < 4; ++i) question.options[i].assign(choices[i]);
     question.answers.assign(1, letter[0] - 'A');
@@ -136,17 +149,51 @@ struct Reader {
     sendRecord(sink, question);
   }
 
+  // Why a question whose ANSWER line names `letter` is skipped.
+  [[gnu::noinline]] void refuseAnswer(const SourceLine& line, std::string_view letter) {
+    if (choices.size() != 4) {
+      return skip(line.number, std::to_string(choices.size()) +
+                                   (choices.size() == 1 ? " choice" : " choices") +
+                                   ": only questions with four choices A to D can be converted");
+    }
+    if (letter.empty()) return skip(line.number, "the ANSWER line names no letter");
+    if (letter.size() != 1 || !isUpper(letter[0])) {
+      return skip(line.number, "the ANSWER line must name one capital letter, as in \"ANSWER: B\"");
+    }
+    skip(line.number,
+         "the ANSWER line names " + std::string(letter) + ", which is not one of the choices");
+  }
+
   void choice(const SourceLine& line, const Classified& c) {
     const char expected = static_cast<char>('A' + choices.size());
-    if (c.letter != expected) {
-      state = State::SkipRest;
-      return skip(line.number, std::string("choice ") + c.letter + " is out of order; " +
-                                   (expected > 'Z' ? std::string("there are too many choices")
-                                                   : std::string("expected ") + expected));
-    }
+    if (c.letter != expected) return outOfOrder(line, c.letter, expected);
     choices.push_back(c.rest);
     lastLine = line.number;
     state = State::Choices;
+  }
+
+  [[gnu::noinline]] void outOfOrder(const SourceLine& line, char letter, char expected) {
+    state = State::SkipRest;
+    skip(line.number, std::string("choice ") + letter + " is out of order; " +
+                          (expected > 'Z' ? std::string("there are too many choices")
+                                          : std::string("expected ") + expected));
+  }
+
+  // Takes `line` if it is the choice the question being read expects next, written
+  // as most are ("B. text", unindented), as classify() and takeInQuestion() would,
+  // without the work a line of any kind needs. After Z comes "[", which is no
+  // choice letter.
+  bool tookNextChoice(const SourceLine& line) {
+    const std::string_view s = line.text;
+    if ((state != State::AfterText && state != State::Choices) || !withoutChoices.empty() ||
+        s.size() < 3 || !isUpper(s[0]) || s[0] != static_cast<char>('A' + choices.size()) ||
+        (s[1] != '.' && s[1] != ')') || !isGap(s[2])) {
+      return false;
+    }
+    std::string_view rest = s;
+    rest.remove_prefix(skipGaps(s, 3));
+    choice(line, {Kind::Choice, s[0], rest});
+    return true;
   }
 
   // A line of a question being skipped, up to its ANSWER line: true when it is
@@ -160,53 +207,62 @@ struct Reader {
   // ANSWER line.
   void takeBetween(const SourceLine& line, const Classified& c) {
     if (c.kind == Kind::Blank) return;
-    if (c.kind == Kind::Choice) {
-      error(line.number, std::string("choice ") + c.letter +
-                             " has no question line before it; it is skipped with the "
-                             "lines up to the next ANSWER line");
-      state = State::SkipRest;
-      return;
-    }
+    if (c.kind == Kind::Choice || c.kind == Kind::Answer) return stray(line, c);
+    start(line);
+  }
+
+  [[gnu::noinline]] void stray(const SourceLine& line, const Classified& c) {
     if (c.kind == Kind::Answer) {
       return error(line.number, "an ANSWER line with no question before it is skipped");
     }
-    start(line);
+    error(line.number, std::string("choice ") + c.letter +
+                           " has no question line before it; it is skipped with the "
+                           "lines up to the next ANSWER line");
+    state = State::SkipRest;
   }
 
   // A line of the question being read.
   void takeInQuestion(const SourceLine& line, const Classified& c) {
-    const bool noChoicesYet = state == State::AfterText;
-    if (c.kind != Kind::Blank && c.kind != Kind::Text && c.kind != Kind::Answer) {
-      flushWithoutChoices();
-    }
     switch (c.kind) {
       case Kind::Blank:
-        blankAfterText = noChoicesYet;
+        blankAfterText = state == State::AfterText;
         return;
       case Kind::Choice:
+        // A choice shows that the lines held back were questions of their own.
+        if (!withoutChoices.empty()) flushWithoutChoices();
         return choice(line, c);
       case Kind::BadChoice:
-        state = State::SkipRest;
-        return skip(line.number, std::string("choice ") + c.letter + " needs a space after \"" +
-                                     std::string(trimBlanks(line.text).substr(0, 2)) + "\"");
       case Kind::LowerChoice:
-        state = State::SkipRest;
-        return skip(line.number, "choice letters must be capitals (A. to D.)");
       case Kind::AnswerWord:
-        state = State::Idle;
-        return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
+        return refuse(line, c);
       case Kind::Answer:
-        if (noChoicesYet) return answerWithoutChoices(line);
+        if (state == State::AfterText) return answerWithoutChoices(line);
         return finish(line, c.rest);
       case Kind::Text:
         return takeText(line);
     }
   }
 
+  // A choice or answer line of the question being read, written as Aiken does not
+  // write one: the question is skipped.
+  [[gnu::noinline]] void refuse(const SourceLine& line, const Classified& c) {
+    flushWithoutChoices();
+    if (c.kind == Kind::AnswerWord) {
+      state = State::Idle;
+      return skip(line.number, "the answer line must begin with \"ANSWER:\" in capitals");
+    }
+    state = State::SkipRest;
+    if (c.kind == Kind::LowerChoice) {
+      return skip(line.number, "choice letters must be capitals (A. to D.)");
+    }
+    skip(line.number, std::string("choice ") + c.letter + " needs a space after \"" +
+                          std::string(trimBlanks(line.text).substr(0, 2)) + "\"");
+  }
+
   // A text line inside a question: more of a question line that a tool wrapped
   // (Moodle wants one line, quiz.txt too), else the next question, which shows
   // that this one stopped short.
-  void takeText(const SourceLine& line) {
+  [[gnu::noinline]] void takeText(const SourceLine& line) {
     const bool noChoicesYet = state == State::AfterText;
     if (noChoicesYet && !blankAfterText) {
       std::string_view more = trimBlanks(line.text);
@@ -220,8 +276,9 @@ struct Reader {
     }
     if (noChoicesYet) {
       if (withoutChoices.empty()) firstWithoutChoices = question.line;
-      withoutChoices.push_back(
-          {lastLine, true, "no choices after the question line" + skippedAt(question.line)});
+      std::string why = "no choices after the question line";
+      appendSkippedAt(why, question.line);
+      withoutChoices.push_back({lastLine, true, std::move(why)});
       start(line);
       choiceLike = choiceLike || looksLikeChoice(line.text);
       return;
@@ -231,14 +288,22 @@ struct Reader {
   }
 
   void take(const SourceLine& line) {
+    if (tookNextChoice(line)) return;
     const Classified c = classify(line.text);
-    if (state == State::SkipRest && passOver(c)) return;
-    if (state == State::SkipRest || state == State::Idle) return takeBetween(line, c);
-    takeInQuestion(line, c);
+    switch (state) {
+      case State::Idle:
+        return takeBetween(line, c);
+      case State::SkipRest:
+        if (!passOver(c)) takeBetween(line, c);
+        return;
+      case State::AfterText:
+      case State::Choices:
+        return takeInQuestion(line, c);
+    }
   }
 
   // Reports the question lines held back, each as a question without choices.
-  void flushWithoutChoices() {
+  [[gnu::noinline]] void flushWithoutChoices() {
     for (ConvertDiagnostic& d : withoutChoices) sendDiagnostic(sink, d.line, d.error, d.message);
     withoutChoices.clear();
   }
@@ -246,7 +311,7 @@ struct Reader {
   // An ANSWER line that no choice came before. When a line since the question
   // began looks like a choice, those lines were its choices, written another way:
   // one error for them all says how a choice is written.
-  void answerWithoutChoices(const SourceLine& line) {
+  [[gnu::noinline]] void answerWithoutChoices(const SourceLine& line) {
     state = State::Idle;
     if (!choiceLike) {
       flushWithoutChoices();
@@ -254,14 +319,15 @@ struct Reader {
     }
     const std::int64_t first = withoutChoices.empty() ? question.line : firstWithoutChoices;
     withoutChoices.clear();
-    error(line.number,
-          "no line before the ANSWER line is a choice: a choice line is its capital letter, "
-          "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"" +
-              skippedAt(first));
+    std::string why =
+        "no line before the ANSWER line is a choice: a choice line is its capital letter, "
+        "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"";
+    appendSkippedAt(why, first);
+    error(line.number, std::move(why));
   }
 
   void end() {
-    flushWithoutChoices();
+    if (!withoutChoices.empty()) flushWithoutChoices();
     if (state == State::AfterText) skip(lastLine, "the text ends before the question's choices");
     if (state == State::Choices) skip(lastLine, "the text ends before the question's ANSWER line");
   }
@@ -272,55 +338,120 @@ bool isAikenSyntax(std::string_view text) {
   return kind == Kind::Choice || kind == Kind::Answer;
 }
 
-// Why part `part` of a record (0: the question text), `kept` as Aiken keeps
-// `original`, cannot be said at all, or empty when it can.
-std::string whyBlank(const std::string& original, const std::string& kept, int part) {
-  if (!isBlank(kept)) return {};
+// Whether `text`, as Aiken keeps it, says nothing at all.
+bool saysNothing(const std::string& text) {
+  // Most texts are settled by their first byte.
+  return (text.empty() || isGap(text.front())) && isBlank(text);
+}
+
+// Why part `part` of a record (0: the question text), which says nothing as Aiken
+// keeps it, cannot be written; `original` is the part before Aiken trimmed it.
+std::string whyBlank(const std::string& original, int part) {
   if (original.find('\r') == std::string::npos) return partName(part) + " is blank";
   return partName(part) +
          " is nothing but blanks and carriage returns, and Aiken keeps no carriage return at the "
          "end of a line";
 }
 
-// Why `answers` are not Aiken's one right letter, or empty when they name one.
-std::string moreThanOneRight(const std::vector<int>& answers) {
-  if (std::all_of(answers.begin(), answers.end(), [&](int a) { return a == answers.front(); })) {
-    return {};
-  }
-  return "right answers " + letterList(sortedDistinct(answers)) +
-         ": Aiken has one right answer per question";
+// Whether `answers` name one right letter, maybe more than once.
+bool oneRightLetter(const std::vector<int>& answers) {
+  return std::all_of(answers.begin(), answers.end(), [&](int a) { return a == answers.front(); });
 }
 
-// Writes into `text` the one Aiken question `record` becomes, or says why it
-// cannot be one; `original` is the record before Aiken trimmed its texts, for the
-// reason.
-std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
-  if (std::string why = whyBlank(original.text, record.text, 0); !why.empty()) {
-    return why;
+// Adds the letters of `answers` to `to` as letterList(sortedDistinct(answers))
+// would write them.
+void appendLetters(std::string& to, const std::vector<int>& answers) {
+  std::uint32_t seen = 0;  // bit i: letter i is right
+  for (const int a : answers) {
+    if (a < 0 || a >= 32) {  // no letter of A to D: said as the shared helpers say it
+      to += letterList(sortedDistinct(answers));
+      return;
+    }
+    seen |= 1u << a;
   }
+  char letters[3 * 32];
+  std::size_t size = 0;
+  for (; seen != 0; seen &= seen - 1) {
+    if (size > 0) {
+      letters[size++] = ',';
+      letters[size++] = ' ';
+    }
+    letters[size++] = letterOf(std::countr_zero(seen));
+  }
+  to.append(letters, size);
+}
+
+// The error for a record whose `answers` name several letters, starting at `line`.
+std::string severalRight(const std::vector<int>& answers, std::int64_t line) {
+  // Made in one string, big enough at once: a bank can have a record in six like this.
+  std::string why;
+  why.reserve(160);
+  why += std::string_view("right answers ");
+  appendLetters(why, answers);
+  why += std::string_view(": Aiken has one right answer per question");
+  appendSkippedAt(why, line);
+  return why;
+}
+
+// Writes into `text` the one Aiken question `record` becomes, after a line end for
+// the blank line before it, or says why it cannot be one; `original` is the record
+// before Aiken trimmed its texts, for the reason.
+std::string aikenQuestion(const QuizRecord& record, const QuizRecord& original, std::string& text) {
+  if (saysNothing(record.text)) return whyBlank(original.text, 0);
   if (isAikenSyntax(record.text)) {
     return "the question text would read as a choice or ANSWER line in Aiken";
   }
-  text.assign(record.text) += '\n';
-  for (int i = 0; i < 4; ++i) {
-    const std::string& option = record.options[static_cast<std::size_t>(i)];
-    std::string why = whyBlank(original.options[static_cast<std::size_t>(i)], option, i + 1);
-    if (!why.empty()) return why;
-    ((text += letterOf(i)) += ". ") += option;
-    text += '\n';
+  std::size_t size = record.text.size() + 12;  // its line ends and "ANSWER: X"
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string& option = record.options[i];
+    if (saysNothing(option)) return whyBlank(original.options[i], static_cast<int>(i) + 1);
+    size += option.size() + 4;  // "A. " and its line end
   }
-  ((text += "ANSWER: ") +=
-   letterOf(*std::min_element(record.answers.begin(), record.answers.end()))) += '\n';
+  // Sized once and filled in place: a record's dozen small appends cost more than
+  // its bytes.
+  text.resize(size);
+  char* out = text.data();
+  const auto put = [&out](const std::string& piece) {
+    out = std::copy(piece.begin(), piece.end(), out);
+    *out++ = '\n';
+  };
+  *out++ = '\n';
+  put(record.text);
+  for (int i = 0; i < 4; ++i) {
+    *out++ = letterOf(i);
+    *out++ = '.';
+    *out++ = ' ';
+    put(record.options[static_cast<std::size_t>(i)]);
+  }
+  for (const char c : std::string_view("ANSWER: ")) *out++ = c;
+  *out++ = letterOf(record.answers.front());
+  *out = '\n';
   return {};
+}
+
+// The question `writer` made last, without the line end before it.
+std::string_view questionOf(const AikenWriter& writer) {
+  return std::string_view(writer.text).substr(1);
+}
+
+// Whether Aiken keeps `record` just as it is: no option begins with blanks, no
+// text ends in a carriage return, and the right letter is named once.
+bool keptAsItIs(const QuizRecord& record) {
+  if (record.answers.size() != 1 || record.text.ends_with('\r')) return false;
+  return std::none_of(record.options.begin(), record.options.end(), [](const std::string& o) {
+    return (!o.empty() && isGap(o.front())) || o.ends_with('\r');
+  });
 }
 
 // Aiken's choice text starts after the gap, so blanks in front of it cannot come
 // back, nor a carriage return that ends a line, which is read as part of the line
-// end: `expected` is `record` without them; `trimmed` has a bit for each option
-// that loses blanks (1 for A), and `carriageReturn` names the texts that lose one.
+// end: `expected` is `record` without them, naming its right letter once;
+// `trimmed` has a bit for each option that loses blanks (1 for A), and
+// `carriageReturn` names the texts that lose one.
 void keptInAiken(const QuizRecord& record, QuizRecord& expected, unsigned& trimmed,
                  std::string& carriageReturn) {
   expected = record;
+  expected.answers.assign(1, record.answers.front());
   for (int i = 0; i < 4; ++i) {
     std::string& option = expected.options[static_cast<std::size_t>(i)];
     const std::size_t first = option.find_first_not_of(" \t");
@@ -339,6 +470,7 @@ void keptInAiken(const QuizRecord& record, QuizRecord& expected, unsigned& trimm
 // The warnings for what Aiken changes in `record` that is written.
 void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned trimmed,
                    const std::string& carriageReturn) {
+  if (record.answers.size() == 1 && trimmed == 0 && carriageReturn.empty()) return;
   if (record.answers.size() > 1) {
     sendDiagnostic(writer.out, record.line, false,
                    std::string("answer letter ") + letterOf(record.answers.front()) +
@@ -361,8 +493,11 @@ void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned
 }  // namespace
 
 void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse) {
-  AikenReading own;
-  AikenReading& reading = reuse != nullptr ? *reuse : own;
+  if (reuse == nullptr) {
+    AikenReading own;
+    return readAikenInto(bytes, sink, &own);
+  }
+  AikenReading& reading = *reuse;
   reading.choices.clear();
   reading.withoutChoices.clear();
   Reader reader{sink, reading.question, reading.choices, reading.withoutChoices};
@@ -372,28 +507,29 @@ void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading*
 
 void writeRecord(AikenWriter& writer, const QuizRecord& record) {
   // Several right letters are the first thing Aiken cannot say, however it trims.
-  if (std::string why = moreThanOneRight(record.answers); !why.empty()) {
-    sendDiagnostic(writer.out, record.line, true, why + skippedAt(record.line));
-    return;
+  if (!oneRightLetter(record.answers)) {
+    return sendDiagnostic(writer.out, record.line, true, severalRight(record.answers, record.line));
   }
   unsigned trimmed = 0;
   std::string carriageReturn;
-  QuizRecord& expected = writer.expected;
-  keptInAiken(record, expected, trimmed, carriageReturn);
-  std::string whyNot = aikenQuestion(expected, record, writer.text);
+  // Most records go through as they are, and are their own expected record.
+  const QuizRecord* expected = &record;
+  if (!keptAsItIs(record)) {
+    keptInAiken(record, writer.expected, trimmed, carriageReturn);
+    expected = &writer.expected;
+  }
+  std::string whyNot = aikenQuestion(*expected, record, writer.text);
   if (whyNot.empty()) {
-    expected.answers.assign(1, record.answers.front());
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-    readAikenInto(writer.text, readBackInto(writer.back, expected), &writer.reading);
-    if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt, &record)) {
+    readAikenInto(questionOf(writer), readBackInto(writer.back, *expected), &writer.reading);
+    if (!cameBack(writer.back) || !comesThroughQuizTxt(*expected, *writer.quizTxt, &record)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }
   }
   if (!whyNot.empty()) {
-    sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
-    return;
+    appendSkippedAt(whyNot, record.line);
+    return sendDiagnostic(writer.out, record.line, true, std::move(whyNot));
   }
   warnOfChanges(writer, record, trimmed, carriageReturn);
-  if (writer.written++ > 0) sendText(writer.out, "\n");
-  sendText(writer.out, writer.text);
+  sendText(writer.out, writer.written++ > 0 ? std::string_view(writer.text) : questionOf(writer));
 }

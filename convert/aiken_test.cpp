@@ -16,6 +16,13 @@ const std::string kOxygen =
 const std::string kOxygenQuiz =
     "Which gas do plants give off?\nOxygen\nNitrogen\nHelium\nArgon\nCorrect: A\n";
 
+// The choice lines A to Z of one question: as far as Aiken's letters go.
+std::string choicesAToZ() {
+  std::string lines;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) lines += std::string(1, letter) + ". c\n";
+  return lines;
+}
+
 class AikenToQuiz : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(AikenToQuiz, ConvertsOrReports) {
@@ -84,6 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{
             "ChoiceOutOfOrder", "Q?\nA. a\nC. c\nB. b\nD. d\nANSWER: A\n" + kParis, kParisQuiz,
             "in:3: error: choice C is out of order; expected B" + kSkipped + tally(1, 1, 0), 1},
+        // "[" follows "Z": a line that starts "[. " after choice Z is no choice, but
+        // the next question's line.
+        ConvertCase{"LineAfterChoiceZ", "Q?\n" + choicesAToZ() + "[. more\nANSWER: A\n\n" + kParis,
+                    kParisQuiz,
+                    "in:27: error: no ANSWER line after the choices" + kSkipped +
+                        "in:29: error: no choices before the ANSWER line; the question starting "
+                        "at line 28 is skipped\n" +
+                        tally(1, 2, 0),
+                    1},
         ConvertCase{"NoAnswerLine", "Q?\nA. a\nB. b\nC. c\nD. d\n\n" + kParis, kParisQuiz,
                     "in:5: error: no ANSWER line after the choices" + kSkipped + tally(1, 1, 0), 1},
         ConvertCase{"AnswerNotAChoice", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: E\n", "",
@@ -213,6 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "", 0},
         ConvertCase{"SeveralRightLetters", quizRecord("Q", "A, C") + "\n" + kParisQuiz, kParis,
                     "in:1: error: right answers A, C: Aiken has one right answer per question" +
+                        kSkipped + tally(1, 1, 0),
+                    1},
+        // The letters are named once each and in order, however the record gives them.
+        ConvertCase{"SeveralRightLettersRepeatedAndOutOfOrder",
+                    quizRecord("Q", "D, B, d") + "\n" + kParisQuiz, kParis,
+                    "in:1: error: right answers B, D: Aiken has one right answer per question" +
                         kSkipped + tally(1, 1, 0),
                     1},
         ConvertCase{
