@@ -65,9 +65,11 @@ std::size_t textAfter(const Glyphs& g, std::size_t close) {
   return pos;
 }
 
-std::size_t find(const Glyphs& g, char c, std::size_t pos, std::size_t end) {
+// The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
+template <std::size_t N>
+std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos, std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
-  for (pos = chars.find(c, pos); pos < end; pos = chars.find(c, pos + 1)) {
+  for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
   }
   return end;
@@ -115,21 +117,30 @@ bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
 // ends trimmed.
 TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text) {
   TextFacts t;
-  const std::string_view chars(g.chars.data(), end);
-  for (std::size_t i = chars.find('\n', begin); i < end; i = chars.find('\n', i + 1)) {
-    t.breaks += g.literal[i] != 0;
-  }
+  const std::size_t untrimmedBegin = begin;
+  const std::size_t untrimmedEnd = end;
   trimText(g, begin, end);
+  // Every "\n" counts, the ones trimmed off the ends too; the line ends within are
+  // met one by one below, and once each.
+  const auto countBreaks = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) t.breaks += g.chars[i] == '\n' && g.literal[i] != 0;
+  };
+  countBreaks(untrimmedBegin, begin);
+  countBreaks(end, untrimmedEnd);
+  const std::string_view chars(g.chars.data(), end);
   text.clear();
   for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t lineEnd = std::min(chars.find('\n', i), end);
+    const std::size_t lineEnd = findAnyOf(chars, i, "\n");
     text.append(chars.substr(i, lineEnd - i));  // up to the next line end
     if ((i = lineEnd) == end) break;
     t.lines += g.literal[i] == 0;
+    t.breaks += g.literal[i] != 0;
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     while (i + 1 < end && isSpace(g, i + 1)) {
       ++i;
-      t.lines += g.literal[i] == 0 && g.chars[i] == '\n';
+      const bool isLineEnd = g.chars[i] == '\n';
+      t.lines += g.literal[i] == 0 && isLineEnd;
+      t.breaks += g.literal[i] != 0 && isLineEnd;
     }
     text += ' ';
   }
@@ -159,6 +170,7 @@ bool isTrueOrFalse(std::string_view word) {
 // What reading GIFT reuses from one question to the next: the question's glyphs,
 // its answers (the empty ones apart) and its record.
 struct GiftReading {
+  std::vector<SourceLine> lines{};  // the question's lines, decoded once it ends
   Glyphs glyphs{};
   Glyphs missingWord{};  // a missing-word question's text, the blank in it
   std::vector<GiftAnswer> kept{};
@@ -216,7 +228,7 @@ struct QuestionReader {
     pos = skipSpaces(g, pos, end);
     a.format = takeMarker(g, pos, end, questionFormat);
     a.begin = pos;
-    a.end = find(g, '#', pos, end);  // '#' starts its feedback
+    a.end = find(g, "#", pos, end);  // '#' starts its feedback
     return true;
   }
 
@@ -250,7 +262,7 @@ struct QuestionReader {
   // Finds the braces around the answers.
   bool findBraces(GiftLayout& at) {
     const std::size_t n = g.chars.size();
-    at.open = find(g, '{', at.text, n);
+    at.open = find(g, "{", at.text, n);
     if (at.open == n) {
       if (isLoneBrace()) {
         sendDiagnostic(sink, first, true,
@@ -260,9 +272,10 @@ struct QuestionReader {
       }
       return skip(first, "no answers in braces: a description, not a question");
     }
-    at.close = find(g, '}', at.open + 1, n);
-    if (const std::size_t again = find(g, '{', at.open + 1, at.close); again < at.close) {
-      return skip(lineAt(g, again),
+    // The first brace after "{" is the "}" that closes it, or a second "{" too many.
+    at.close = find(g, "{}", at.open + 1, n);
+    if (at.close < n && g.chars[at.close] == '{') {
+      return skip(lineAt(g, at.close),
                   "a second \"{\" inside the answers (write \"\\{\" for a brace)");
     }
     if (at.close == n) {
@@ -278,12 +291,12 @@ struct QuestionReader {
   bool checkTextAfter(const GiftLayout& at) {
     const std::size_t n = g.chars.size();
     const std::size_t after = textAfter(g, at.close);
-    if (find(g, '{', after, n) < n) {
+    if (find(g, "{", after, n) < n) {
       return skip(lineAt(g, after),
                   "text after the answers makes this a missing-word question, which cannot be "
                   "converted (a new question needs a blank line before it)");
     }
-    if (const std::size_t stray = find(g, '}', after, n); stray < n) {
+    if (const std::size_t stray = find(g, "}", after, n); stray < n) {
       return skip(lineAt(g, stray),
                   "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
@@ -293,8 +306,8 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = find(g, '#', at.open + 1, at.close); i + 3 < at.close;
-         i = find(g, '#', i + 1, at.close)) {
+    for (std::size_t i = find(g, "#", at.open + 1, at.close); i + 3 < at.close;
+         i = find(g, "#", i + 1, at.close)) {
       if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;
@@ -310,13 +323,17 @@ struct QuestionReader {
     if (body == end) return skip(lineAt(g, at.open), "an essay question cannot be converted");
     if (isSyntax(g, body, '#'))
       return skip(lineAt(g, at.open), "a numerical question cannot be converted");
-    if (isTrueOrFalse(trimBlanks(plain(g, body, find(g, '#', body, end))))) {
+    // A true/false answer begins with a letter: most answers begin with "=" or "~"
+    // and need not be looked for their end.
+    const char head = g.chars[body];
+    const bool trueOrFalse = head == 'T' || head == 't' || head == 'F' || head == 'f';
+    if (trueOrFalse && isTrueOrFalse(trimBlanks(plain(g, body, find(g, "#", body, end))))) {
       return skip(lineAt(g, at.open), "a true/false question cannot be converted");
     }
     if (!isSyntax(g, body, '=') && !isSyntax(g, body, '~')) {
       return skip(lineAt(g, body), "answers must begin with \"=\" (right) or \"~\" (wrong)");
     }
-    if (find(g, '~', body, end) == end) {
+    if (find(g, "~", body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
       return skip(lineAt(g, at.open), matching
                                           ? "a matching question cannot be converted"
@@ -330,8 +347,7 @@ struct QuestionReader {
   // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
   bool readAnswers(const GiftLayout& at) {
     for (std::size_t i = at.body; i < at.end;) {
-      std::size_t next = i + 1;
-      while (next < at.end && !isSyntax(g, next, '=') && !isSyntax(g, next, '~')) ++next;
+      const std::size_t next = find(g, "=~", i + 1, at.end);
       GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, i};
       if (!readAnswer(i + 1, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
@@ -466,32 +482,48 @@ struct QuestionReader {
   }
 };
 
-// Lines GIFT readers pass over: comments, and the category a question goes in.
-bool isCommentOrCategory(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos || (line[first] != '/' && line[first] != '$')) return false;
+// What a line is to a GIFT reader: a blank line ends a question; comments and the
+// category a question goes in are passed over.
+enum class GiftLine { Blank, Passed, Text };
+
+GiftLine kindOf(std::string_view line) {
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  if (first == line.size()) return GiftLine::Blank;
+  if (line[first] != '/' && line[first] != '$') return GiftLine::Text;  // most lines
   const std::string_view text = trimBlanks(line);
-  return text.starts_with("//") || text.starts_with("$CATEGORY:");
+  return text.starts_with("//") || text.starts_with("$CATEGORY:") ? GiftLine::Passed
+                                                                   : GiftLine::Text;
 }
 
-// Adds a question's next line to its glyphs, after a line end that is not literal.
-void appendLine(const SourceLine& line, Glyphs& glyphs) {
-  glyphs.lineStarts.push_back(glyphs.chars.size());
-  glyphs.lineNumbers.push_back(line.number);
-  if (!glyphs.chars.empty()) {
-    glyphs.chars += '\n';
-    glyphs.literal += '\0';
+// Decodes the question's lines onto its glyphs, with a line end that is not literal
+// between one line and the next: all at once, into room made once for them all
+// (a glyph takes one byte or more), rather than line by line.
+void decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
+  std::size_t room = lines.size();
+  for (const SourceLine& line : lines) room += line.text.size();
+  glyphs.chars.resize(room);
+  glyphs.literal.assign(room, '\0');
+  std::size_t size = 0;
+  for (const SourceLine& line : lines) {
+    glyphs.lineStarts.push_back(size);
+    glyphs.lineNumbers.push_back(line.number);
+    if (size > 0) glyphs.chars[size++] = '\n';
+    size += decodeGlyphs(line.text, glyphs.chars.data() + size, glyphs.literal.data() + size);
   }
-  appendGlyphs(line.text, glyphs);
+  glyphs.chars.resize(size);
+  glyphs.literal.resize(size);
 }
 
-// Reads the question whose lines `reading.glyphs` hold, and empties them for the next.
+// Reads the question whose lines `reading.lines` hold, and empties them for the next.
 void readQuestion(GiftReading& reading, const RecordSink& sink) {
+  if (reading.lines.empty()) return;
   Glyphs& glyphs = reading.glyphs;
-  if (glyphs.lineNumbers.empty()) return;
+  decodeLines(reading.lines, glyphs);
   const std::int64_t first = glyphs.lineNumbers.front();
   sendSettled(sink, first);
   QuestionReader{sink, reading, glyphs, first}.read();
+  reading.lines.clear();
   glyphs.chars.clear();
   glyphs.literal.clear();
   glyphs.lineStarts.clear();
@@ -513,10 +545,10 @@ void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* r
   if (reuse == nullptr) reuse = (own = newGiftReading()).get();
   GiftReading& reading = *reuse;
   forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
-    if (isBlank(line.text)) {
-      readQuestion(reading, sink);
-    } else if (!isCommentOrCategory(line.text)) {
-      appendLine(line, reading.glyphs);
+    switch (kindOf(line.text)) {
+      case GiftLine::Blank: readQuestion(reading, sink); break;
+      case GiftLine::Passed: break;
+      case GiftLine::Text: reading.lines.push_back(line); break;
     }
   });
   readQuestion(reading, sink);
