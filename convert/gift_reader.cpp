@@ -198,7 +198,10 @@ struct QuestionReader {
   // Warnings for what a text lost on its way to one quiz.txt line.
   // `part` 0 is the question text, 1 to 4 answers A to D, whose first glyph is `at`.
   void noteText(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
-    if (t.lines <= 1 && t.breaks == 0) return;
+    if (t.lines > 1 || t.breaks > 0) warnTextLost(t, format, part, at);  // seldom
+  }
+
+  void warnTextLost(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
     const std::int64_t line = part == 0 ? first : lineAt(g, at);
     const std::string what =
         part == 0 ? std::string("the question text") : std::string("answer ") + letterOf(part - 1);
@@ -213,10 +216,14 @@ struct QuestionReader {
   }
 
   // The answer at [begin, end) just after its '=' or '~'.
-  bool readAnswer(std::size_t begin, std::size_t end, GiftFormat questionFormat, GiftAnswer& a) {
+  // `feedback` is its first '#', which starts its feedback, else `end`: no blank,
+  // weight or format marker holds one.
+  bool readAnswer(std::size_t begin, std::size_t feedback, std::size_t end,
+                  GiftFormat questionFormat, GiftAnswer& a) {
     std::size_t pos = skipSpaces(g, begin, end);
     const std::string_view head = plain(g, pos, end);
-    if (const std::size_t length = weightLength(head, a.weight); length > 0) {
+    if (const std::size_t length = head.starts_with('%') ? weightLength(head, a.weight) : 0;
+        length > 0) {
       a.weighted = true;
       a.weightText = head.substr(1, length - 2);
       if (a.weight < -100 || a.weight > 100) {
@@ -228,7 +235,7 @@ struct QuestionReader {
     pos = skipSpaces(g, pos, end);
     a.format = takeMarker(g, pos, end, questionFormat);
     a.begin = pos;
-    a.end = find(g, "#", pos, end);  // '#' starts its feedback
+    a.end = feedback;
     return true;
   }
 
@@ -347,9 +354,12 @@ struct QuestionReader {
   // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
   bool readAnswers(const GiftLayout& at) {
     for (std::size_t i = at.body; i < at.end;) {
-      const std::size_t next = find(g, "=~", i + 1, at.end);
+      // One scan finds the answer's feedback, if it has one, and the next answer.
+      std::size_t next = find(g, "=~#", i + 1, at.end);
+      const std::size_t feedback = next;
+      if (next < at.end && g.chars[next] == '#') next = find(g, "=~", next + 1, at.end);
       GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, i};
-      if (!readAnswer(i + 1, next, at.format, a)) return false;
+      if (!readAnswer(i + 1, feedback, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
         const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g, next, '=');
         r.dropped.push_back({lineAt(g, a.at), tildeEquals});

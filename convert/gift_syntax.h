@@ -67,7 +67,8 @@ std::size_t weightLength(std::string_view text, double& percent);
 // copy of a shorter text), the bytes outside the range left out; elsewhere, or with EXAMORA_PORTABLE_LINE_SCAN,
 // a byte at a time.
 template <std::size_t N>
-std::size_t findAnyOf(std::string_view text, std::size_t pos, const char (&set)[N]) {
+[[gnu::always_inline]] inline std::size_t findAnyOf(std::string_view text, std::size_t pos,
+                                                const char (&set)[N]) {
   static_assert(N >= 2, "the set holds at least one byte");
   constexpr std::size_t kCount = N - 1;  // without the literal's terminating zero
   if (pos >= text.size()) return text.size();
