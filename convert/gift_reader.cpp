@@ -2,6 +2,7 @@
 // decoded into glyphs (escapes resolved), then taken apart: title, format marker,
 // text, and the answers between the braces.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -506,20 +507,48 @@ GiftLine kindOf(std::string_view line) {
                                                                    : GiftLine::Text;
 }
 
+// Where `line` ends in the source.
+const char* endOf(const SourceLine& line) {
+  return line.text.data() + line.text.size();
+}
+
 // Decodes the question's lines onto its glyphs, with a line end that is not literal
 // between one line and the next: all at once, into room made once for them all
-// (a glyph takes one byte or more), rather than line by line.
+// (a glyph takes one byte or more), rather than line by line. A run of lines one
+// LF apart in the source, with no backslash in it, is its bytes as they stand, its
+// LFs the line ends: most questions go over in one copy.
 void decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
   std::size_t room = lines.size();
   for (const SourceLine& line : lines) room += line.text.size();
   glyphs.chars.resize(room);
   glyphs.literal.assign(room, '\0');
+  char* const chars = glyphs.chars.data();
   std::size_t size = 0;
-  for (const SourceLine& line : lines) {
+  const auto startLine = [&](const SourceLine& line) {
     glyphs.lineStarts.push_back(size);
     glyphs.lineNumbers.push_back(line.number);
-    if (size > 0) glyphs.chars[size++] = '\n';
-    size += decodeGlyphs(line.text, glyphs.chars.data() + size, glyphs.literal.data() + size);
+    if (size > 0) chars[size++] = '\n';
+  };
+  for (std::size_t first = 0; first < lines.size();) {
+    std::size_t last = first;
+    while (last + 1 < lines.size() && lines[last + 1].text.data() == endOf(lines[last]) + 1) ++last;
+    const char* const from = lines[first].text.data();
+    const std::string_view run(from, static_cast<std::size_t>(endOf(lines[last]) - from));
+    if (findAnyOf(run, 0, "\\") < run.size()) {
+      for (std::size_t i = first; i <= last; ++i) {
+        startLine(lines[i]);
+        size += decodeGlyphs(lines[i].text, chars + size, glyphs.literal.data() + size);
+      }
+    } else {
+      startLine(lines[first]);
+      for (std::size_t i = first + 1; i <= last; ++i) {
+        glyphs.lineStarts.push_back(size + static_cast<std::size_t>(lines[i].text.data() - from) - 1);
+        glyphs.lineNumbers.push_back(lines[i].number);
+      }
+      std::memcpy(chars + size, run.data(), run.size());
+      size += run.size();
+    }
+    first = last + 1;
   }
   glyphs.chars.resize(size);
   glyphs.literal.resize(size);
