@@ -115,8 +115,10 @@ bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
 }
 
 // The text of glyphs [begin, end) as quiz.txt can hold it, into `text`: on one line,
-// ends trimmed.
-TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text) {
+// ends trimmed. `literals` is false when no glyph is literal, which spares looking
+// for the "\n" escapes.
+TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text,
+                    bool literals) {
   TextFacts t;
   const std::size_t untrimmedBegin = begin;
   const std::size_t untrimmedEnd = end;
@@ -126,8 +128,10 @@ TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::st
   const auto countBreaks = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) t.breaks += g.chars[i] == '\n' && g.literal[i] != 0;
   };
-  countBreaks(untrimmedBegin, begin);
-  countBreaks(end, untrimmedEnd);
+  if (literals) {
+    countBreaks(untrimmedBegin, begin);
+    countBreaks(end, untrimmedEnd);
+  }
   const std::string_view chars(g.chars.data(), end);
   text.clear();
   for (std::size_t i = begin; i < end; ++i) {
@@ -186,6 +190,7 @@ struct QuestionReader {
   GiftReading& r;
   const Glyphs& g;
   std::int64_t first;  // the question's first line
+  bool literals;       // whether any of its glyphs may be literal
 
   bool skip(std::int64_t line, const std::string& why) {
     sendDiagnostic(sink, line, true, why + skippedAt(first));
@@ -423,7 +428,7 @@ struct QuestionReader {
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
   TextFacts questionText(const GiftLayout& at, std::string& into) {
     const std::size_t after = textAfter(g, at.close);
-    if (after == g.chars.size()) return buildText(g, at.text, at.open, into);
+    if (after == g.chars.size()) return buildText(g, at.text, at.open, into, literals);
     Glyphs& text = r.missingWord;
     text.chars.assign(g.chars, at.text, at.open - at.text);
     text.literal.assign(g.literal, at.text, at.open - at.text);
@@ -434,7 +439,7 @@ struct QuestionReader {
     warn(lineAt(g, at.open),
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
-    return buildText(text, 0, text.chars.size(), into);
+    return buildText(text, 0, text.chars.size(), into, true);
   }
 
   // Marks the right answers on `record`, with warnings where the weights do not
@@ -484,7 +489,7 @@ struct QuestionReader {
     for (int i = 0; i < 4; ++i) {
       const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       std::string& option = record.options[static_cast<std::size_t>(i)];
-      noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.at);
+      noteText(buildText(g, a.begin, a.end, option, literals), a.format, i + 1, a.at);
       html =
           html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
     }
@@ -516,8 +521,10 @@ const char* endOf(const SourceLine& line) {
 // between one line and the next: all at once, into room made once for them all
 // (a glyph takes one byte or more), rather than line by line. A run of lines one
 // LF apart in the source, with no backslash in it, is its bytes as they stand, its
-// LFs the line ends: most questions go over in one copy.
-void decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
+// LFs the line ends: most questions go over in one copy. Returns false when no
+// glyph is literal, that is, when no line holds a backslash.
+bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
+  bool literals = false;
   std::size_t room = lines.size();
   for (const SourceLine& line : lines) room += line.text.size();
   glyphs.chars.resize(room);
@@ -535,6 +542,7 @@ void decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
     const char* const from = lines[first].text.data();
     const std::string_view run(from, static_cast<std::size_t>(endOf(lines[last]) - from));
     if (findAnyOf(run, 0, "\\") < run.size()) {
+      literals = true;
       for (std::size_t i = first; i <= last; ++i) {
         startLine(lines[i]);
         size += decodeGlyphs(lines[i].text, chars + size, glyphs.literal.data() + size);
@@ -552,16 +560,17 @@ void decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
   }
   glyphs.chars.resize(size);
   glyphs.literal.resize(size);
+  return literals;
 }
 
 // Reads the question whose lines `reading.lines` hold, and empties them for the next.
 void readQuestion(GiftReading& reading, const RecordSink& sink) {
   if (reading.lines.empty()) return;
   Glyphs& glyphs = reading.glyphs;
-  decodeLines(reading.lines, glyphs);
+  const bool literals = decodeLines(reading.lines, glyphs);
   const std::int64_t first = glyphs.lineNumbers.front();
   sendSettled(sink, first);
-  QuestionReader{sink, reading, glyphs, first}.read();
+  QuestionReader{sink, reading, glyphs, first, literals}.read();
   reading.lines.clear();
   glyphs.chars.clear();
   glyphs.literal.clear();
