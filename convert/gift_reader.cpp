@@ -509,7 +509,7 @@ GiftLine kindOf(std::string_view line) {
   if (line[first] != '/' && line[first] != '$') return GiftLine::Text;  // most lines
   const std::string_view text = trimBlanks(line);
   return text.starts_with("//") || text.starts_with("$CATEGORY:") ? GiftLine::Passed
-                                                                   : GiftLine::Text;
+                                                                  : GiftLine::Text;
 }
 
 // Where `line` ends in the source.
@@ -550,7 +550,8 @@ bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
     } else {
       startLine(lines[first]);
       for (std::size_t i = first + 1; i <= last; ++i) {
-        glyphs.lineStarts.push_back(size + static_cast<std::size_t>(lines[i].text.data() - from) - 1);
+        glyphs.lineStarts.push_back(size + static_cast<std::size_t>(lines[i].text.data() - from) -
+                                    1);
         glyphs.lineNumbers.push_back(lines[i].number);
       }
       std::memcpy(chars + size, run.data(), run.size());
@@ -594,9 +595,14 @@ void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* r
   GiftReading& reading = *reuse;
   forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
     switch (kindOf(line.text)) {
-      case GiftLine::Blank: readQuestion(reading, sink); break;
-      case GiftLine::Passed: break;
-      case GiftLine::Text: reading.lines.push_back(line); break;
+      case GiftLine::Blank:
+        readQuestion(reading, sink);
+        break;
+      case GiftLine::Passed:
+        break;
+      case GiftLine::Text:
+        reading.lines.push_back(line);
+        break;
     }
   });
   readQuestion(reading, sink);

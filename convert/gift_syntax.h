@@ -64,11 +64,11 @@ std::size_t weightLength(std::string_view text, double& percent);
 // else text.size(). A question's texts are scanned for a few syntax bytes many
 // times over: with SSE2 (always there on x86-64) sixteen bytes are compared with
 // every byte of the set at once, the last few among the text's last sixteen (or a
-// copy of a shorter text), the bytes outside the range left out; elsewhere, or with EXAMORA_PORTABLE_LINE_SCAN,
-// a byte at a time.
+// copy of a shorter text), the bytes outside the range left out; elsewhere, or with
+// EXAMORA_PORTABLE_LINE_SCAN, a byte at a time.
 template <std::size_t N>
 [[gnu::always_inline]] inline std::size_t findAnyOf(std::string_view text, std::size_t pos,
-                                                const char (&set)[N]) {
+                                                    const char (&set)[N]) {
   static_assert(N >= 2, "the set holds at least one byte");
   constexpr std::size_t kCount = N - 1;  // without the literal's terminating zero
   if (pos >= text.size()) return text.size();
@@ -78,7 +78,8 @@ template <std::size_t N>
   const auto hits = [&](const char* bytes) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     __m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
-    for (std::size_t i = 1; i < kCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
+    for (std::size_t i = 1; i < kCount; ++i)
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
   for (; pos + 16 <= text.size(); pos += 16) {
