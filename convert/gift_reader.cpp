@@ -68,7 +68,8 @@ std::size_t textAfter(const Glyphs& g, std::size_t close) {
 
 // The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
 template <std::size_t N>
-std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos, std::size_t end) {
+[[gnu::always_inline]] inline std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos,
+                                           std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
   for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
