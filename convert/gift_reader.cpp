@@ -68,8 +68,8 @@ std::size_t textAfter(const Glyphs& g, std::size_t close) {
 
 // The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
 template <std::size_t N>
-[[gnu::always_inline]] inline std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos,
-                                           std::size_t end) {
+[[gnu::always_inline]] inline std::size_t find(const Glyphs& g, const char (&set)[N],
+                                               std::size_t pos, std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
   for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
@@ -514,7 +514,7 @@ GiftLine kindOf(std::string_view line) {
 }
 
 // Where `line` ends in the source.
-const char* endOf(const SourceLine& line) {
+const char* endInSource(const SourceLine& line) {
   return line.text.data() + line.text.size();
 }
 
@@ -539,9 +539,10 @@ bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
   };
   for (std::size_t first = 0; first < lines.size();) {
     std::size_t last = first;
-    while (last + 1 < lines.size() && lines[last + 1].text.data() == endOf(lines[last]) + 1) ++last;
+    while (last + 1 < lines.size() && lines[last + 1].text.data() == endInSource(lines[last]) + 1)
+      ++last;
     const char* const from = lines[first].text.data();
-    const std::string_view run(from, static_cast<std::size_t>(endOf(lines[last]) - from));
+    const std::string_view run(from, static_cast<std::size_t>(endInSource(lines[last]) - from));
     if (findAnyOf(run, 0, "\\") < run.size()) {
       literals = true;
       for (std::size_t i = first; i <= last; ++i) {

@@ -93,6 +93,7 @@ void appendEscapedGift(std::string& out, std::string_view text) {
 }
 
 std::size_t formatMarkerLength(std::string_view text) {
+  if (!text.starts_with('[')) return 0;  // most texts
   static constexpr std::array<std::string_view, 4> kMarkers = {"[html]", "[moodle]", "[plain]",
                                                                "[markdown]"};
   for (const std::string_view marker : kMarkers) {

@@ -60,7 +60,7 @@ std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
     if (std::string why = whyBlank(record.options[i], kept[i + 1], i + 1); !why.empty()) return why;
     const std::string_view option = kept[i + 1];
     double percent = 0;
-    std::size_t length = weightLength(option, percent);
+    std::size_t length = option.starts_with('%') ? weightLength(option, percent) : 0;
     if (length == 0) length = formatMarkerLength(option);
     if (length > 0) {
       return optionName(i) + " begins with \"" + std::string(option.substr(0, length)) +
