@@ -159,6 +159,7 @@ struct GiftLayout {
   GiftFormat format = GiftFormat::Moodle;
   std::size_t open = 0;   // its "{"
   std::size_t close = 0;  // its "}"
+  std::size_t hash = 0;   // the first "#" inside them, else `close`
   std::size_t body = 0;   // its first answer
   std::size_t end = 0;    // where its answers end: "}", or the "####" before it
 };
@@ -287,7 +288,10 @@ struct QuestionReader {
       return skip(first, "no answers in braces: a description, not a question");
     }
     // The first brace after "{" is the "}" that closes it, or a second "{" too many.
-    at.close = find(g, "{}", at.open + 1, n);
+    // The same scan notes the first "#" before it, where "####" is looked for.
+    at.close = find(g, "{}#", at.open + 1, n);
+    at.hash = at.close;
+    if (at.close < n && g.chars[at.close] == '#') at.close = find(g, "{}", at.close + 1, n);
     if (at.close < n && g.chars[at.close] == '{') {
       return skip(lineAt(g, at.close),
                   "a second \"{\" inside the answers (write \"\\{\" for a brace)");
@@ -320,7 +324,7 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = find(g, "#", at.open + 1, at.close); i + 3 < at.close;
+    for (std::size_t i = at.hash; i + 3 < at.close;
          i = find(g, "#", i + 1, at.close)) {
       if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
