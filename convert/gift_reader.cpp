@@ -45,8 +45,18 @@ bool isSyntax(const Glyphs& g, std::size_t i, char c) {
   return g.chars[i] == c && g.literal[i] == 0;
 }
 
+// Sets of bytes below 64, one bit each: a byte is tested with one shift, where
+// comparing it with each would take a branch apiece, and texts are trimmed often.
+constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n';
+constexpr std::uint64_t kSpacesAndCarriageReturn = kSpaces | 1ULL << '\r';
+
+bool isIn(std::uint64_t set, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 64 && ((set >> byte) & 1) != 0;
+}
+
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return isIn(kSpaces, c);
 }
 
 bool isSpace(const Glyphs& g, std::size_t i) {
@@ -62,7 +72,7 @@ std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
 // and carriage returns are no text, as Moodle trims them off a question.
 std::size_t textAfter(const Glyphs& g, std::size_t close) {
   std::size_t pos = close + 1;
-  while (pos < g.chars.size() && (isSpace(g, pos) || g.chars[pos] == '\r')) ++pos;
+  while (pos < g.chars.size() && isIn(kSpacesAndCarriageReturn, g.chars[pos])) ++pos;
   return pos;
 }
 
@@ -107,7 +117,7 @@ struct TextFacts {
 // editor that wrote CR CR LF, or one a text cannot keep anyway).
 void trimText(const Glyphs& g, std::size_t& begin, std::size_t& end) {
   begin = skipSpaces(g, begin, end);
-  while (end > begin && (isSpace(g, end - 1) || g.chars[end - 1] == '\r')) --end;
+  while (end > begin && isIn(kSpacesAndCarriageReturn, g.chars[end - 1])) --end;
 }
 
 bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
