@@ -334,8 +334,7 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = at.hash; i + 3 < at.close;
-         i = find(g, "#", i + 1, at.close)) {
+    for (std::size_t i = at.hash; i + 3 < at.close; i = find(g, "#", i + 1, at.close)) {
       if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;

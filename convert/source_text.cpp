@@ -55,8 +55,11 @@ void listName(std::string& names, const std::string& name) {
 
 std::string rightAnswersMarkedOnce(const std::vector<int>& given, const std::vector<int>& written,
                                    std::string_view format) {
-  // Built in one string: many a bank gives its right answers out of order.
-  std::string message = "right answers ";
+  // Built in one string, made room for once: many a bank gives its right answers
+  // out of order, and this is said for each such question.
+  std::string message;
+  message.reserve(128 + format.size() + 3 * (given.size() + written.size()));
+  message += "right answers ";
   appendLetterList(message, given);
   message += " are written as ";
   appendLetterList(message, written);
