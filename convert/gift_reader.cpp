@@ -128,8 +128,9 @@ bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
 // The text of glyphs [begin, end) as quiz.txt can hold it, into `text`: on one line,
 // ends trimmed. `literals` is false when no glyph is literal, which spares looking
 // for the "\n" escapes.
-TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text,
-                    bool literals) {
+[[gnu::always_inline]] inline TextFacts buildText(const Glyphs& g, std::size_t begin,
+                                                  std::size_t end, std::string& text,
+                                                  bool literals) {
   TextFacts t;
   const std::size_t untrimmedBegin = begin;
   const std::size_t untrimmedEnd = end;
