@@ -2,6 +2,7 @@
 // decoded into glyphs (escapes resolved), then taken apart: title, format marker,
 // text, and the answers between the braces.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -44,8 +45,18 @@ bool isSyntax(const Glyphs& g, std::size_t i, char c) {
   return g.chars[i] == c && g.literal[i] == 0;
 }
 
+// Sets of bytes below 64, one bit each: a byte is tested with one shift, where
+// comparing it with each would take a branch apiece, and texts are trimmed often.
+constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n';
+constexpr std::uint64_t kSpacesAndCarriageReturn = kSpaces | 1ULL << '\r';
+
+bool isIn(std::uint64_t set, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 64 && ((set >> byte) & 1) != 0;
+}
+
 bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return isIn(kSpaces, c);
 }
 
 bool isSpace(const Glyphs& g, std::size_t i) {
@@ -61,13 +72,16 @@ std::size_t skipSpaces(const Glyphs& g, std::size_t pos, std::size_t end) {
 // and carriage returns are no text, as Moodle trims them off a question.
 std::size_t textAfter(const Glyphs& g, std::size_t close) {
   std::size_t pos = close + 1;
-  while (pos < g.chars.size() && (isSpace(g, pos) || g.chars[pos] == '\r')) ++pos;
+  while (pos < g.chars.size() && isIn(kSpacesAndCarriageReturn, g.chars[pos])) ++pos;
   return pos;
 }
 
-std::size_t find(const Glyphs& g, char c, std::size_t pos, std::size_t end) {
+// The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
+template <std::size_t N>
+[[gnu::always_inline]] inline std::size_t find(const Glyphs& g, const char (&set)[N],
+                                               std::size_t pos, std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
-  for (pos = chars.find(c, pos); pos < end; pos = chars.find(c, pos + 1)) {
+  for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
   }
   return end;
@@ -103,7 +117,7 @@ struct TextFacts {
 // editor that wrote CR CR LF, or one a text cannot keep anyway).
 void trimText(const Glyphs& g, std::size_t& begin, std::size_t& end) {
   begin = skipSpaces(g, begin, end);
-  while (end > begin && (isSpace(g, end - 1) || g.chars[end - 1] == '\r')) --end;
+  while (end > begin && isIn(kSpacesAndCarriageReturn, g.chars[end - 1])) --end;
 }
 
 bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
@@ -112,24 +126,38 @@ bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
 }
 
 // The text of glyphs [begin, end) as quiz.txt can hold it, into `text`: on one line,
-// ends trimmed.
-TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text) {
+// ends trimmed. `literals` is false when no glyph is literal, which spares looking
+// for the "\n" escapes.
+[[gnu::always_inline]] inline TextFacts buildText(const Glyphs& g, std::size_t begin,
+                                                  std::size_t end, std::string& text,
+                                                  bool literals) {
   TextFacts t;
-  const std::string_view chars(g.chars.data(), end);
-  for (std::size_t i = chars.find('\n', begin); i < end; i = chars.find('\n', i + 1)) {
-    t.breaks += g.literal[i] != 0;
-  }
+  const std::size_t untrimmedBegin = begin;
+  const std::size_t untrimmedEnd = end;
   trimText(g, begin, end);
+  // Every "\n" counts, the ones trimmed off the ends too; the line ends within are
+  // met one by one below, and once each.
+  const auto countBreaks = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) t.breaks += g.chars[i] == '\n' && g.literal[i] != 0;
+  };
+  if (literals) {
+    countBreaks(untrimmedBegin, begin);
+    countBreaks(end, untrimmedEnd);
+  }
+  const std::string_view chars(g.chars.data(), end);
   text.clear();
   for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t lineEnd = std::min(chars.find('\n', i), end);
+    const std::size_t lineEnd = findAnyOf(chars, i, "\n");
     text.append(chars.substr(i, lineEnd - i));  // up to the next line end
     if ((i = lineEnd) == end) break;
     t.lines += g.literal[i] == 0;
+    t.breaks += g.literal[i] != 0;
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     while (i + 1 < end && isSpace(g, i + 1)) {
       ++i;
-      t.lines += g.literal[i] == 0 && g.chars[i] == '\n';
+      const bool isLineEnd = g.chars[i] == '\n';
+      t.lines += g.literal[i] == 0 && isLineEnd;
+      t.breaks += g.literal[i] != 0 && isLineEnd;
     }
     text += ' ';
   }
@@ -142,6 +170,7 @@ struct GiftLayout {
   GiftFormat format = GiftFormat::Moodle;
   std::size_t open = 0;   // its "{"
   std::size_t close = 0;  // its "}"
+  std::size_t hash = 0;   // the first "#" inside them, else `close`
   std::size_t body = 0;   // its first answer
   std::size_t end = 0;    // where its answers end: "}", or the "####" before it
 };
@@ -159,6 +188,7 @@ bool isTrueOrFalse(std::string_view word) {
 // What reading GIFT reuses from one question to the next: the question's glyphs,
 // its answers (the empty ones apart) and its record.
 struct GiftReading {
+  std::vector<SourceLine> lines{};  // the question's lines, decoded once it ends
   Glyphs glyphs{};
   Glyphs missingWord{};  // a missing-word question's text, the blank in it
   std::vector<GiftAnswer> kept{};
@@ -173,6 +203,7 @@ struct QuestionReader {
   GiftReading& r;
   const Glyphs& g;
   std::int64_t first;  // the question's first line
+  bool literals;       // whether any of its glyphs may be literal
 
   bool skip(std::int64_t line, const std::string& why) {
     sendDiagnostic(sink, line, true, why + skippedAt(first));
@@ -186,7 +217,10 @@ struct QuestionReader {
   // Warnings for what a text lost on its way to one quiz.txt line.
   // `part` 0 is the question text, 1 to 4 answers A to D, whose first glyph is `at`.
   void noteText(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
-    if (t.lines <= 1 && t.breaks == 0) return;
+    if (t.lines > 1 || t.breaks > 0) warnTextLost(t, format, part, at);  // seldom
+  }
+
+  void warnTextLost(const TextFacts& t, GiftFormat format, int part, std::size_t at) {
     const std::int64_t line = part == 0 ? first : lineAt(g, at);
     const std::string what =
         part == 0 ? std::string("the question text") : std::string("answer ") + letterOf(part - 1);
@@ -201,10 +235,14 @@ struct QuestionReader {
   }
 
   // The answer at [begin, end) just after its '=' or '~'.
-  bool readAnswer(std::size_t begin, std::size_t end, GiftFormat questionFormat, GiftAnswer& a) {
+  // `feedback` is its first '#', which starts its feedback, else `end`: no blank,
+  // weight or format marker holds one.
+  bool readAnswer(std::size_t begin, std::size_t feedback, std::size_t end,
+                  GiftFormat questionFormat, GiftAnswer& a) {
     std::size_t pos = skipSpaces(g, begin, end);
     const std::string_view head = plain(g, pos, end);
-    if (const std::size_t length = weightLength(head, a.weight); length > 0) {
+    if (const std::size_t length = head.starts_with('%') ? weightLength(head, a.weight) : 0;
+        length > 0) {
       a.weighted = true;
       a.weightText = head.substr(1, length - 2);
       if (a.weight < -100 || a.weight > 100) {
@@ -216,7 +254,7 @@ struct QuestionReader {
     pos = skipSpaces(g, pos, end);
     a.format = takeMarker(g, pos, end, questionFormat);
     a.begin = pos;
-    a.end = find(g, '#', pos, end);  // '#' starts its feedback
+    a.end = feedback;
     return true;
   }
 
@@ -250,7 +288,7 @@ struct QuestionReader {
   // Finds the braces around the answers.
   bool findBraces(GiftLayout& at) {
     const std::size_t n = g.chars.size();
-    at.open = find(g, '{', at.text, n);
+    at.open = find(g, "{", at.text, n);
     if (at.open == n) {
       if (isLoneBrace()) {
         sendDiagnostic(sink, first, true,
@@ -260,9 +298,13 @@ struct QuestionReader {
       }
       return skip(first, "no answers in braces: a description, not a question");
     }
-    at.close = find(g, '}', at.open + 1, n);
-    if (const std::size_t again = find(g, '{', at.open + 1, at.close); again < at.close) {
-      return skip(lineAt(g, again),
+    // The first brace after "{" is the "}" that closes it, or a second "{" too many.
+    // The same scan notes the first "#" before it, where "####" is looked for.
+    at.close = find(g, "{}#", at.open + 1, n);
+    at.hash = at.close;
+    if (at.close < n && g.chars[at.close] == '#') at.close = find(g, "{}", at.close + 1, n);
+    if (at.close < n && g.chars[at.close] == '{') {
+      return skip(lineAt(g, at.close),
                   "a second \"{\" inside the answers (write \"\\{\" for a brace)");
     }
     if (at.close == n) {
@@ -278,12 +320,12 @@ struct QuestionReader {
   bool checkTextAfter(const GiftLayout& at) {
     const std::size_t n = g.chars.size();
     const std::size_t after = textAfter(g, at.close);
-    if (find(g, '{', after, n) < n) {
+    if (find(g, "{", after, n) < n) {
       return skip(lineAt(g, after),
                   "text after the answers makes this a missing-word question, which cannot be "
                   "converted (a new question needs a blank line before it)");
     }
-    if (const std::size_t stray = find(g, '}', after, n); stray < n) {
+    if (const std::size_t stray = find(g, "}", after, n); stray < n) {
       return skip(lineAt(g, stray),
                   "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
@@ -293,8 +335,7 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = find(g, '#', at.open + 1, at.close); i + 3 < at.close;
-         i = find(g, '#', i + 1, at.close)) {
+    for (std::size_t i = at.hash; i + 3 < at.close; i = find(g, "#", i + 1, at.close)) {
       if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;
@@ -310,13 +351,17 @@ struct QuestionReader {
     if (body == end) return skip(lineAt(g, at.open), "an essay question cannot be converted");
     if (isSyntax(g, body, '#'))
       return skip(lineAt(g, at.open), "a numerical question cannot be converted");
-    if (isTrueOrFalse(trimBlanks(plain(g, body, find(g, '#', body, end))))) {
+    // A true/false answer begins with a letter: most answers begin with "=" or "~"
+    // and need not be looked for their end.
+    const char head = g.chars[body];
+    const bool trueOrFalse = head == 'T' || head == 't' || head == 'F' || head == 'f';
+    if (trueOrFalse && isTrueOrFalse(trimBlanks(plain(g, body, find(g, "#", body, end))))) {
       return skip(lineAt(g, at.open), "a true/false question cannot be converted");
     }
     if (!isSyntax(g, body, '=') && !isSyntax(g, body, '~')) {
       return skip(lineAt(g, body), "answers must begin with \"=\" (right) or \"~\" (wrong)");
     }
-    if (find(g, '~', body, end) == end) {
+    if (find(g, "~", body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
       return skip(lineAt(g, at.open), matching
                                           ? "a matching question cannot be converted"
@@ -330,10 +375,12 @@ struct QuestionReader {
   // would not be right is set apart: Moodle drops it, so "{~a ~b ~c ~=d}" has four.
   bool readAnswers(const GiftLayout& at) {
     for (std::size_t i = at.body; i < at.end;) {
-      std::size_t next = i + 1;
-      while (next < at.end && !isSyntax(g, next, '=') && !isSyntax(g, next, '~')) ++next;
+      // One scan finds the answer's feedback, if it has one, and the next answer.
+      std::size_t next = find(g, "=~#", i + 1, at.end);
+      const std::size_t feedback = next;
+      if (next < at.end && g.chars[next] == '#') next = find(g, "=~", next + 1, at.end);
       GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, i};
-      if (!readAnswer(i + 1, next, at.format, a)) return false;
+      if (!readAnswer(i + 1, feedback, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
         const bool tildeEquals = next == i + 1 && next < at.end && isSyntax(g, next, '=');
         r.dropped.push_back({lineAt(g, a.at), tildeEquals});
@@ -396,7 +443,7 @@ struct QuestionReader {
   // the answers stood in the middle of the sentence, and Moodle puts a blank there.
   TextFacts questionText(const GiftLayout& at, std::string& into) {
     const std::size_t after = textAfter(g, at.close);
-    if (after == g.chars.size()) return buildText(g, at.text, at.open, into);
+    if (after == g.chars.size()) return buildText(g, at.text, at.open, into, literals);
     Glyphs& text = r.missingWord;
     text.chars.assign(g.chars, at.text, at.open - at.text);
     text.literal.assign(g.literal, at.text, at.open - at.text);
@@ -407,7 +454,7 @@ struct QuestionReader {
     warn(lineAt(g, at.open),
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
-    return buildText(text, 0, text.chars.size(), into);
+    return buildText(text, 0, text.chars.size(), into, true);
   }
 
   // Marks the right answers on `record`, with warnings where the weights do not
@@ -457,7 +504,7 @@ struct QuestionReader {
     for (int i = 0; i < 4; ++i) {
       const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       std::string& option = record.options[static_cast<std::size_t>(i)];
-      noteText(buildText(g, a.begin, a.end, option), a.format, i + 1, a.at);
+      noteText(buildText(g, a.begin, a.end, option, literals), a.format, i + 1, a.at);
       html =
           html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
     }
@@ -466,32 +513,82 @@ struct QuestionReader {
   }
 };
 
-// Lines GIFT readers pass over: comments, and the category a question goes in.
-bool isCommentOrCategory(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos || (line[first] != '/' && line[first] != '$')) return false;
+// What a line is to a GIFT reader: a blank line ends a question; comments and the
+// category a question goes in are passed over.
+enum class GiftLine { Blank, Passed, Text };
+
+GiftLine kindOf(std::string_view line) {
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  if (first == line.size()) return GiftLine::Blank;
+  if (line[first] != '/' && line[first] != '$') return GiftLine::Text;  // most lines
   const std::string_view text = trimBlanks(line);
-  return text.starts_with("//") || text.starts_with("$CATEGORY:");
+  return text.starts_with("//") || text.starts_with("$CATEGORY:") ? GiftLine::Passed
+                                                                  : GiftLine::Text;
 }
 
-// Adds a question's next line to its glyphs, after a line end that is not literal.
-void appendLine(const SourceLine& line, Glyphs& glyphs) {
-  glyphs.lineStarts.push_back(glyphs.chars.size());
-  glyphs.lineNumbers.push_back(line.number);
-  if (!glyphs.chars.empty()) {
-    glyphs.chars += '\n';
-    glyphs.literal += '\0';
+// Where `line` ends in the source.
+const char* endInSource(const SourceLine& line) {
+  return line.text.data() + line.text.size();
+}
+
+// Decodes the question's lines onto its glyphs, with a line end that is not literal
+// between one line and the next: all at once, into room made once for them all
+// (a glyph takes one byte or more), rather than line by line. A run of lines one
+// LF apart in the source, with no backslash in it, is its bytes as they stand, its
+// LFs the line ends: most questions go over in one copy. Returns false when no
+// glyph is literal, that is, when no line holds a backslash.
+bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
+  bool literals = false;
+  std::size_t room = lines.size();
+  for (const SourceLine& line : lines) room += line.text.size();
+  glyphs.chars.resize(room);
+  glyphs.literal.assign(room, '\0');
+  char* const chars = glyphs.chars.data();
+  std::size_t size = 0;
+  const auto startLine = [&](const SourceLine& line) {
+    glyphs.lineStarts.push_back(size);
+    glyphs.lineNumbers.push_back(line.number);
+    if (size > 0) chars[size++] = '\n';
+  };
+  for (std::size_t first = 0; first < lines.size();) {
+    std::size_t last = first;
+    while (last + 1 < lines.size() && lines[last + 1].text.data() == endInSource(lines[last]) + 1)
+      ++last;
+    const char* const from = lines[first].text.data();
+    const std::string_view run(from, static_cast<std::size_t>(endInSource(lines[last]) - from));
+    if (findAnyOf(run, 0, "\\") < run.size()) {
+      literals = true;
+      for (std::size_t i = first; i <= last; ++i) {
+        startLine(lines[i]);
+        size += decodeGlyphs(lines[i].text, chars + size, glyphs.literal.data() + size);
+      }
+    } else {
+      startLine(lines[first]);
+      for (std::size_t i = first + 1; i <= last; ++i) {
+        glyphs.lineStarts.push_back(size + static_cast<std::size_t>(lines[i].text.data() - from) -
+                                    1);
+        glyphs.lineNumbers.push_back(lines[i].number);
+      }
+      std::memcpy(chars + size, run.data(), run.size());
+      size += run.size();
+    }
+    first = last + 1;
   }
-  appendGlyphs(line.text, glyphs);
+  glyphs.chars.resize(size);
+  glyphs.literal.resize(size);
+  return literals;
 }
 
-// Reads the question whose lines `reading.glyphs` hold, and empties them for the next.
+// Reads the question whose lines `reading.lines` hold, and empties them for the next.
 void readQuestion(GiftReading& reading, const RecordSink& sink) {
+  if (reading.lines.empty()) return;
   Glyphs& glyphs = reading.glyphs;
-  if (glyphs.lineNumbers.empty()) return;
+  const bool literals = decodeLines(reading.lines, glyphs);
   const std::int64_t first = glyphs.lineNumbers.front();
   sendSettled(sink, first);
-  QuestionReader{sink, reading, glyphs, first}.read();
+  QuestionReader{sink, reading, glyphs, first, literals}.read();
+  reading.lines.clear();
   glyphs.chars.clear();
   glyphs.literal.clear();
   glyphs.lineStarts.clear();
@@ -513,10 +610,15 @@ void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* r
   if (reuse == nullptr) reuse = (own = newGiftReading()).get();
   GiftReading& reading = *reuse;
   forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
-    if (isBlank(line.text)) {
-      readQuestion(reading, sink);
-    } else if (!isCommentOrCategory(line.text)) {
-      appendLine(line, reading.glyphs);
+    switch (kindOf(line.text)) {
+      case GiftLine::Blank:
+        readQuestion(reading, sink);
+        break;
+      case GiftLine::Passed:
+        break;
+      case GiftLine::Text:
+        reading.lines.push_back(line);
+        break;
     }
   });
   readQuestion(reading, sink);

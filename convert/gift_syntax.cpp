@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -14,28 +15,37 @@ bool isDigit(char c) {
 
 }  // namespace
 
-void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
-  std::string& chars = glyphs.chars;
-  std::string& literal = glyphs.literal;
+std::size_t decodeGlyphs(std::string_view text, char* chars, char* literal) {
+  std::size_t size = 0;
   while (!text.empty()) {
     // Most of a text is no escape: it goes over as it is, a run at a time.
-    const std::size_t backslash = std::min(text.find('\\'), text.size());
-    chars.append(text.substr(0, backslash));
-    literal.append(backslash, '\0');
+    const std::size_t backslash = findAnyOf(text, 0, "\\");
+    std::memcpy(chars + size, text.data(), backslash);
+    size += backslash;
     text.remove_prefix(backslash);
     if (text.empty()) break;
     if (text.size() == 1) {  // a backslash that ends the line is text
-      chars += '\\';
-      literal += '\0';
+      chars[size++] = '\\';
       break;
     }
     const char next = text[1];
     const bool escape =
         next == '\\' || next == 'n' || kSpecial.find(next) != std::string_view::npos;
-    chars += !escape ? '\\' : next == 'n' ? '\n' : next;
-    literal += '\1';  // not an escape: the backslash is text, and no syntax
+    chars[size] = !escape ? '\\' : next == 'n' ? '\n' : next;
+    literal[size++] = '\1';  // not an escape: the backslash is text, and no syntax
     text.remove_prefix(escape ? 2 : 1);
   }
+  return size;
+}
+
+void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
+  const std::size_t start = glyphs.chars.size();
+  glyphs.chars.resize(start + text.size());
+  glyphs.literal.resize(start + text.size());
+  const std::size_t size =
+      decodeGlyphs(text, glyphs.chars.data() + start, glyphs.literal.data() + start);
+  glyphs.chars.resize(start + size);
+  glyphs.literal.resize(start + size);
 }
 
 std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index) {
@@ -60,17 +70,11 @@ std::string escapeGift(std::string_view text) {
 }
 
 void appendEscapedGift(std::string& out, std::string_view text) {
-  // The bytes that may need a backslash: GIFT's special characters and the backslash.
-  static constexpr auto kMayNeedEscape = [] {
-    std::array<bool, 256> may{};
-    for (const char c : std::string_view("~=#{}:\\")) may[static_cast<unsigned char>(c)] = true;
-    return may;
-  }();
   while (!text.empty()) {
-    // Most of a text needs no escape: it goes over a run at a time.
-    std::size_t next = 0;
-    while (next < text.size() && !kMayNeedEscape[static_cast<unsigned char>(text[next])]) ++next;
-    out.append(text.substr(0, next));
+    // Most of a text needs no escape: it goes over a run at a time, up to the next
+    // byte that may need one, GIFT's special characters and the backslash.
+    const std::size_t next = findAnyOf(text, 0, "~=#{}:\\");
+    out.append(text.data(), next);
     text.remove_prefix(next);
     if (text.empty()) break;
     const char c = text.front();
@@ -89,6 +93,7 @@ void appendEscapedGift(std::string& out, std::string_view text) {
 }
 
 std::size_t formatMarkerLength(std::string_view text) {
+  if (!text.starts_with('[')) return 0;  // most texts
   static constexpr std::array<std::string_view, 4> kMarkers = {"[html]", "[moodle]", "[plain]",
                                                                "[markdown]"};
   for (const std::string_view marker : kMarkers) {

@@ -285,6 +285,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "(\"=\" alone marks a right answer)\n" +
                         tally(1, 0, 3),
                     0},
+        // A comment line and a CR LF break the lines into runs; the empty answers
+        // are still told at their own lines.
+        ConvertCase{
+            "LineNumbersAcrossCommentsEscapesAndCarriageReturns",
+            "Q line one\n continues {\n// a comment\n~a\n~\n=b \\{x\\}\r\n~c\n~\n~d\n}\n",
+            "Q line one continues\na\nb {x}\nc\nd\nCorrect: B\n",
+            "in:1: warning: the question text runs over 2 lines; they are joined with single "
+            "spaces\n"
+            "in:5: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+            "drops it\n"
+            "in:8: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+            "drops it\n" +
+                tally(1, 0, 3),
+            0},
         ConvertCase{"EmptyAnswersAnywhere",
                     "Which planet is red? {\n=Mars\n~\n~Venus\n~Jupiter ~ ~Saturn\n~#no text, only "
                     "feedback\n~%-50%\n~}\n",
@@ -440,7 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
   for (const std::string text :
-       {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%"}) {
+       {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%",
+        "a text of some length, past sixteen bytes: {~=#}",
+        "fifteen bytes..\\n and on past the edge\\"}) {
     std::vector<Glyph> glyphs;
     appendGlyphs(escapeGift(text), 1, glyphs);
     std::string back;
@@ -450,6 +466,35 @@ TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
     }
     EXPECT_EQ(back, text);
   }
+}
+
+// The scan looks at sixteen bytes at a time, and at the last few of a text through
+// its last sixteen or a copy: every place a set byte can stand, every place a scan
+// can start, around those edges, with set bytes just outside the text that must
+// not count.
+TEST(GiftSyntax, FindAnyOfFindsTheFirstSetByteFromWhereItStarts) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {  // `at` == size: none in the text
+      std::string bytes = "{" + std::string(size, 'a') + "}#";
+      if (at < size) bytes[1 + at] = "#{}"[at % 3];
+      const std::string_view text = std::string_view(bytes).substr(1, size);
+      for (std::size_t pos = 0; pos <= size; ++pos) {
+        const std::size_t expected = pos <= at ? at : size;
+        EXPECT_EQ(findAnyOf(text, pos, "#{}"), expected)
+            << "size " << size << ", set byte at " << at << ", from " << pos;
+      }
+    }
+  }
+}
+
+TEST(GiftSyntax, EscapingAcrossSixteenByteEdges) {
+  const std::string fifteen(15, 'a');
+  const std::string sixteen(16, 'b');
+  EXPECT_EQ(escapeGift(fifteen + "{" + sixteen + "}"), fifteen + "\\{" + sixteen + "\\}");
+  EXPECT_EQ(escapeGift(sixteen + "~"), sixteen + "\\~");
+  EXPECT_EQ(escapeGift(sixteen + sixteen + "=" + fifteen), sixteen + sixteen + "\\=" + fifteen);
+  EXPECT_EQ(escapeGift(fifteen + "\\n" + fifteen + ":"), fifteen + "\\\\n" + fifteen + "\\:");
+  EXPECT_EQ(escapeGift(sixteen + sixteen), sixteen + sixteen);
 }
 
 TEST(GiftSyntax, Weights) {

@@ -1,6 +1,7 @@
 // Writing GIFT: each record as its text, "{", one answer a line and "}", checked
 // by reading it back before it goes out.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "convert/gift.h"
@@ -25,20 +26,29 @@ std::string_view keptInGift(std::string_view text) {
   return text;
 }
 
-// Why part `part` of a record (0: the question text), `text`, cannot be said in
-// GIFT at all, or empty when it can.
-std::string whyBlank(std::string_view text, int part) {
-  if (!keptInGift(text).empty()) return {};
+// The texts of `record` as GIFT keeps them, the question text first.
+using KeptTexts = std::array<std::string_view, 5>;
+
+KeptTexts keptInGift(const QuizRecord& record) {
+  return {keptInGift(record.text), keptInGift(record.options[0]), keptInGift(record.options[1]),
+          keptInGift(record.options[2]), keptInGift(record.options[3])};
+}
+
+// Why part `part` of a record (0: the question text), `text`, which GIFT keeps as
+// `kept`, cannot be said in GIFT at all, or empty when it can.
+std::string whyBlank(std::string_view text, std::string_view kept, int part) {
+  if (!kept.empty()) return {};
   if (text.find('\r') == std::string_view::npos) return partName(part) + " is blank";
   return partName(part) +
          " is nothing but blanks and carriage returns, which GIFT does not keep at the "
          "ends of a text";
 }
 
-// Why `record` cannot be said in GIFT, or empty when it can.
-std::string whyNotGift(const QuizRecord& record) {
-  if (std::string why = whyBlank(record.text, 0); !why.empty()) return why;
-  const std::string_view text = keptInGift(record.text);
+// Why `record`, whose texts GIFT keeps as `kept`, cannot be said in GIFT, or empty
+// when it can.
+std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
+  if (std::string why = whyBlank(record.text, kept[0], 0); !why.empty()) return why;
+  const std::string_view text = kept[0];
   if (text.starts_with("//"))
     return "the question text begins with \"//\", which GIFT reads as a comment";
   if (formatMarkerLength(text) > 0) {
@@ -47,10 +57,10 @@ std::string whyNotGift(const QuizRecord& record) {
            "\", which GIFT reads as a format marker";
   }
   for (int i = 0; i < 4; ++i) {
-    if (std::string why = whyBlank(record.options[i], i + 1); !why.empty()) return why;
-    const std::string_view option = keptInGift(record.options[i]);
+    if (std::string why = whyBlank(record.options[i], kept[i + 1], i + 1); !why.empty()) return why;
+    const std::string_view option = kept[i + 1];
     double percent = 0;
-    std::size_t length = weightLength(option, percent);
+    std::size_t length = option.starts_with('%') ? weightLength(option, percent) : 0;
     if (length == 0) length = formatMarkerLength(option);
     if (length > 0) {
       return optionName(i) + " begins with \"" + std::string(option.substr(0, length)) +
@@ -81,21 +91,23 @@ void giftQuestion(const QuizRecord& record, std::string& text) {
   text += "}\n";
 }
 
-// `record` as GIFT keeps it, into `expected`: every text trimmed, each right answer
-// marked once where it stands. `trimmed` and `carriageReturn` name the texts that
-// lose blanks, and a carriage return at their end.
-void keptInGift(const QuizRecord& record, QuizRecord& expected, std::string& trimmed,
-                std::string& carriageReturn) {
+// `record` as GIFT keeps it, into `expected`: every text trimmed (to `keptTexts`),
+// each right answer marked once where it stands. `trimmed` and `carriageReturn`
+// name the texts that lose blanks, and a carriage return at their end.
+void keptInGift(const QuizRecord& record, const KeptTexts& keptTexts, QuizRecord& expected,
+                std::string& trimmed, std::string& carriageReturn) {
   for (int part = 0; part < 5; ++part) {
     const std::string& text = part == 0 ? record.text : record.options[part - 1];
-    const std::string_view kept = keptInGift(text);
+    const std::string_view kept = keptTexts[static_cast<std::size_t>(part)];
     const auto keptFrom = static_cast<std::size_t>(kept.data() - text.data());
     const std::string_view cut = std::string_view(text).substr(keptFrom + kept.size());
     if (keptFrom > 0 || cut.find_first_of(" \t") != std::string_view::npos) {
       listName(trimmed, partName(part));
     }
     if (cut.find('\r') != std::string_view::npos) listName(carriageReturn, partName(part));
-    (part == 0 ? expected.text : expected.options[part - 1]).assign(kept);
+    std::string& into = part == 0 ? expected.text : expected.options[part - 1];
+    into.clear();
+    into.append(kept);  // where assign would weigh whether `kept` lies within `into`
   }
   expected.answers = record.answers;
   std::sort(expected.answers.begin(), expected.answers.end());
@@ -106,7 +118,8 @@ void keptInGift(const QuizRecord& record, QuizRecord& expected, std::string& tri
 }  // namespace
 
 void writeRecord(GiftWriter& writer, const QuizRecord& record) {
-  const std::string whyNot = whyNotGift(record);
+  const KeptTexts kept = keptInGift(record);
+  const std::string whyNot = whyNotGift(record, kept);
   if (!whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
@@ -114,7 +127,7 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   QuizRecord& expected = writer.expected;
   std::string trimmed;
   std::string carriageReturn;
-  keptInGift(record, expected, trimmed, carriageReturn);
+  keptInGift(record, kept, expected, trimmed, carriageReturn);
   giftQuestion(expected, writer.text);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
   readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());

@@ -22,12 +22,21 @@ char letterOf(int index) {
   return static_cast<char>('A' + index);
 }
 
+namespace {
+
+// Adds the letters of `indices` to `out`, joined as "A, C".
+void appendLetterList(std::string& out, const std::vector<int>& indices) {
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += letterOf(indices[i]);
+  }
+}
+
+}  // namespace
+
 std::string letterList(const std::vector<int>& indices) {
   std::string list;
-  for (const int index : indices) {
-    if (!list.empty()) list += ", ";
-    list += letterOf(index);
-  }
+  appendLetterList(list, indices);
   return list;
 }
 
@@ -46,8 +55,18 @@ void listName(std::string& names, const std::string& name) {
 
 std::string rightAnswersMarkedOnce(const std::vector<int>& given, const std::vector<int>& written,
                                    std::string_view format) {
-  return "right answers " + letterList(given) + " are written as " + letterList(written) + ": " +
-         std::string(format) + " marks each right answer once, where it stands";
+  // Built in one string, made room for once: many a bank gives its right answers
+  // out of order, and this is said for each such question.
+  std::string message;
+  message.reserve(128 + format.size() + 3 * (given.size() + written.size()));
+  message += "right answers ";
+  appendLetterList(message, given);
+  message += " are written as ";
+  appendLetterList(message, written);
+  message += ": ";
+  message += format;
+  message += " marks each right answer once, where it stands";
+  return message;
 }
 
 std::vector<int> sortedDistinct(std::vector<int> answers) {
