@@ -88,6 +88,23 @@ function(examora_unit_test target)
   endforeach()
 endfunction()
 
+# The unit tests of `source` built again as `target` with EXAMORA_PORTABLE_LINE_SCAN:
+# the scans that machines without SSE2 use, a word or a byte at a time. x86-64
+# always has SSE2, so no build here would compile them otherwise. The scans are in
+# headers, so forcing them in the test's own code is enough. Built for this machine
+# only: the Windows build's scans are the SSE2 ones its other tests cover. The
+# libraries the tests need follow `source`.
+function(examora_portable_scan_test target source)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  add_executable(${target} ${source})
+  target_compile_definitions(${target} PRIVATE EXAMORA_PORTABLE_LINE_SCAN)
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main examora_test_code
+                        examora_warnings)
+  examora_unit_test(${target} TEST_PREFIX "PortableScan.")
+endfunction()
+
 # The harness of another build is brought up to date, and configured the first time
 # (as the release preset does), before this build's tests can run on it.
 if(EXAMORA_HARNESS_BUILD)
