@@ -352,15 +352,20 @@ bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check, const Qu
   }
   // The game's parser read `source` from lines that were its texts, in the roles
   // they have in the record written: no text holds a line end or a 0x1A byte, at
-  // which the parser stops. Parsed again they would give the same record, so only
-  // what the parser takes without a word is left to rule out, as loadsBackCleanly
-  // does: a blank text, a byte order mark that only the start of a file loses, and
-  // a letter given twice.
-  if (source != nullptr && source->readFromQuizTxt && record == *source) {
+  // which the parser stops. Parsed again they would give the same texts, and the
+  // answer line recordText writes names the right answers as they are, so only what
+  // the parser takes without a word is left to rule out, as loadsBackCleanly does: a
+  // blank text, a byte order mark that only the start of a file loses, and an answer
+  // that is no letter A to D or is given twice.
+  if (source != nullptr && source->readFromQuizTxt && record.text == source->text &&
+      record.options == source->options) {
     return !isBlank(record.text) &&
            std::none_of(record.options.begin(), record.options.end(),
                         [](const std::string& t) { return isBlank(t); }) &&
-           !record.text.starts_with(kByteOrderMark) && !repeatsALetter(record.answers);
+           !record.text.starts_with(kByteOrderMark) && !record.answers.empty() &&
+           std::all_of(record.answers.begin(), record.answers.end(),
+                       [](int answer) { return answer >= 0 && answer < 4; }) &&
+           !repeatsALetter(record.answers);
   }
   recordText(record, check.text);
   return loadsBackCleanly(check, record);

@@ -51,7 +51,7 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 // with not a single message: the end every other format's writer must reach.
 // `check` reads each record after those it read before. `source`, when given, is
 // the record `record` was written from: when that is what the game's parser read
-// from a quiz.txt, and `record` says the same, the parser's own reading stands for
-// a second one.
+// from a quiz.txt, and `record` has the same texts, the parser's own reading of
+// them stands for a second one.
 bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check,
                          const QuizRecord* source = nullptr);

@@ -123,6 +123,14 @@ TEST_P(ReadRecordCheck, AgreesWithReadingItAgain) {
   const auto taken = newQuizTxtCheck();
   EXPECT_EQ(comesThroughQuizTxt(same, *again), GetParam().comesThrough);
   EXPECT_EQ(comesThroughQuizTxt(record, *taken, &record), GetParam().comesThrough);
+  // A writer that marks the right answers its own way keeps the texts read.
+  for (const std::vector<int>& answers :
+       std::vector<std::vector<int>>{{3, 0}, {0, 1, 2, 3}, {2, 2}, {}, {4}, {-1}}) {
+    QuizRecord written = same;
+    written.answers = answers;
+    EXPECT_EQ(comesThroughQuizTxt(written, *taken, &record), comesThroughQuizTxt(written, *again))
+        << testing::PrintToString(answers);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
