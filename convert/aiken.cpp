@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,17 +74,6 @@ bool looksLikeChoice(std::string_view line) {
   const auto isLetter = [](char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); };
   if (s.empty() || !isLetter(s[0])) return false;
   return s.size() == 1 || std::string_view(" \t.):-").find(s[1]) != std::string_view::npos;
-}
-
-// skippedAt(line), added to the end of `message` with no string of its own.
-void appendSkippedAt(std::string& message, std::int64_t line) {
-  constexpr std::string_view kBefore = "; the question starting at line ";
-  constexpr std::string_view kAfter = " is skipped";
-  char text[kBefore.size() + 20 + kAfter.size()];  // 20: the digits of any line number
-  char* end = std::copy(kBefore.begin(), kBefore.end(), text);
-  end = std::to_chars(end, end + 20, line).ptr;
-  end = std::copy(kAfter.begin(), kAfter.end(), end);
-  message.append(text, static_cast<std::size_t>(end - text));
 }
 
 struct Reader {

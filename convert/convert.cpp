@@ -159,15 +159,12 @@ ConvertResult held(Convert&& convert) {
 // rare in a message, so eight are looked at at once, and one at a time only in an
 // eight that may hold one: a byte below 0x20 (a tab among them) or 0x7F.
 bool holdsControlBytes(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
-    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
-    const std::uint64_t del = word ^ (kOnes * 0x7F);
-    if (((below | ((del - kOnes) & ~del & kHighs)) != 0) &&
+    // 0x7F is the one byte below 1 once each byte is XORed with it.
+    if ((bytesBelowBits(word, 0x20) | bytesBelowBits(word ^ 0x7F7F7F7F7F7F7F7FULL, 1)) != 0 &&
         std::any_of(text.begin() + i, text.begin() + i + 8, isShownInCaretNotation)) {
       return true;
     }

@@ -63,13 +63,11 @@ std::string codePointName(std::int32_t c) {
 // the end (the last few bytes are left to the caller). Most of a text is printable
 // ASCII, which XML carries as it is: it is passed over eight bytes at a time.
 std::size_t skipPrintableAscii(std::string_view text, std::size_t pos) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
   for (; pos + 8 <= text.size(); pos += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + pos, sizeof word);
-    // A byte of 0x80 or more, or one below 0x20, sets its high bit here.
-    if (((word | ((word - kOnes * 0x20) & ~word)) & kHighs) != 0) break;
+    // A byte of 0x80 or more has its high bit set already.
+    if (((word & 0x8080808080808080ULL) | bytesBelowBits(word, 0x20)) != 0) break;
   }
   return pos;
 }

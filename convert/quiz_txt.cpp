@@ -145,12 +145,26 @@ void onKept(void* context, std::int64_t, std::uint64_t) {
   ++checkOf(context).questions;
 }
 
+// Whether `record`, as six quiz.txt lines, holds what the game's parser reads
+// without a problem and yet not back as it is: a blank text (a blank option is read
+// as it stands, with a note), a question text that begins with a byte order mark,
+// which only the start of a file loses, and right answers that are none, no letter
+// A to D, or a letter given twice.
+bool takenButChanged(const QuizRecord& record) {
+  const auto blank = [](const std::string& text) { return isBlank(text); };
+  return blank(record.text) || std::any_of(record.options.begin(), record.options.end(), blank) ||
+         record.text.starts_with(kByteOrderMark) || record.answers.empty() ||
+         std::any_of(record.answers.begin(), record.answers.end(),
+                     [](int answer) { return answer < 0 || answer > 3; }) ||
+         repeatsALetter(record.answers);
+}
+
 // True when `check.text`, the six lines recordText made of `record`, reads in the
 // game as `record` with not a single message. A text the game would not read back
 // as one whole line of its own shows in how the parser reads them: a line break in
-// one makes more lines than six, a 0x1A byte stops the parser, a blank question
-// text is passed over; a blank option is read as it is, and is looked for here.
-// With none of these, and no CR at a text's end (the callers see to it), the parser
+// one makes more lines than six, a 0x1A byte stops the parser. What it reads without
+// a word is looked for first (takenButChanged). With none of these, and no CR at a
+// text's end (the callers see to it), the parser
 // takes each text as it stands, so the record it keeps is `record` as long as it
 // keeps one and no problem, with the same right answers, read where they stand.
 // The records checked are read one after another, a blank line between them, as
@@ -160,11 +174,7 @@ void onKept(void* context, std::int64_t, std::uint64_t) {
 // alone, in a file of its own, where a text that begins with that mark would lose
 // it: such a text does not load back.
 bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
-  if (record.text.starts_with(kByteOrderMark) ||
-      std::any_of(record.options.begin(), record.options.end(),
-                  [](const std::string& option) { return isBlank(option); })) {
-    return false;
-  }
+  if (takenButChanged(record)) return false;
   if (!check.reading) {
     // No question is made: counting those kept is enough, with what is said above.
     ParseSink sink;
@@ -185,7 +195,7 @@ bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
   const bool loads = check.questions == 1 && check.clean && !check.parser.stopped &&
                      check.parser.line - linesBefore == 7 &&
                      check.parser.expect == QuizParser::Expect::Text &&
-                     check.parser.answers == record.answers && !repeatsALetter(record.answers);
+                     check.parser.answers == record.answers;
   // After a record that did not load, reading starts afresh.
   if (!loads) check.reading = false;
   return loads;
@@ -354,18 +364,10 @@ bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check, const Qu
   // they have in the record written: no text holds a line end or a 0x1A byte, at
   // which the parser stops. Parsed again they would give the same texts, and the
   // answer line recordText writes names the right answers as they are, so only what
-  // the parser takes without a word is left to rule out, as loadsBackCleanly does: a
-  // blank text, a byte order mark that only the start of a file loses, and an answer
-  // that is no letter A to D or is given twice.
+  // the parser takes without a word is left to rule out, as loadsBackCleanly does.
   if (source != nullptr && source->readFromQuizTxt && record.text == source->text &&
       record.options == source->options) {
-    return !isBlank(record.text) &&
-           std::none_of(record.options.begin(), record.options.end(),
-                        [](const std::string& t) { return isBlank(t); }) &&
-           !record.text.starts_with(kByteOrderMark) && !record.answers.empty() &&
-           std::all_of(record.answers.begin(), record.answers.end(),
-                       [](int answer) { return answer >= 0 && answer < 4; }) &&
-           !repeatsALetter(record.answers);
+    return !takenButChanged(record);
   }
   recordText(record, check.text);
   return loadsBackCleanly(check, record);

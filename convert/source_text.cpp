@@ -1,6 +1,7 @@
 #include "convert/source_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "text/text.h"
 
@@ -41,7 +42,19 @@ std::string letterList(const std::vector<int>& indices) {
 }
 
 std::string skippedAt(std::int64_t line) {
-  return "; the question starting at line " + std::to_string(line) + " is skipped";
+  std::string end;
+  appendSkippedAt(end, line);
+  return end;
+}
+
+void appendSkippedAt(std::string& message, std::int64_t line) {
+  constexpr std::string_view kBefore = "; the question starting at line ";
+  constexpr std::string_view kAfter = " is skipped";
+  char text[kBefore.size() + 20 + kAfter.size()];  // 20: the digits of any line number
+  char* end = std::copy(kBefore.begin(), kBefore.end(), text);
+  end = std::to_chars(end, end + 20, line).ptr;
+  end = std::copy(kAfter.begin(), kAfter.end(), end);
+  message.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string partName(int part) {

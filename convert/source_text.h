@@ -44,6 +44,10 @@ std::string letterList(const std::vector<int>& indices);
 // line N is skipped".
 std::string skippedAt(std::int64_t line);
 
+// skippedAt(line), added to the end of `message` with no string of its own: for
+// errors that come by the thousand.
+void appendSkippedAt(std::string& message, std::int64_t line);
+
 // How a message names part `part` of a record: 0 the question text, 1 to 4 options
 // A to D.
 std::string partName(int part);

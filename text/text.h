@@ -76,6 +76,13 @@ inline std::string_view withoutLineEnd(std::string_view line) {
   return line;
 }
 
+// The high bit of each byte of `word` below `limit` (at most 0x80), for passing over
+// text eight bytes at a time: never none where there is one, but a byte next to one
+// may be marked too, so a word marked is looked at byte by byte.
+inline std::uint64_t bytesBelowBits(std::uint64_t word, unsigned char limit) {
+  return (word - 0x0101010101010101ULL * limit) & ~word & 0x8080808080808080ULL;
+}
+
 // One bit for each byte of `word` that is an LF, the first byte's lowest; exact for
 // every byte (no carry runs from one byte into the next).
 inline std::uint64_t lineFeedBits(std::uint64_t word) {
