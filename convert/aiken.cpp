@@ -510,7 +510,7 @@ void writeRecord(AikenWriter& writer, const QuizRecord& record) {
   if (whyNot.empty()) {
     // The promise: what is written reads back, and on to quiz.txt, as `expected`.
     readAikenInto(questionOf(writer), readBackInto(writer.back, *expected), &writer.reading);
-    if (!cameBack(writer.back) || !comesThroughQuizTxt(*expected, *writer.quizTxt, &record)) {
+    if (!cameBack(writer.back) || !comesThroughQuizTxt(*expected)) {
       whyNot = "the question cannot be written as Aiken without changing it";
     }
   }

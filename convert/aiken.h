@@ -36,7 +36,6 @@ struct AikenWriter {
   std::string text{};
   AikenReading reading{};
   ReadBack back{};
-  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` as Aiken, after a blank line when one came before. A record with

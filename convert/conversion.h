@@ -17,10 +17,6 @@ struct QuizRecord {
   std::array<std::string, 4> options;  // A to D
   std::vector<int> answers;            // zero-based indices of the right options, in order
   std::int64_t line = 0;               // where the question starts in its input
-  // Set by quiz.txt's reader alone: the texts and answers are exactly what the game's
-  // parser read from the record's lines. Where it comes from, not what it says.
-  bool readFromQuizTxt = false;
-
   // Records are equal when they say the same; where they came from does not count.
   bool operator==(const QuizRecord& other) const {
     return text == other.text && options == other.options && answers == other.answers;

@@ -42,7 +42,6 @@ struct GiftWriter {
   std::string text{};
   std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
   ReadBack back{};
-  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` as GIFT: the text, then "{", one answer a line ("=" right, "~"

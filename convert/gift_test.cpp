@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "convert/convert_test_support.h"
 #include "convert/gift_syntax.h"
 
@@ -452,6 +454,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "\r\tQ\rR {\n~a\n~\rb\n=c\rc\n~d\n}\n", "", 0}),
     caseName);
 
+// Most records are written without being read back, as what is written of them
+// can only read back as they are. Whatever the path, a record written reads back
+// as itself with nothing said, and one that would not is left out: texts with the
+// bytes GIFT's reading stops at, splits at or takes off, each at the start, inside
+// and at the end of every text, with answers in and out of range.
+TEST(QuizToGift, EveryRecordWrittenReadsBackAsItself) {
+  const std::string kParts[] = {"\n", "\x1a", "\xEF\xBB\xBF", "\r", "\\", "{", "~", "\t", "plain"};
+  const std::vector<std::vector<int>> kAnswers = {{0}, {3, 1}, {}, {4}, {-1}};
+  std::vector<QuizRecord> records;
+  for (const std::string& part : kParts) {
+    for (int place = 0; place < 5; ++place) {
+      for (const std::string& text : {part + "x y", "x" + part + "y", "x y" + part}) {
+        for (const std::vector<int>& answers : kAnswers) {
+          QuizRecord record{"Q", {"a", "b", "c", "d"}, answers, 1};
+          (place == 0 ? record.text : record.options[place - 1]) = text;
+          records.push_back(record);
+        }
+      }
+    }
+  }
+  for (const QuizRecord& record : records) {
+    const Rendered out = writeAs(QuizFormat::Gift, {record});
+    if (out.written == 0) continue;
+    const Conversion back = readAs(QuizFormat::Gift, out.text);
+    EXPECT_TRUE(back.diagnostics.empty()) << testing::PrintToString(record);
+    ASSERT_EQ(back.records.size(), 1u) << testing::PrintToString(record);
+    // As GIFT keeps it: no blanks at a text's ends, nor a CR at its end, and each
+    // right answer once, in order.
+    QuizRecord kept = record;
+    for (std::string* text :
+         {&kept.text, &kept.options[0], &kept.options[1], &kept.options[2], &kept.options[3]}) {
+      text->erase(0, text->find_first_not_of(" \t"));
+      text->erase(text->find_last_not_of(" \t\r") + 1);
+    }
+    std::sort(kept.answers.begin(), kept.answers.end());
+    EXPECT_EQ(back.records.front(), kept) << testing::PrintToString(record);
+  }
+}
+
 TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
   for (const std::string text :
        {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%",
@@ -465,25 +506,6 @@ TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
       EXPECT_TRUE(g.literal || std::string("~=#{}:").find(g.c) == std::string::npos) << text;
     }
     EXPECT_EQ(back, text);
-  }
-}
-
-// The scan looks at sixteen bytes at a time, and at the last few of a text through
-// its last sixteen or a copy: every place a set byte can stand, every place a scan
-// can start, around those edges, with set bytes just outside the text that must
-// not count.
-TEST(GiftSyntax, FindAnyOfFindsTheFirstSetByteFromWhereItStarts) {
-  for (std::size_t size = 0; size <= 40; ++size) {
-    for (std::size_t at = 0; at <= size; ++at) {  // `at` == size: none in the text
-      std::string bytes = "{" + std::string(size, 'a') + "}#";
-      if (at < size) bytes[1 + at] = "#{}"[at % 3];
-      const std::string_view text = std::string_view(bytes).substr(1, size);
-      for (std::size_t pos = 0; pos <= size; ++pos) {
-        const std::size_t expected = pos <= at ? at : size;
-        EXPECT_EQ(findAnyOf(text, pos, "#{}"), expected)
-            << "size " << size << ", set byte at " << at << ", from " << pos;
-      }
-    }
   }
 }
 

@@ -115,6 +115,15 @@ void keptInGift(const QuizRecord& record, const KeptTexts& keptTexts, QuizRecord
                          expected.answers.end());
 }
 
+// Whether no text of `record` holds a byte GIFT escapes or a backslash: then the
+// question giftQuestion writes of it is its texts as they stand, one a line.
+bool writtenAsItStands(const QuizRecord& record) {
+  const auto plain = [](const std::string& text) {
+    return findAnyOf(text, 0, "~=#{}:\\") == text.size();
+  };
+  return plain(record.text) && std::all_of(record.options.begin(), record.options.end(), plain);
+}
+
 }  // namespace
 
 void writeRecord(GiftWriter& writer, const QuizRecord& record) {
@@ -130,8 +139,19 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   keptInGift(record, kept, expected, trimmed, carriageReturn);
   giftQuestion(expected, writer.text);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-  readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
-  if (!cameBack(writer.back) || !comesThroughQuizTxt(expected, *writer.quizTxt, &record)) {
+  // A record that goes on to quiz.txt has texts with no line end and no 0x1A byte,
+  // none blank, the question text not begun by a byte order mark, and right answers
+  // that are letters A to D, each given once; whyNotGift has ruled out the texts
+  // that GIFT would take for syntax where they stand. Written as it stands, with no
+  // escape, such a record is its texts, one a line, between syntax that only the
+  // writer put there, and GIFT's reader takes each text back whole: reading it back
+  // would tell nothing. Any other is read back.
+  bool comesThrough = comesThroughQuizTxt(expected);
+  if (comesThrough && !writtenAsItStands(expected)) {
+    readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
+    comesThrough = cameBack(writer.back);
+  }
+  if (!comesThrough) {
     sendDiagnostic(
         writer.out, record.line, true,
         "the question cannot be written as GIFT without changing it" + skippedAt(record.line));

@@ -59,7 +59,6 @@ struct MoodleXmlWriter {
   bool readingOn = false;  // `reading` has a document going, with every question read
   std::string xml{};
   ReadBack back{};
-  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> quizTxt = newQuizTxtCheck();
 };
 
 // Writes `record` into a UTF-8 Moodle XML document that Moodle imports as it is:

@@ -169,12 +169,10 @@ void asHtmlShowsIt(const QuizRecord& record, QuizRecord& shown, std::string& atE
 }
 
 // True when the question at the end of `writer.xml`, from `from` on, reads back as
-// `expected` with not a word said, and goes on to quiz.txt as itself (`record`: what
-// it was written from). The questions
+// `expected` with not a word said, and goes on to quiz.txt as itself. The questions
 // are read back as one document, each the next piece of it; after one that does
 // not read back, a new document begins.
-bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected,
-                 const QuizRecord& record) {
+bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& expected) {
   MoodleXmlReading& reading = *writer.reading;
   if (!writer.readingOn) {
     startMoodleXmlPieces(reading);
@@ -186,7 +184,7 @@ bool readsBackAs(MoodleXmlWriter& writer, std::size_t from, const QuizRecord& ex
                      readMoodleXmlPiece(reading, std::string_view(writer.xml).substr(from),
                                         readBackInto(writer.back, expected)) &&
                      cameBack(writer.back);
-  return writer.readingOn && comesThroughQuizTxt(expected, *writer.quizTxt, &record);
+  return writer.readingOn && comesThroughQuizTxt(expected);
 }
 
 void warnOfChanges(const MoodleXmlWriter& writer, const QuizRecord& record,
@@ -227,7 +225,7 @@ void writeRecord(MoodleXmlWriter& writer, const QuizRecord& record) {
   const std::size_t question = writer.xml.size();
   appendQuestion(writer.xml, expected);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
-  if (!readsBackAs(writer, question, expected, record)) {
+  if (!readsBackAs(writer, question, expected)) {
     sendDiagnostic(writer.out, record.line, true,
                    "the question cannot be written as Moodle XML without changing it" +
                        skippedAt(record.line));

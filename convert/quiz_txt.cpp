@@ -1,7 +1,6 @@
 #include "convert/quiz_txt.h"
 
 #include <algorithm>
-#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -9,24 +8,6 @@
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
 #include "text/text.h"
-
-// The game's parser, reading the records checked one after another, and what it made
-// of the record read last.
-struct QuizTxtCheck {
-  std::string text{};  // the record's text
-  std::int64_t questions = 0;
-  bool clean = true;
-  QuizParser parser{};
-  bool reading = false;  // the parser is made, and stands where a record may begin
-};
-
-void QuizTxtCheckFree::operator()(QuizTxtCheck* check) const {
-  delete check;
-}
-
-std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> newQuizTxtCheck() {
-  return std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree>(new QuizTxtCheck);
-}
 
 namespace {
 
@@ -129,22 +110,6 @@ void recordText(const QuizRecord& r, std::string& text) {
   text += '\n';
 }
 
-QuizTxtCheck& checkOf(void* context) {
-  return *static_cast<QuizTxtCheck*>(context);
-}
-
-// A problem counts against a record. The notes on where lines stand or how the file
-// is encoded (an answer-like text, bytes that are not UTF-8) do not make a record
-// load differently; the other messages of the checker's (a blank option, a letter
-// given twice, a separator with text) are ruled out before the record is read.
-void onProblem(void* context, const Problem&, std::string_view) {
-  checkOf(context).clean = false;
-}
-
-void onKept(void* context, std::int64_t, std::uint64_t) {
-  ++checkOf(context).questions;
-}
-
 // Whether `record`, as six quiz.txt lines, holds what the game's parser reads
 // without a problem and yet not back as it is: a blank text (a blank option is read
 // as it stands, with a note), a question text that begins with a byte order mark,
@@ -159,46 +124,22 @@ bool takenButChanged(const QuizRecord& record) {
          repeatsALetter(record.answers);
 }
 
-// True when `check.text`, the six lines recordText made of `record`, reads in the
-// game as `record` with not a single message. A text the game would not read back
-// as one whole line of its own shows in how the parser reads them: a line break in
-// one makes more lines than six, a 0x1A byte stops the parser. What it reads without
-// a word is looked for first (takenButChanged). With none of these, and no CR at a
-// text's end (the callers see to it), the parser
-// takes each text as it stands, so the record it keeps is `record` as long as it
-// keeps one and no problem, with the same right answers, read where they stand.
-// The records checked are read one after another, a blank line between them, as
-// one quiz.txt: after a kept record and the line that parts it from the next, the
-// game's parser stands where it stands at the start of a file, but for a byte order
-// mark, which only the start of a file loses. So each record reads as it would
-// alone, in a file of its own, where a text that begins with that mark would lose
-// it: such a text does not load back.
-bool loadsBackCleanly(QuizTxtCheck& check, const QuizRecord& record) {
-  if (takenButChanged(record)) return false;
-  if (!check.reading) {
-    // No question is made: counting those kept is enough, with what is said above.
-    ParseSink sink;
-    sink.context = &check;
-    sink.problem = onProblem;
-    sink.kept = onKept;
-    sink.keepQuestions = false;
-    check.parser = newQuizParser(std::pmr::get_default_resource(), sink);
-    check.reading = true;
-  }
-  check.questions = 0;
-  check.clean = true;
-  const std::int64_t linesBefore = check.parser.line;
-  // The record and the blank line after it, at once.
-  check.text += '\n';
-  feedQuizBytes(check.parser, check.text);
-  check.text.pop_back();
-  const bool loads = check.questions == 1 && check.clean && !check.parser.stopped &&
-                     check.parser.line - linesBefore == 7 &&
-                     check.parser.expect == QuizParser::Expect::Text &&
-                     check.parser.answers == record.answers;
-  // After a record that did not load, reading starts afresh.
-  if (!loads) check.reading = false;
-  return loads;
+// Whether `text` holds an LF or a 0x1A byte.
+bool holdsLineEndOrStop(std::string_view text) {
+  return findAnyOf(text, 0, "\n\x1a") < text.size();
+}
+
+// True when `record`, as the six lines recordText makes of it, reads in the game as
+// `record` with not a single message. The game's parser takes each line as it
+// stands, up to its LF and the CR before it (the callers see to it that no text
+// ends in a CR), and stops at a 0x1A byte; the answer line recordText writes names
+// the right answers as they are. So a record whose texts hold no LF and no 0x1A
+// byte is read back as itself, unless it holds what the parser takes without a
+// word (takenButChanged). The tests hold this to the parser's own reading.
+bool loadsBackCleanly(const QuizRecord& record) {
+  return !takenButChanged(record) && !holdsLineEndOrStop(record.text) &&
+         std::none_of(record.options.begin(), record.options.end(),
+                      [](const std::string& option) { return holdsLineEndOrStop(option); });
 }
 
 // Why `text` cannot stand on a quiz.txt line as it is, or empty when it can.
@@ -232,11 +173,13 @@ const QuizRecord& withoutEndingCr(const QuizRecord& original, QuizRecord& scratc
   return scratch;
 }
 
-// Why `record` cannot be written as quiz.txt, or empty when it can; its text goes
-// to `check.text`.
-std::string quizTxtOf(const QuizRecord& record, QuizTxtCheck& check) {
-  recordText(record, check.text);
-  if (loadsBackCleanly(check, record)) return {};
+// Why `record` cannot be written as quiz.txt, or empty when it can; its lines go
+// to `text`.
+std::string quizTxtOf(const QuizRecord& record, std::string& text) {
+  if (loadsBackCleanly(record)) {
+    recordText(record, text);
+    return {};
+  }
   // Only a record that does not load is looked at text by text, for the reason.
   for (int part = 0; part < 5; ++part) {
     const std::string& t = part == 0 ? record.text : record.options[part - 1];
@@ -275,7 +218,6 @@ void onReadRecord(void* context, std::int64_t line, std::uint64_t) {
   QuizRecord& record = r.record;
   record.answers.assign(r.parser->answers.begin(), r.parser->answers.end());
   record.line = line;
-  record.readFromQuizTxt = true;
   sendRecord(r.sink, record);
 }
 
@@ -326,7 +268,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   // checked.
   const std::uint64_t hash = seenHash(record.text);
   lookAhead(writer.seen, hash);
-  if (const std::string whyNot = quizTxtOf(record, *writer.check); !whyNot.empty()) {
+  if (const std::string whyNot = quizTxtOf(record, writer.text); !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
   }
@@ -342,7 +284,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
         "the same question text is at line " + std::to_string(first) + "; both are written");
   }
   if (writer.written++ > 0) sendText(writer.out, "\n");
-  sendText(writer.out, writer.check->text);
+  sendText(writer.out, writer.text);
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
@@ -353,22 +295,10 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   return out;
 }
 
-bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check, const QuizRecord* source) {
+bool comesThroughQuizTxt(const QuizRecord& record) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
-  if (endsInCr(record.text) ||
-      std::any_of(record.options.begin(), record.options.end(), endsInCr)) {
-    return false;
-  }
-  // The game's parser read `source` from lines that were its texts, in the roles
-  // they have in the record written: no text holds a line end or a 0x1A byte, at
-  // which the parser stops. Parsed again they would give the same texts, and the
-  // answer line recordText writes names the right answers as they are, so only what
-  // the parser takes without a word is left to rule out, as loadsBackCleanly does.
-  if (source != nullptr && source->readFromQuizTxt && record.text == source->text &&
-      record.options == source->options) {
-    return !takenButChanged(record);
-  }
-  recordText(record, check.text);
-  return loadsBackCleanly(check, record);
+  return !endsInCr(record.text) &&
+         std::none_of(record.options.begin(), record.options.end(), endsInCr) &&
+         loadsBackCleanly(record);
 }

@@ -1,10 +1,10 @@
 // The game's own quiz.txt, both ways. Reading goes through the game's parser, so
-// the converter takes exactly the questions the game would play; writing checks
-// each record with that parser, so what it writes loads without a message.
+// the converter takes exactly the questions the game would play; writing holds
+// each record to what that parser reads as it stands, so what it writes loads
+// without a message.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +19,6 @@ void readQuizTxtInto(std::string_view bytes, const RecordSink& sink);
 // readQuizTxtInto, all at once.
 Conversion readQuizTxt(std::string_view bytes);
 
-// The game's parser kept for checking record after record (quiz_txt.cpp).
-struct QuizTxtCheck;
-struct QuizTxtCheckFree {
-  void operator()(QuizTxtCheck* check) const;
-};
-
-// A check to keep, for a writer that checks each record it writes.
-std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> newQuizTxtCheck();
-
 // quiz.txt's writer at work: where it writes, the count written, the question texts
 // written so far, and what it reuses from one record to the next.
 struct QuizTxtWriter {
@@ -35,7 +26,7 @@ struct QuizTxtWriter {
   std::int64_t written = 0;
   SeenTexts seen{};
   QuizRecord record{};
-  std::unique_ptr<QuizTxtCheck, QuizTxtCheckFree> check = newQuizTxtCheck();
+  std::string text{};  // the record's lines
 };
 
 // Writes `record` as quiz.txt: seven lines, a blank line between it and the one
@@ -49,9 +40,4 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 
 // True when `record`, written as quiz.txt, loads in the game as exactly itself
 // with not a single message: the end every other format's writer must reach.
-// `check` reads each record after those it read before. `source`, when given, is
-// the record `record` was written from: when that is what the game's parser read
-// from a quiz.txt, and `record` has the same texts, the parser's own reading of
-// them stands for a second one.
-bool comesThroughQuizTxt(const QuizRecord& record, QuizTxtCheck& check,
-                         const QuizRecord* source = nullptr);
+bool comesThroughQuizTxt(const QuizRecord& record);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "convert/convert_test_support.h"
 #include "question_bank/quiz_parser.h"
 #include "testing/case_name.h"
@@ -103,52 +107,104 @@ TEST(WriteQuizTxt, DropsACarriageReturnAtTheEndOfAText) {
             "quiz.txt reads it as part of the line end\n");
 }
 
-// A record read from a quiz.txt, checked on its way to another format: taking the
-// game's own reading of it for a second one gives the answer reading it again would.
-struct ReadRecordCase {
+// Whether the game reads `record`, written as its six lines, as exactly itself
+// with nothing to say: its parser keeps one question, with these texts and right
+// answers, and no problem; and no text is blank and no letter is given twice, which
+// the checker would point out.
+bool gameReadsAsItself(const QuizRecord& record) {
+  std::string quiz = record.text + "\n";
+  for (const std::string& option : record.options) quiz += option + "\n";
+  quiz += "Correct: ";
+  for (std::size_t i = 0; i < record.answers.size(); ++i) {
+    quiz += (i > 0 ? ", " : "") + std::string(1, static_cast<char>('A' + record.answers[i]));
+  }
+  const ParseResult parsed = parseQuizText(quiz + "\n");
+  if (!parsed.problems.empty() || parsed.questions.size() != 1) return false;
+  const Question& q = parsed.questions.front();
+  bool same = std::string_view(q.text) == record.text &&
+              std::vector<int>(q.correctAnswers.begin(), q.correctAnswers.end()) == record.answers;
+  for (std::size_t i = 0; i < 4; ++i)
+    same = same && std::string_view(q.options[i]) == record.options[i];
+  const auto blank = [](const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+  };
+  std::vector<int> letters = record.answers;
+  std::sort(letters.begin(), letters.end());
+  return same && !blank(record.text) &&
+         std::none_of(record.options.begin(), record.options.end(), blank) &&
+         std::adjacent_find(letters.begin(), letters.end()) == letters.end();
+}
+
+// A record on its way to quiz.txt from another format: the writer's promise that
+// it loads as itself agrees with the game's parser reading it.
+struct WrittenRecordCase {
   const char* name;
-  std::string quiz;  // one record, read the way the converter reads its input
-  bool comesThrough;
+  QuizRecord record;  // the right answers are set by the test
 };
 
-class ReadRecordCheck : public testing::TestWithParam<ReadRecordCase> {};
+void PrintTo(const WrittenRecordCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
-TEST_P(ReadRecordCheck, AgreesWithReadingItAgain) {
-  const Conversion read = readQuizTxt(GetParam().quiz);
-  ASSERT_EQ(read.records.size(), 1u);
-  const QuizRecord& record = read.records.front();
-  QuizRecord same = record;
-  same.readFromQuizTxt = false;
-  const auto again = newQuizTxtCheck();
-  const auto taken = newQuizTxtCheck();
-  EXPECT_EQ(comesThroughQuizTxt(same, *again), GetParam().comesThrough);
-  EXPECT_EQ(comesThroughQuizTxt(record, *taken, &record), GetParam().comesThrough);
-  // A writer that marks the right answers its own way keeps the texts read.
+class WrittenRecordCheck : public testing::TestWithParam<WrittenRecordCase> {};
+
+TEST_P(WrittenRecordCheck, AgreesWithTheGamesParser) {
   for (const std::vector<int>& answers :
-       std::vector<std::vector<int>>{{3, 0}, {0, 1, 2, 3}, {2, 2}, {}, {4}, {-1}}) {
-    QuizRecord written = same;
-    written.answers = answers;
-    EXPECT_EQ(comesThroughQuizTxt(written, *taken, &record), comesThroughQuizTxt(written, *again))
+       std::vector<std::vector<int>>{{1}, {3, 0}, {0, 1, 2, 3}, {2, 2}, {}, {4}, {-1}}) {
+    QuizRecord record = GetParam().record;
+    record.answers = answers;
+    EXPECT_EQ(comesThroughQuizTxt(record), gameReadsAsItself(record))
         << testing::PrintToString(answers);
   }
 }
 
+QuizRecord withTexts(std::string text, std::string a = "a", std::string b = "b",
+                     std::string c = "c", std::string d = "d") {
+  return {std::move(text), {std::move(a), std::move(b), std::move(c), std::move(d)}, {}, 1};
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    All, ReadRecordCheck,
+    All, WrittenRecordCheck,
     testing::Values(
-        ReadRecordCase{"Plain", "Q\na\nb\nc\nd\nCorrect: B\n", true},
-        ReadRecordCase{"BlanksAroundTexts", " Q \n\ta\nb \nc\nd\nCorrect: a\n", true},
-        ReadRecordCase{"LowerCaseLetters", "Q\na\nb\nc\nd\nCorrect: c, a\n", true},
-        ReadRecordCase{"LetterGivenTwice", "Q\na\nb\nc\nd\nCorrect: A, A\n", false},
-        ReadRecordCase{"InvalidFieldAfterAGoodOne", "Q\na\nb\nc\nd\nCorrect: D, X\n", true},
-        ReadRecordCase{"BlankOption", "Q\na\n \t\nc\nd\nCorrect: A\n", false},
-        ReadRecordCase{"CarriageReturnsAtALineEnd", "Q\r\r\na\nb\nc\nd\r\nCorrect: A\r\n", false},
-        ReadRecordCase{"CarriageReturnInside", "Q\rmid\na\nb\nc\nd\nCorrect: A\n", true},
-        ReadRecordCase{"ByteOrderMarkAfterTheFirst",
-                       "\xEF\xBB\xBF\xEF\xBB\xBFQ\na\nb\nc\nd\nCorrect: A\n", false},
-        ReadRecordCase{"ZeroAndNotUtf8", std::string("Q") + '\0' + "\xFF\na\nb\nc\nd\nCorrect: A\n",
-                       true}),
+        WrittenRecordCase{"Plain", withTexts("Q")},
+        WrittenRecordCase{"BlanksAroundTexts", withTexts(" Q ", "\ta", "b ")},
+        WrittenRecordCase{"BlankOption", withTexts("Q", "a", " \t")},
+        WrittenRecordCase{"BlankQuestion", withTexts("")},
+        WrittenRecordCase{"CarriageReturnAtTheEnd", withTexts("Q", "a", "b", "c", "d\r")},
+        WrittenRecordCase{"CarriageReturnInside", withTexts("Q\rmid")},
+        WrittenRecordCase{"LineBreakInside", withTexts("Q\nmid")},
+        WrittenRecordCase{"LineBreakAtTheStartOfAnOption", withTexts("Q", "\na")},
+        WrittenRecordCase{"LineBreakAfterEightBlanks", withTexts("Q", "a", "\t\t\t\t\t\t\t\t\n")},
+        WrittenRecordCase{"CtrlZInALongOption", withTexts("Q", "a", "b",
+                                                          "0123456789\x1a"
+                                                          "12345")},
+        WrittenRecordCase{"ByteOrderMarkBeginsTheQuestion", withTexts("\xEF\xBB\xBFQ")},
+        WrittenRecordCase{"ByteOrderMarkBeginsAnOption", withTexts("Q",
+                                                                   "\xEF\xBB\xBF"
+                                                                   "a")},
+        WrittenRecordCase{"ZeroAndNotUtf8", withTexts(std::string("Q") + '\0' + "\xFF")},
+        WrittenRecordCase{"ControlBytesThatAreText",
+                          withTexts("\x01\x02\x03\x04\x05\x06\x07\x08\t\x0b\x0c\r\x0e\x0f\x10"
+                                    "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1b Q")},
+        WrittenRecordCase{"AnswerLineAsAnOption", withTexts("Q", "Correct: A")}),
     CaseName());
+
+// The same, with an LF or a 0x1A byte at every place in a text of 21 bytes, and a
+// tab, a CR or a 0x1B byte, which are text, at every place.
+TEST(WrittenRecordCheck, AgreesWithTheGamesParserWhereverAControlByteStands) {
+  for (const char control : {'\n', '\x1a', '\t', '\r', '\x1b'}) {
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text(21, 'x');
+      text[at] = control;
+      for (const QuizRecord& record : {withTexts(text), withTexts("Q", "a", "b", text)}) {
+        QuizRecord right = record;
+        right.answers = {0};
+        EXPECT_EQ(comesThroughQuizTxt(right), gameReadsAsItself(right))
+            << static_cast<int>(control) << " at " << at;
+      }
+    }
+  }
+}
 
 std::vector<QuizRecord> loaded(const std::string& quiz) {
   const ParseResult parsed = parseQuizText(quiz);

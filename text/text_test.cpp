@@ -1,7 +1,7 @@
 // The one rule for cutting lines, which the game's parser and the converter's
 // readers both follow: whether the text comes whole or in pieces split anywhere,
-// and wherever its line ends fall among the 64-byte blocks the scan takes; and caret
-// notation.
+// and wherever its line ends fall among the 64-byte blocks the scan takes; the
+// scan for a few bytes in a short text; and caret notation.
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +178,25 @@ TEST(CaretNotation, ShowsEachControlByteAsTwoCharacters) {
       joined.append(piece);
     });
     EXPECT_EQ(joined, c.shown) << testing::PrintToString(c.text);
+  }
+}
+
+// The scan looks at sixteen bytes at a time, and at the last few of a text through
+// its last sixteen or a copy: every place a set byte can stand, every place a scan
+// can start, around those edges, with set bytes just outside the text that must
+// not count.
+TEST(FindAnyOf, FindsTheFirstSetByteFromWhereItStarts) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {  // `at` == size: none in the text
+      std::string bytes = "{" + std::string(size, 'a') + "}#";
+      if (at < size) bytes[1 + at] = "#{}"[at % 3];
+      const std::string_view text = std::string_view(bytes).substr(1, size);
+      for (std::size_t pos = 0; pos <= size; ++pos) {
+        const std::size_t expected = pos <= at ? at : size;
+        EXPECT_EQ(findAnyOf(text, pos, "#{}"), expected)
+            << "size " << size << ", set byte at " << at << ", from " << pos;
+      }
+    }
   }
 }
 
