@@ -92,9 +92,9 @@ std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
   return std::string_view(g.chars).substr(begin, end - begin);
 }
 
-// Takes a format marker at `pos`, if there is one.
-GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, GiftFormat otherwise) {
-  if (pos >= end || g.chars[pos] != '[') return otherwise;  // most texts have none
+// takeMarker where a text begins with '['.
+GiftFormat takeMarkerAtBracket(const Glyphs& g, std::size_t& pos, std::size_t end,
+                               GiftFormat otherwise) {
   const std::string_view head = plain(g, pos, std::min(end, pos + 10));
   const std::size_t length = formatMarkerLength(head);
   if (length == 0) return otherwise;
@@ -103,6 +103,14 @@ GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end, GiftFo
   if (head.starts_with("[plain]")) return GiftFormat::Plain;
   if (head.starts_with("[markdown]")) return GiftFormat::Markdown;
   return GiftFormat::Moodle;
+}
+
+// Takes a format marker at `pos`, if there is one: most texts have none, and are
+// told by their first glyph alone.
+inline GiftFormat takeMarker(const Glyphs& g, std::size_t& pos, std::size_t end,
+                             GiftFormat otherwise) {
+  if (pos >= end || g.chars[pos] != '[') return otherwise;
+  return takeMarkerAtBracket(g, pos, end, otherwise);
 }
 
 // What a text lost on its way to one quiz.txt line: the source lines it ran over,

@@ -1,6 +1,7 @@
 #include "convert/quiz_txt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -98,16 +99,32 @@ void describe(const std::vector<Remark>& remarks, std::size_t index, const Recor
   }
 }
 
-// `r` as the six lines of quiz.txt, into `text`.
+// `r` as the six lines of quiz.txt, into `text`: put together in room made for it
+// at once, as records are written by the million.
 void recordText(const QuizRecord& r, std::string& text) {
-  text.assign(r.text) += '\n';
-  for (const std::string& option : r.options) (text += option) += '\n';
-  text += "Correct: ";
+  constexpr std::string_view kAnswerLine = "Correct: ";
+  const std::size_t letters = r.answers.empty() ? 0 : 3 * r.answers.size() - 2;  // "A, C"
+  std::size_t size = r.text.size() + 1 + kAnswerLine.size() + letters + 1;
+  for (const std::string& option : r.options) size += option.size() + 1;
+  text.resize(size);
+  char* out = text.data();
+  const auto line = [&out](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+    *out++ = '\n';
+  };
+  line(r.text);
+  for (const std::string& option : r.options) line(option);
+  std::memcpy(out, kAnswerLine.data(), kAnswerLine.size());
+  out += kAnswerLine.size();
   for (std::size_t i = 0; i < r.answers.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += letterOf(r.answers[i]);
+    if (i > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    *out++ = letterOf(r.answers[i]);
   }
-  text += '\n';
+  *out = '\n';
 }
 
 // Whether `record`, as six quiz.txt lines, holds what the game's parser reads
