@@ -6,8 +6,8 @@
 #   a program of this machine, and CTest tells it at run time which program to
 #   test: its path, whether it is the debug program, and the launcher (Wine) that
 #   starts it. One harness thus tests this machine's programs and the Windows
-#   ones, and a build that differs only in its programs (the debug ones, or the
-#   Windows ones) tests them with the harness of another build
+#   ones, and a build that differs only in its programs (the debug ones, the
+#   sanitized ones, the Windows ones) tests them with the harness of another build
 #   (EXAMORA_HARNESS_BUILD) instead of building the harness again.
 # EXAMORA_TESTS tells the folders whether to define tests at all.
 
@@ -143,13 +143,15 @@ function(examora_harness_executable target)
 endfunction()
 
 # The environment that tells the harness what to test: the programs of this build,
-# which flavour they are, and what starts them. A build without expat has no
-# converter, and no test of it.
+# which flavour they are, whether they are sanitized (the harness may not be: the
+# sanitized builds test their programs with the release build's), and what starts
+# them. A build without expat has no converter, and no test of it.
 set(EXAMORA_PROGRAMS_UNDER_TEST
   "EXAMORA_QUIZ_PROGRAM=$<TARGET_FILE:examora-quiz>"
   "EXAMORA_CHECK_PROGRAM=$<TARGET_FILE:examora-quiz-check>"
   "EXAMORA_CONVERT_PROGRAM=$<$<TARGET_EXISTS:examora-quiz-convert>:$<TARGET_FILE:examora-quiz-convert>>"
   "EXAMORA_FLAVOR=$<IF:$<CONFIG:Debug>,debug,release>"
+  "EXAMORA_SANITIZED=$<BOOL:${EXAMORA_SANITIZE}>"
   "EXAMORA_TEST_LAUNCHER=${EXAMORA_WINE_LAUNCHER}")
 
 # Program tests: the GoogleTest program `target` (see examora_harness_executable for
