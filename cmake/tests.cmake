@@ -63,13 +63,15 @@ if(EXAMORA_WINE_LAUNCHER)
 endif()
 
 # Unit tests: the GoogleTest program `target`, with TEST_PREFIX before its tests'
-# names. On this machine each case is a CTest test of its own. Under Wine each start
-# of a program costs more than most cases do, so a cross-built program's cases run
-# in two halves (GoogleTest's own sharding), each half one start of the program and
-# one CTest test: two, so that a large program's cases still run side by side.
+# names. On this machine each case is a CTest test of its own. Under Wine, and
+# under AddressSanitizer, each start of a program costs more than most cases do
+# (under AddressSanitizer a tenth of a second, half a second for a program with
+# large tables of cases), so such a program's cases run in two halves (GoogleTest's
+# own sharding), each half one start of the program and one CTest test: two, so
+# that a large program's cases still run side by side.
 function(examora_unit_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "")
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING AND NOT EXAMORA_SANITIZE)
     set(prefix)
     if(arg_TEST_PREFIX)
       set(prefix TEST_PREFIX ${arg_TEST_PREFIX})
@@ -83,8 +85,11 @@ function(examora_unit_test target)
     set(name ${arg_TEST_PREFIX}${target}_shard_${shard})
     add_test(NAME ${name} COMMAND ${target})
     # A half runs many cases, so it gets longer than a single case would.
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(EXAMORA_WINE_LAUNCHER)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
   endforeach()
 endfunction()
 
