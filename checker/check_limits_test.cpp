@@ -26,9 +26,8 @@ void expectEnded(const Session& s, int status) {
 class CheckerLimits : public testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
+    if (programIsSanitized())
+      GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   }
   ScratchDir dir;
 };

@@ -4,14 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "checker/check.h"
-#include "question_bank/question_bank.h"
 #include "testing/case_name.h"
 #include "testing/quiz_records.h"
 #include "testing/test_support.h"
@@ -498,24 +495,6 @@ TEST(CheckerTerminal, ColoursOnlyOnATerminal) {
             "quiz.txt:7: \x1b[0;91merror:\x1b[0m answer field \"E\" is not a single letter A to D\n"
             "quiz.txt:7: \x1b[0;95mwarning:\x1b[0m answer letter A is given more than once\n" +
                 summary(1, 1, 1));
-}
-
-// The checker and the game must agree on every file, however broken.
-TEST(CheckerAgreesWithGame, SameQuestionCountOnEveryCorpusFile) {
-  int files = 0;
-  for (const char* folder : {EXAMORA_FUZZ_CORPUS, EXAMORA_FUZZ_REGRESSIONS}) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "README") continue;
-      const FileCheck check = checkQuizFile(entry.path().string());
-      testing::internal::CaptureStderr();
-      const LoadedQuiz game = loadQuiz(entry.path().string());
-      testing::internal::GetCapturedStderr();
-      EXPECT_EQ(check.questionsLoaded, static_cast<std::int64_t>(game.questions.size()))
-          << entry.path();
-      ++files;
-    }
-  }
-  EXPECT_GT(files, 5);
 }
 
 }  // namespace

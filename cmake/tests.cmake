@@ -6,8 +6,8 @@
 #   a program of this machine, and CTest tells it at run time which program to
 #   test: its path, whether it is the debug program, and the launcher (Wine) that
 #   starts it. One harness thus tests this machine's programs and the Windows
-#   ones, and a build that differs only in its programs (the debug ones, or the
-#   Windows ones) tests them with the harness of another build
+#   ones, and a build that differs only in its programs (the debug ones, the
+#   sanitized ones, the Windows ones) tests them with the harness of another build
 #   (EXAMORA_HARNESS_BUILD) instead of building the harness again.
 # EXAMORA_TESTS tells the folders whether to define tests at all.
 
@@ -63,13 +63,15 @@ if(EXAMORA_WINE_LAUNCHER)
 endif()
 
 # Unit tests: the GoogleTest program `target`, with TEST_PREFIX before its tests'
-# names. On this machine each case is a CTest test of its own. Under Wine each start
-# of a program costs more than most cases do, so a cross-built program's cases run
-# in two halves (GoogleTest's own sharding), each half one start of the program and
-# one CTest test: two, so that a large program's cases still run side by side.
+# names. On this machine each case is a CTest test of its own. Under Wine, and
+# under AddressSanitizer, each start of a program costs more than most cases do
+# (under AddressSanitizer a tenth of a second, half a second for a program with
+# large tables of cases), so such a program's cases run in two halves (GoogleTest's
+# own sharding), each half one start of the program and one CTest test: two, so
+# that a large program's cases still run side by side.
 function(examora_unit_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "")
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING AND NOT EXAMORA_SANITIZE)
     set(prefix)
     if(arg_TEST_PREFIX)
       set(prefix TEST_PREFIX ${arg_TEST_PREFIX})
@@ -83,8 +85,11 @@ function(examora_unit_test target)
     set(name ${arg_TEST_PREFIX}${target}_shard_${shard})
     add_test(NAME ${name} COMMAND ${target})
     # A half runs many cases, so it gets longer than a single case would.
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(EXAMORA_WINE_LAUNCHER)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
   endforeach()
 endfunction()
 
@@ -143,13 +148,15 @@ function(examora_harness_executable target)
 endfunction()
 
 # The environment that tells the harness what to test: the programs of this build,
-# which flavour they are, and what starts them. A build without expat has no
-# converter, and no test of it.
+# which flavour they are, whether they are sanitized (the harness may not be: the
+# sanitized builds test their programs with the release build's), and what starts
+# them. A build without expat has no converter, and no test of it.
 set(EXAMORA_PROGRAMS_UNDER_TEST
   "EXAMORA_QUIZ_PROGRAM=$<TARGET_FILE:examora-quiz>"
   "EXAMORA_CHECK_PROGRAM=$<TARGET_FILE:examora-quiz-check>"
   "EXAMORA_CONVERT_PROGRAM=$<$<TARGET_EXISTS:examora-quiz-convert>:$<TARGET_FILE:examora-quiz-convert>>"
   "EXAMORA_FLAVOR=$<IF:$<CONFIG:Debug>,debug,release>"
+  "EXAMORA_SANITIZED=$<BOOL:${EXAMORA_SANITIZE}>"
   "EXAMORA_TEST_LAUNCHER=${EXAMORA_WINE_LAUNCHER}")
 
 # Program tests: the GoogleTest program `target` (see examora_harness_executable for

@@ -160,9 +160,8 @@ class BigQuestion : public testing::Test {
   std::size_t bytes = bigQuestionBytes();
 
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
+    if (programIsSanitized())
+      GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
     setenv("TERM", "xterm", 1);
     unsetenv("NO_COLOR");
     writeBigQuiz(dir.path + "/quiz.txt", bytes);

@@ -6,11 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "game/test_texts.h"
 #include "testing/test_support.h"
 
@@ -368,19 +366,6 @@ TEST_F(Game, DebugMenuIsCutToWhatLoaded) {
   const Session s = play({kSolo}, "30\nb\nn\n");
   EXPECT_EQ(s.out, countPrompt(1) + block(1, kSolo) + kAnswerPrompt + verdict(kSolo, true) +
                        summary(1, 1, "100") + kReplay + farewell());
-}
-
-// Memory that runs out anywhere in a game ends it with a message and status 1,
-// returned to main, whose way out puts the terminal back; the status of a game
-// that ends normally passes through.
-TEST(OutOfMemory, EndsTheGameWithAMessageAndStatusOne) {
-  testing::internal::CaptureStderr();
-  const int status = playUnlessMemoryRunsOut([]() -> int { throw std::bad_alloc(); });
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Error: Not enough memory to go on with the quiz.\n");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(playUnlessMemoryRunsOut([] { return 0; }), 0);
-  EXPECT_EQ(playUnlessMemoryRunsOut([] { return 1; }), 1);
 }
 
 }  // namespace

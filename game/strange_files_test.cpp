@@ -46,9 +46,8 @@ class StrangeFiles : public testing::Test {
 };
 
 TEST_F(StrangeFiles, GigabyteSingleLineIsRefusedWithinBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a gigabyte under AddressSanitizer says nothing about the program's own memory";
-#endif
+  if (programIsSanitized())
+    GTEST_SKIP() << "a gigabyte under AddressSanitizer says nothing about the program's own memory";
   // Sparse: a gigabyte of NUL bytes (text, to the loader) without using the disk.
   const int fd = open(quizPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -62,9 +61,8 @@ TEST_F(StrangeFiles, GigabyteSingleLineIsRefusedWithinBoundedMemory) {
 }
 
 TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
+  if (programIsSanitized())
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   const std::string good = quizRecord("Kept", "Correct: A") + "\n";
   const int fd = open(quizPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -84,9 +82,8 @@ TEST_F(StrangeFiles, OutOfMemoryIsReportedNotFatal) {
 // a file of bad records loads in the memory of the questions it holds. (Kept as a
 // list, these 800 000 problems took more than the 64 MB the game gets here.)
 TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
+  if (programIsSanitized())
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   constexpr int kBadRecords = 400000;
   writeBadRecordsThenOne("Q\nA\nB\nC\nD\nCorrect: E\n\n", kBadRecords);
   const Session s = runWithInput("/bin/sh", dir.path,
@@ -109,9 +106,8 @@ TEST_F(StrangeFiles, MillionsOfMessagesNeedNoMemory) {
 // What no question holds is let go as the file is read, so a bank of 60 MB of bad
 // records loads in a few MB, and the one good question after them still plays.
 TEST_F(StrangeFiles, BankOfBadRecordsLoadsInAFewMegabytes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's own memory would hide the program's";
-#endif
+  if (programIsSanitized())
+    GTEST_SKIP() << "AddressSanitizer's own memory would hide the program's";
   constexpr int kBadRecords = 12000;
   std::string badRecord;
   for (int line = 0; line < 5; ++line) badRecord += std::string(1000, 'x') + "\n";
@@ -126,9 +122,8 @@ TEST_F(StrangeFiles, BankOfBadRecordsLoadsInAFewMegabytes) {
 // Standard input can be as hostile as the file: a word of 48 MB without a blank
 // must be judged without being held whole.
 TEST_F(StrangeFiles, EndlessWordAtAPromptIsNotHeldInMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "memory figures under AddressSanitizer say nothing about the program";
-#endif
+  if (programIsSanitized())
+    GTEST_SKIP() << "memory figures under AddressSanitizer say nothing about the program";
   dir.write("quiz.txt", quizRecord("Solo", "Correct: B"));
   Session s = startOnPipes(quizProgram(), dir.path);
   send(s, all(1));

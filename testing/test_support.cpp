@@ -129,6 +129,17 @@ bool programIsDebugBuild() {
   return flavor == "debug";
 }
 
+bool programIsSanitized() {
+  const char* set = std::getenv("EXAMORA_SANITIZED");
+  const std::string sanitized = set == nullptr ? "" : set;
+  if (sanitized != "" && sanitized != "0" && sanitized != "1") {
+    std::fprintf(stderr, "EXAMORA_SANITIZED is \"%s\": it must be \"1\" or \"0\"\n",
+                 sanitized.c_str());
+    std::exit(2);
+  }
+  return sanitized == "1";
+}
+
 bool programIsWindows() {
   return !launcher().empty();
 }

@@ -47,6 +47,13 @@ const std::string& convertProgram();
 // (or "release"); ends the test program with a message when it is anything else.
 bool programIsDebugBuild();
 
+// True when the programs under test are built with AddressSanitizer, whose own
+// memory hides the program's and which cannot run under an address-space limit:
+// EXAMORA_SANITIZED is "1" (unset, empty or "0": they are not). The harness itself
+// may be an unsanitized build testing them. Ends the test program with a message
+// when it is anything else.
+bool programIsSanitized();
+
 // True when the programs under test are Windows programs, started through the
 // launcher (Wine) that EXAMORA_TEST_LAUNCHER names. On pipes their CR LF line ends
 // come back as LF.
