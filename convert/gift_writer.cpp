@@ -67,8 +67,10 @@ std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
              "\", which GIFT reads as part of the answer's syntax";
     }
   }
-  unsigned right = 0;
-  for (const int answer : record.answers) right |= 1u << answer;
+  unsigned right = 0;  // bit i: option i is right
+  for (const int answer : record.answers) {
+    if (answer >= 0 && answer < 32) right |= 1u << answer;  // past the word: no option
+  }
   if (right == 0xF) {
     return "all four options are right, and GIFT reads answers with no \"~\" among them as a "
            "short-answer question";
