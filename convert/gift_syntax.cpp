@@ -72,8 +72,8 @@ std::string escapeGift(std::string_view text) {
 void appendEscapedGift(std::string& out, std::string_view text) {
   while (!text.empty()) {
     // Most of a text needs no escape: it goes over a run at a time, up to the next
-    // byte that may need one, GIFT's special characters and the backslash.
-    const std::size_t next = findAnyOf(text, 0, "~=#{}:\\");
+    // byte that may need one.
+    const std::size_t next = findAnyOf(text, 0, kMayNeedEscape);
     out.append(text.data(), next);
     text.remove_prefix(next);
     if (text.empty()) break;

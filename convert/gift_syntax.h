@@ -2,10 +2,8 @@
 // escapes, the format markers and the answer weights.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +19,11 @@ struct GiftGlyphs {
   std::vector<std::size_t> lineStarts;  // where each source line's characters begin
   std::vector<std::int64_t> lineNumbers;  // and that line's number
 };
+
+// The bytes a text may need a backslash before: GIFT's special characters, and the
+// backslash itself where it would start an escape. A text with none of them is
+// written as it stands.
+inline constexpr char kMayNeedEscape[] = "~=#{}:\\";
 
 // Decodes `text` (one source line) into `chars` and `literal`, which have room for
 // text.size() glyphs and whose `literal` bytes are all 0; sets a literal glyph's to

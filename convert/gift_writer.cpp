@@ -67,9 +67,9 @@ std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
              "\", which GIFT reads as part of the answer's syntax";
     }
   }
-  unsigned right = 0;  // bit i: option i is right
+  unsigned right = 0;  // bit i: answer i is given as right
   for (const int answer : record.answers) {
-    if (answer >= 0 && answer < 32) right |= 1u << answer;  // past the word: no option
+    if (answer >= 0 && answer < 32) right |= 1u << answer;  // one no bit can hold names no option
   }
   if (right == 0xF) {
     return "all four options are right, and GIFT reads answers with no \"~\" among them as a "
@@ -117,11 +117,11 @@ void keptInGift(const QuizRecord& record, const KeptTexts& keptTexts, QuizRecord
                          expected.answers.end());
 }
 
-// Whether no text of `record` holds a byte GIFT escapes or a backslash: then the
+// Whether no text of `record` holds a byte that may need an escape: then the
 // question giftQuestion writes of it is its texts as they stand, one a line.
 bool writtenAsItStands(const QuizRecord& record) {
   const auto plain = [](const std::string& text) {
-    return findAnyOf(text, 0, "~=#{}:\\") == text.size();
+    return findAnyOf(text, 0, kMayNeedEscape) == text.size();
   };
   return plain(record.text) && std::all_of(record.options.begin(), record.options.end(), plain);
 }
