@@ -8,7 +8,7 @@
 
 #include "checker/causes.h"
 #include "checker/findings.h"
-#include "checker/question_texts.h"
+#include "question_bank/question_texts.h"
 #include "question_bank/quiz_file.h"
 
 namespace {

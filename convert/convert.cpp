@@ -66,8 +66,22 @@ struct Pipeline {
   Writer writer{};
   std::vector<Waiting> waiting{};  // a heap
   std::uint64_t said = 0;
+  std::int64_t settled = 0;  // the reader's last word: nothing more before this line
   ConvertTally tally{};
 };
+
+// Whether `Writer` has more to say once its last record is written.
+template <typename Writer>
+constexpr bool kFinishes =
+    std::is_same_v<Writer, MoodleXmlWriter> || std::is_same_v<Writer, QuizTxtWriter>;
+
+// The line before which the writer has said all it will: quiz.txt's writer looks
+// for a question a record late.
+template <typename Writer>
+std::int64_t writerSettled(const Writer& writer) {
+  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) return allSaidBefore(writer);
+  return std::numeric_limits<std::int64_t>::max();
+}
 
 template <typename Writer>
 void hold(Pipeline<Writer>& p, ConvertDiagnostic& diagnostic, bool fromWriter) {
@@ -80,6 +94,7 @@ void hold(Pipeline<Writer>& p, ConvertDiagnostic& diagnostic, bool fromWriter) {
 // Sends the diagnostics about lines before `line` on.
 template <typename Writer>
 void release(Pipeline<Writer>& p, std::int64_t line) {
+  line = std::min(line, writerSettled(p.writer));
   while (!p.waiting.empty() && p.waiting.front().line < line) {
     std::pop_heap(p.waiting.begin(), p.waiting.end(), dueLater);
     if (p.output.diagnostic != nullptr) {
@@ -91,7 +106,10 @@ void release(Pipeline<Writer>& p, std::int64_t line) {
 
 template <typename Writer>
 void onRecord(void* context, QuizRecord& record) {
-  writeRecord(static_cast<Pipeline<Writer>*>(context)->writer, record);
+  Pipeline<Writer>& p = *static_cast<Pipeline<Writer>*>(context);
+  writeRecord(p.writer, record);
+  // What waited on the writer's word alone can go.
+  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) release(p, p.settled);
 }
 
 template <typename Writer>
@@ -101,7 +119,9 @@ void onReaderDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
 
 template <typename Writer>
 void onSettled(void* context, std::int64_t line) {
-  release(*static_cast<Pipeline<Writer>*>(context), line);
+  Pipeline<Writer>& p = *static_cast<Pipeline<Writer>*>(context);
+  p.settled = line;
+  release(p, line);
 }
 
 template <typename Writer>
@@ -121,7 +141,7 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
   Pipeline<Writer> p{output};
   p.writer.out = {&p, onText<Writer>, onWriterDiagnostic<Writer>};
   read(bytes, {&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>});
-  if constexpr (std::is_same_v<Writer, MoodleXmlWriter>) finishWriting(p.writer);
+  if constexpr (kFinishes<Writer>) finishWriting(p.writer);
   release(p, std::numeric_limits<std::int64_t>::max());
   p.tally.written = p.writer.written;
   return p.tally;
@@ -132,7 +152,7 @@ Rendered writeAll(const std::vector<QuizRecord>& records) {
   Rendered out;
   Writer writer{collectInto(out)};
   for (const QuizRecord& record : records) writeRecord(writer, record);
-  if constexpr (std::is_same_v<Writer, MoodleXmlWriter>) finishWriting(writer);
+  if constexpr (kFinishes<Writer>) finishWriting(writer);
   out.written = writer.written;
   return out;
 }

@@ -110,7 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "in:2: warning: a Ctrl-Z byte (0x1A) ends the text here; what follows it is "
                     "not read\n" +
                         tally(1, 0, 1),
-                    0}),
+                    0},
+        // A question given again is only looked for once the next record comes or
+        // the text ends; its warning still stands in line order among the reader's
+        // messages on its own line, on the line after, and on a question skipped
+        // after it.
+        ConvertCase{"SameQuestionAgainAmongOtherMessages",
+                    kMars + "\n" +
+                        "Which planet is red? {=Mars ~%50%Venus ~Jupiter ~Saturn\n~}\n\n" +
+                        "R? {=a ~b}\n\n" + kMars,
+                    kMarsQuiz + "\n" + kMarsQuiz + "\n" + kMarsQuiz,
+                    "in:3: warning: answer weights are not kept: B (50%) counts as wrong\n"
+                    "in:3: warning: the same question text is at line 1; both are written\n"
+                    "in:4: warning: an empty answer (a \"~\" with no text) is dropped, as Moodle "
+                    "drops it\n"
+                    "in:6: error: a multiple-choice question with 2 answers: only questions "
+                    "with four answers can be converted; the question starting at line 6 is "
+                    "skipped\n"
+                    "in:8: warning: the same question text is at line 1; both are written\n" +
+                        tally(3, 1, 4),
+                    1}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(

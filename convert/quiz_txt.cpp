@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -279,12 +280,9 @@ Conversion readQuizTxt(std::string_view bytes) {
 }
 
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
+  finishWriting(writer);
   unsigned droppedCr = 0;
   const QuizRecord& record = withoutEndingCr(original, writer.record, droppedCr);
-  // The question text's slot among the texts seen is fetched while the record is
-  // checked.
-  const std::uint64_t hash = seenHash(record.text);
-  lookAhead(writer.seen, hash);
   if (const std::string whyNot = quizTxtOf(record, writer.text); !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
@@ -295,19 +293,36 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
                    "the carriage return at the end of " + partName(part) +
                        " is dropped, as quiz.txt reads it as part of the line end");
   }
-  if (std::int64_t first = 0; seenBefore(writer.seen, record.text, hash, record.line, first)) {
-    sendDiagnostic(
-        writer.out, record.line, false,
-        "the same question text is at line " + std::to_string(first) + "; both are written");
-  }
+  // Its question is looked for among those written before it once the next record
+  // comes: by then the slot the look needs has come from memory, which at a million
+  // questions is most of the look's cost.
+  holdQuestion(writer.seen, record.text, record.line);
+  keepHeldQuestion(writer.seen);
+  writer.lookDue = record.line;
   if (writer.written++ > 0) sendText(writer.out, "\n");
   sendText(writer.out, writer.text);
+}
+
+void finishWriting(QuizTxtWriter& writer) {
+  if (!writer.lookDue) return;
+  const std::int64_t line = *writer.lookDue;
+  writer.lookDue.reset();
+  if (const std::int64_t first = sameQuestionBefore(writer.seen); first != 0) {
+    sendDiagnostic(
+        writer.out, line, false,
+        "the same question text is at line " + std::to_string(first) + "; both are written");
+  }
+}
+
+std::int64_t allSaidBefore(const QuizTxtWriter& writer) {
+  return writer.lookDue.value_or(std::numeric_limits<std::int64_t>::max());
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   Rendered out;
   QuizTxtWriter writer{collectInto(out)};
   for (const QuizRecord& record : records) writeRecord(writer, record);
+  finishWriting(writer);
   out.written = writer.written;
   return out;
 }

@@ -5,12 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/conversion.h"
-#include "convert/seen_texts.h"
+#include "question_bank/question_texts.h"
 
 // Hands `sink` the questions the game would load from `bytes`, and every record it
 // would drop as an error with its line, as the game's parser meets them.
@@ -24,7 +25,9 @@ Conversion readQuizTxt(std::string_view bytes);
 struct QuizTxtWriter {
   TextSink out;
   std::int64_t written = 0;
-  SeenTexts seen{};
+  QuestionTexts seen{};
+  // The line of the record written last, until its question is looked for.
+  std::optional<std::int64_t> lookDue{};
   QuizRecord record{};
   std::string text{};  // the record's lines
 };
@@ -32,8 +35,17 @@ struct QuizTxtWriter {
 // Writes `record` as quiz.txt: seven lines, a blank line between it and the one
 // before. A record that would not load back exactly as it is (a blank text, a line
 // break or a 0x1A byte in a text) is reported and left out; a CR at the end of a
-// text is dropped with a warning, and a question text seen before is warned about.
+// text is dropped with a warning, and a question text seen before is warned about,
+// a record late (by the next writeRecord or finishWriting), each diagnostic still
+// in the order of the records.
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& record);
+
+// Says what is left to say about the last record written.
+void finishWriting(QuizTxtWriter& writer);
+
+// The line before which the writer has said all it will about the records so far:
+// that of the record last written, until its question is looked for; else none.
+std::int64_t allSaidBefore(const QuizTxtWriter& writer);
 
 // writeRecord for each of `records`.
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records);

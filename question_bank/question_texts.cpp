@@ -1,4 +1,4 @@
-#include "checker/question_texts.h"
+#include "question_bank/question_texts.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,10 @@
-// The question texts of a file's records that load, to spot a question given twice
-// (allowed, but seldom meant: a copy-and-paste slip). Each distinct text is kept
-// once, in blocks that never move, and found again through a table of their
-// hashes: one look in the table a question, however many there are. The look
-// for a question is made a record after it loads, when the slot it needs has
-// had the time to come from memory.
+// The question texts of a bank's records, to spot a question given twice (allowed,
+// but seldom meant: a copy-and-paste slip); the checker and the converter's quiz.txt
+// writer both point it out. Each distinct text is kept once, in blocks that never
+// move, and found again through a table of their hashes: one look in the table a
+// question, however many there are. At a million questions the table is far
+// larger than the cache, so the look for a question is best made a record after it
+// is kept, when the slot it needs has had the time to come from memory.
 #pragma once
 
 #include <cstddef>
@@ -37,11 +38,12 @@ struct QuestionTexts {
   bool settled = true;
 };
 
-// Holds `text`, the question of a record beginning at `line`, until that record
-// loads or the next one begins. Throws std::bad_alloc when memory runs out.
+// Holds `text`, the question of a record beginning at `line`, until that record is
+// kept (it loads, or is written) or the next one is held. Throws std::bad_alloc when
+// memory runs out.
 void holdQuestion(QuestionTexts& texts, std::string_view text, std::int64_t line);
 
-// The record whose question is held loads: its question is kept, to be looked for
+// The record whose question is held is kept: so is its question, to be looked for
 // among those before it by sameQuestionBefore. Throws std::bad_alloc when memory
 // runs out.
 void keepHeldQuestion(QuestionTexts& texts);

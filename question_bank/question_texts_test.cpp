@@ -1,7 +1,7 @@
-// The checker's memory of question texts: a question given again names the line
-// of its first, however many texts came between, whatever their lengths, and a
-// question whose record was dropped is not remembered.
-#include "checker/question_texts.h"
+// The memory of question texts: a question given again names the line of its
+// first, however many texts came between, whatever their lengths, and a question
+// whose record was dropped is not remembered.
+#include "question_bank/question_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-// Holds and keeps `text` as the question of a record at `line` that loads, and
-// looks for it, as the checker does a record later.
+// Holds and keeps `text` as the question of a record at `line` that is kept, and
+// looks for it, as the checker and the converter do a record later.
 std::int64_t loads(QuestionTexts& texts, const std::string& text, std::int64_t line) {
   holdQuestion(texts, text, line);
   keepHeldQuestion(texts);
