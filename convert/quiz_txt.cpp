@@ -100,15 +100,17 @@ void describe(const std::vector<Remark>& remarks, std::size_t index, const Recor
   }
 }
 
-// `r` as the six lines of quiz.txt, into `text`: put together in room made for it
-// at once, as records are written by the million.
-void recordText(const QuizRecord& r, std::string& text) {
+// `r` as the six lines of quiz.txt, into `text`, after a blank line when it is
+// `separated` from a record before it: put together in room made for it at once,
+// as records are written by the million, and sent on in one piece.
+void recordText(const QuizRecord& r, bool separated, std::string& text) {
   constexpr std::string_view kAnswerLine = "Correct: ";
   const std::size_t letters = r.answers.empty() ? 0 : 3 * r.answers.size() - 2;  // "A, C"
-  std::size_t size = r.text.size() + 1 + kAnswerLine.size() + letters + 1;
+  std::size_t size = (separated ? 1 : 0) + r.text.size() + 1 + kAnswerLine.size() + letters + 1;
   for (const std::string& option : r.options) size += option.size() + 1;
   text.resize(size);
   char* out = text.data();
+  if (separated) *out++ = '\n';
   const auto line = [&out](std::string_view piece) {
     std::memcpy(out, piece.data(), piece.size());
     out += piece.size();
@@ -192,11 +194,13 @@ const QuizRecord& withoutEndingCr(const QuizRecord& original, QuizRecord& scratc
 }
 
 // Why `record` cannot be written as quiz.txt, or empty when it can; its lines go
-// to `text`.
-std::string quizTxtOf(const QuizRecord& record, std::string& text) {
-  if (loadsBackCleanly(record)) {
-    recordText(record, text);
-    return {};
+// to `text` (after a blank line when `separated`).
+std::string quizTxtOf(const QuizRecord& record, bool separated, std::string& text) {
+  // loadsBackCleanly, with the texts looked at in one pass over the lines they make:
+  // the line ends recordText puts there are then all the LFs, and there is no 0x1A.
+  if (!takenButChanged(record)) {
+    recordText(record, separated, text);
+    if (countAnyOf(text, "\n\x1a") == (separated ? 7u : 6u)) return {};
   }
   // Only a record that does not load is looked at text by text, for the reason.
   for (int part = 0; part < 5; ++part) {
@@ -283,7 +287,8 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   finishWriting(writer);
   unsigned droppedCr = 0;
   const QuizRecord& record = withoutEndingCr(original, writer.record, droppedCr);
-  if (const std::string whyNot = quizTxtOf(record, writer.text); !whyNot.empty()) {
+  if (const std::string whyNot = quizTxtOf(record, writer.written > 0, writer.text);
+      !whyNot.empty()) {
     sendDiagnostic(writer.out, record.line, true, whyNot + skippedAt(record.line));
     return;
   }
@@ -299,7 +304,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   holdQuestion(writer.seen, record.text, record.line);
   keepHeldQuestion(writer.seen);
   writer.lookDue = record.line;
-  if (writer.written++ > 0) sendText(writer.out, "\n");
+  ++writer.written;
   sendText(writer.out, writer.text);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/convert_test_support.h"
@@ -135,8 +136,36 @@ bool gameReadsAsItself(const QuizRecord& record) {
          std::adjacent_find(letters.begin(), letters.end()) == letters.end();
 }
 
+// Whether quiz.txt's writer writes `record`: first in its file, and after another
+// record, a blank line before it.
+std::pair<bool, bool> writes(const QuizRecord& record) {
+  QuizRecord before = record;
+  before.text = "Before?";
+  before.options = {"a", "b", "c", "d"};
+  before.answers = {0};
+  return {writeQuizTxt({record}).written == 1, writeQuizTxt({before, record}).written == 2};
+}
+
+// What the game must read back of `record` as the writer writes it: its texts without
+// the carriage returns at their ends, which the writer drops with a warning.
+QuizRecord withoutEndingCrs(QuizRecord record) {
+  for (std::string* text : {&record.text, &record.options[0], &record.options[1],
+                            &record.options[2], &record.options[3]}) {
+    while (text->ends_with('\r')) text->pop_back();
+  }
+  return record;
+}
+
+// Both of the writer's verdicts on `record` against the game's parser reading it.
+void expectWriterAgrees(const QuizRecord& record) {
+  const bool readsBack = gameReadsAsItself(withoutEndingCrs(record));
+  const auto [first, after] = writes(record);
+  EXPECT_EQ(first, readsBack) << "first in the file";
+  EXPECT_EQ(after, readsBack) << "after another record";
+}
+
 // A record on its way to quiz.txt from another format: the writer's promise that
-// it loads as itself agrees with the game's parser reading it.
+// it loads as itself, and the writer itself, agree with the game's parser reading it.
 struct WrittenRecordCase {
   const char* name;
   QuizRecord record;  // the right answers are set by the test
@@ -155,6 +184,7 @@ TEST_P(WrittenRecordCheck, AgreesWithTheGamesParser) {
     record.answers = answers;
     EXPECT_EQ(comesThroughQuizTxt(record), gameReadsAsItself(record))
         << testing::PrintToString(answers);
+    expectWriterAgrees(record);
   }
 }
 
@@ -201,6 +231,7 @@ TEST(WrittenRecordCheck, AgreesWithTheGamesParserWhereverAControlByteStands) {
         right.answers = {0};
         EXPECT_EQ(comesThroughQuizTxt(right), gameReadsAsItself(right))
             << static_cast<int>(control) << " at " << at;
+        expectWriterAgrees(right);
       }
     }
   }

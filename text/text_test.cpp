@@ -185,6 +185,21 @@ TEST(CaretNotation, ShowsEachControlByteAsTwoCharacters) {
 // its last sixteen or a copy: every place a set byte can stand, every place a scan
 // can start, around those edges, with set bytes just outside the text that must
 // not count.
+// Counted sixteen bytes at a time: every byte of the set counts wherever it stands in
+// and across those blocks, and no byte past the text's end does.
+TEST(CountAnyOf, CountsEverySetByteAndNoneAfterTheEnd) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {  // `at` == size: none in the text
+      std::string bytes = "\n" + std::string(size, 'a') + "\x1a\n";
+      std::size_t expected = 0;
+      for (std::size_t i = at; i < size; i += 7, ++expected) bytes[1 + i] = "\n\x1a"[i % 2];
+      const std::string_view text = std::string_view(bytes).substr(1, size);
+      EXPECT_EQ(countAnyOf(text, "\n\x1a"), expected)
+          << "size " << size << ", set bytes from " << at << " every 7";
+    }
+  }
+}
+
 TEST(FindAnyOf, FindsTheFirstSetByteFromWhereItStarts) {
   for (std::size_t size = 0; size <= 40; ++size) {
     for (std::size_t at = 0; at <= size; ++at) {  // `at` == size: none in the text
