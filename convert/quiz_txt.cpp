@@ -136,7 +136,10 @@ void recordText(const QuizRecord& r, bool separated, std::string& text) {
 // which only the start of a file loses, and right answers that are none, no letter
 // A to D, or a letter given twice.
 bool takenButChanged(const QuizRecord& record) {
-  const auto blank = [](const std::string& text) { return isBlank(text); };
+  // Most texts are told by their first byte.
+  const auto blank = [](const std::string& text) {
+    return text.empty() || ((text[0] == ' ' || text[0] == '\t') && isBlank(text));
+  };
   return blank(record.text) || std::any_of(record.options.begin(), record.options.end(), blank) ||
          record.text.starts_with(kByteOrderMark) || record.answers.empty() ||
          std::any_of(record.answers.begin(), record.answers.end(),

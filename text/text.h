@@ -280,13 +280,14 @@ template <std::size_t N>
   std::size_t count = 0;
   std::size_t pos = 0;
 #if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
+  // Set bytes are few, and x86-64 has no popcount instruction to count on (the
+  // library's costs more than this): each set bit is cleared in turn.
+  const auto add = [&count](unsigned bits) {
+    for (; bits != 0; bits &= bits - 1) ++count;
+  };
   const SetLanes<N> wanted = setLanes(set);
-  for (; pos + 16 <= text.size(); pos += 16) {
-    count += static_cast<std::size_t>(std::popcount(setBytesAt(text.data() + pos, wanted)));
-  }
-  if (pos < text.size()) {
-    count += static_cast<std::size_t>(std::popcount(setBytesInTail(text, pos, wanted)));
-  }
+  for (; pos + 16 <= text.size(); pos += 16) add(setBytesAt(text.data() + pos, wanted));
+  if (pos < text.size()) add(setBytesInTail(text, pos, wanted));
 #else
   for (; pos < text.size(); ++pos) {
     for (std::size_t i = 0; i + 1 < N; ++i) count += text[pos] == set[i] ? 1 : 0;
