@@ -36,7 +36,29 @@ struct EmptyGiftAnswer {
 
 namespace {
 
-using Glyphs = GiftGlyphs;
+// A question's glyphs as they are taken apart: its characters and, for each, 1 when
+// it came from an escape. Most questions are a run of lines one LF apart in the
+// source with no backslash in it: their glyphs are the source's bytes themselves,
+// none literal, and a line's number is told by the LFs before it.
+struct Glyphs {
+  std::string_view chars;
+  std::string_view literal;   // as long as `chars`
+  const GiftGlyphs* decoded;  // where the glyphs were decoded to, else null
+  std::int64_t firstLine;     // the number of the line `chars` begin on
+};
+
+Glyphs viewOf(const GiftGlyphs& decoded) {
+  return {decoded.chars, decoded.literal, &decoded,
+          decoded.lineNumbers.empty() ? 0 : decoded.lineNumbers.front()};
+}
+
+// The number of the source line that the glyph at `index` came from.
+std::int64_t lineAt(const Glyphs& g, std::size_t index) {
+  if (g.decoded != nullptr) return lineAt(*g.decoded, index);
+  // A line end starts the line after it, as among decoded glyphs.
+  const std::size_t through = std::min(index + 1, g.chars.size());
+  return g.firstLine + std::count(g.chars.begin(), g.chars.begin() + through, '\n');
+}
 
 // What Moodle writes in a missing-word question's text where its answers stood.
 constexpr std::string_view kBlank = "_____";
@@ -89,7 +111,7 @@ template <std::size_t N>
 
 // The characters of a glyph range as they read, escapes resolved.
 std::string_view plain(const Glyphs& g, std::size_t begin, std::size_t end) {
-  return std::string_view(g.chars).substr(begin, end - begin);
+  return g.chars.substr(begin, end - begin);
 }
 
 // takeMarker where a text begins with '['.
@@ -197,8 +219,9 @@ bool isTrueOrFalse(std::string_view word) {
 // its answers (the empty ones apart) and its record.
 struct GiftReading {
   std::vector<SourceLine> lines{};  // the question's lines, decoded once it ends
-  Glyphs glyphs{};
-  Glyphs missingWord{};  // a missing-word question's text, the blank in it
+  GiftGlyphs glyphs{};              // the question's, when they must be decoded
+  std::string noneLiteral{};        // zeros, as many as the longest run of source glyphs
+  GiftGlyphs missingWord{};         // a missing-word question's text, the blank in it
   std::vector<GiftAnswer> kept{};
   std::vector<EmptyGiftAnswer> dropped{};
   QuizRecord record{};
@@ -209,7 +232,7 @@ namespace {
 struct QuestionReader {
   const RecordSink& sink;
   GiftReading& r;
-  const Glyphs& g;
+  const Glyphs g;
   std::int64_t first;  // the question's first line
   bool literals;       // whether any of its glyphs may be literal
 
@@ -452,7 +475,7 @@ struct QuestionReader {
   TextFacts questionText(const GiftLayout& at, std::string& into) {
     const std::size_t after = textAfter(g, at.close);
     if (after == g.chars.size()) return buildText(g, at.text, at.open, into, literals);
-    Glyphs& text = r.missingWord;
+    GiftGlyphs& text = r.missingWord;
     text.chars.assign(g.chars, at.text, at.open - at.text);
     text.literal.assign(g.literal, at.text, at.open - at.text);
     text.chars += kBlank;
@@ -462,7 +485,7 @@ struct QuestionReader {
     warn(lineAt(g, at.open),
          "text follows the answers, so this is a missing-word question: the blank \"_____\" "
          "stands where the answers were");
-    return buildText(text, 0, text.chars.size(), into, true);
+    return buildText(viewOf(text), 0, text.chars.size(), into, true);
   }
 
   // Marks the right answers on `record`, with warnings where the weights do not
@@ -546,7 +569,7 @@ const char* endInSource(const SourceLine& line) {
 // LF apart in the source, with no backslash in it, is its bytes as they stand, its
 // LFs the line ends: most questions go over in one copy. Returns false when no
 // glyph is literal, that is, when no line holds a backslash.
-bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
+bool decodeLines(const std::vector<SourceLine>& lines, GiftGlyphs& glyphs) {
   bool literals = false;
   std::size_t room = lines.size();
   for (const SourceLine& line : lines) room += line.text.size();
@@ -588,19 +611,40 @@ bool decodeLines(const std::vector<SourceLine>& lines, Glyphs& glyphs) {
   return literals;
 }
 
+// The glyphs of the question whose lines `reading.lines` hold: the source's own bytes
+// when they are one run with no backslash in it, which most questions are, else
+// decoded onto `reading.glyphs`. `literals` is false when no glyph is literal.
+Glyphs glyphsOf(GiftReading& reading, bool& literals) {
+  const std::vector<SourceLine>& lines = reading.lines;
+  std::size_t last = 0;
+  while (last + 1 < lines.size() && lines[last + 1].text.data() == endInSource(lines[last]) + 1)
+    ++last;
+  const char* const from = lines.front().text.data();
+  const std::string_view run(from, static_cast<std::size_t>(endInSource(lines.back()) - from));
+  if (last + 1 == lines.size() && findAnyOf(run, 0, "\\") == run.size()) {
+    if (reading.noneLiteral.size() < run.size()) reading.noneLiteral.resize(run.size(), '\0');
+    literals = false;
+    return {run, std::string_view(reading.noneLiteral).substr(0, run.size()), nullptr,
+            lines.front().number};
+  }
+  literals = decodeLines(lines, reading.glyphs);
+  return viewOf(reading.glyphs);
+}
+
 // Reads the question whose lines `reading.lines` hold, and empties them for the next.
 void readQuestion(GiftReading& reading, const RecordSink& sink) {
   if (reading.lines.empty()) return;
-  Glyphs& glyphs = reading.glyphs;
-  const bool literals = decodeLines(reading.lines, glyphs);
-  const std::int64_t first = glyphs.lineNumbers.front();
+  bool literals = false;
+  const Glyphs glyphs = glyphsOf(reading, literals);
+  const std::int64_t first = reading.lines.front().number;
   sendSettled(sink, first);
   QuestionReader{sink, reading, glyphs, first, literals}.read();
   reading.lines.clear();
-  glyphs.chars.clear();
-  glyphs.literal.clear();
-  glyphs.lineStarts.clear();
-  glyphs.lineNumbers.clear();
+  GiftGlyphs& decoded = reading.glyphs;
+  decoded.chars.clear();
+  decoded.literal.clear();
+  decoded.lineStarts.clear();
+  decoded.lineNumbers.clear();
 }
 
 }  // namespace
