@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "convert/aiken.h"
@@ -135,16 +137,73 @@ void onText(void* context, std::string_view text) {
   if (output.text != nullptr) output.text(output.context, text);
 }
 
-// Reads `bytes` with `read` and writes each record with a Writer as it comes.
-template <typename Writer>
-ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
+// Reads with `read`, which hands each record to the sink it is given, and writes
+// each with a Writer as it comes.
+template <typename Writer, typename Read>
+ConvertTally runReading(Read&& read, const ConvertOutput& output) {
   Pipeline<Writer> p{output};
   p.writer.out = {&p, onText<Writer>, onWriterDiagnostic<Writer>};
-  read(bytes, {&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>});
+  read(RecordSink{&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>});
   if constexpr (kFinishes<Writer>) finishWriting(p.writer);
   release(p, std::numeric_limits<std::int64_t>::max());
   p.tally.written = p.writer.written;
   return p.tally;
+}
+
+// Reads `bytes` with `read` and writes each record with a Writer as it comes.
+template <typename Writer>
+ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
+  return runReading<Writer>([&](const RecordSink& sink) { read(bytes, sink); }, output);
+}
+
+enum class Fill { Full, End, Failed };
+
+// Reads more of `input` onto the end of `buffer`, until it is full or the input ends.
+Fill fill(QuizStorage& buffer, const InputSource& input) {
+  while (buffer.size < buffer.capacity) {
+    const std::int64_t got =
+        input.read(input.context, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
+    if (got < 0) return Fill::Failed;
+    if (got == 0) return Fill::End;
+    buffer.size += static_cast<std::size_t>(got);
+  }
+  return Fill::Full;
+}
+
+// Reads GIFT from `input` a piece at a time into `buffer`, as convertGiftToQuizTxt.
+// The room is reused piece after piece, and grows (twice at a time) only for a
+// piece with no empty line in it, or for the rest of an input that holds a 0x1A
+// byte. False when the input cannot be read.
+bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
+  const std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
+  TextPlace place;
+  std::size_t looked = 0;  // the first bytes of the buffer, which hold no 0x1A byte
+  for (;;) {
+    if (buffer.size == buffer.capacity &&
+        !growQuizStorage(buffer, buffer.capacity == 0 ? kGiftPiece : buffer.capacity * 2)) {
+      throw std::bad_alloc();
+    }
+    const Fill filled = fill(buffer, input);
+    if (filled == Fill::Failed) return false;
+    const std::string_view bytes = bytesOf(buffer);
+    if (filled == Fill::End) {
+      readGiftInto(bytes, sink, reading.get(), place);
+      return true;
+    }
+    // A 0x1A byte ends the text, and what stands after it decides a warning said
+    // before any question: all the rest is read first.
+    if (looked == std::string_view::npos || bytes.find(kEndOfText, looked) != bytes.npos) {
+      looked = std::string_view::npos;
+      continue;
+    }
+    const std::size_t end = giftPieceEnd(bytes);
+    looked = bytes.size();
+    if (end == 0) continue;
+    place = {readGiftInto(bytes.substr(0, end), sink, reading.get(), place) + 1, false};
+    buffer.size = bytes.size() - end;
+    std::memmove(buffer.block.get(), bytes.data() + end, buffer.size);
+    looked = buffer.size;
+  }
 }
 
 template <typename Writer>
@@ -229,6 +288,13 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
   return run<QuizTxtWriter>(readerOf(from), bytes, output);
 }
 
+ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
+                                  const ConvertOutput& output, bool& readFailed) {
+  readFailed = false;
+  return runReading<QuizTxtWriter>(
+      [&](const RecordSink& sink) { readFailed = !readGiftPieces(buffer, input, sink); }, output);
+}
+
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
   switch (to) {
@@ -244,6 +310,26 @@ ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
 
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
   return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
+}
+
+ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most) {
+  struct Pieces {
+    std::string_view left;
+    std::size_t most;
+  } pieces{bytes, most};
+  const auto read = [](void* context, char* into, std::size_t space) -> std::int64_t {
+    Pieces& p = *static_cast<Pieces*>(context);
+    const std::size_t size = std::min({space, p.most, p.left.size()});
+    std::memcpy(into, p.left.data(), size);
+    p.left.remove_prefix(size);
+    return static_cast<std::int64_t>(size);
+  };
+  QuizStorage buffer;
+  if (room > 0 && !growQuizStorage(buffer, room)) throw std::bad_alloc();
+  bool readFailed = false;
+  return held([&](const ConvertOutput& output) {
+    return convertGiftToQuizTxt(buffer, InputSource{&pieces, read}, output, readFailed);
+  });
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {

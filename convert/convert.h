@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "question_bank/quiz_storage.h"
 
 enum class QuizFormat { Aiken, Gift, MoodleXml };
 
@@ -40,6 +41,25 @@ struct ConvertTally {
 // Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
+// Where a conversion reads its input from, a piece at a time.
+struct InputSource {
+  void* context = nullptr;
+  // Reads at most `room` more bytes of the input into `into`: how many, 0 at its
+  // end, -1 when it cannot be read.
+  std::int64_t (*read)(void* context, char* into, std::size_t room) = nullptr;
+};
+
+// The room a GIFT input is read into a piece at a time, to begin with.
+inline constexpr std::size_t kGiftPiece = std::size_t{8} << 20;
+
+// convertToQuizTxt from GIFT, read from `input` a piece at a time into `buffer`,
+// which may hold its first bytes already: each piece ends after an empty line
+// (giftPieceEnd), so a bank is never held whole, and the records, messages and
+// text are those of all its bytes at once. False in `readFailed` when the input
+// could not be read to its end. Throws std::bad_alloc when memory runs out.
+ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
+                                  const ConvertOutput& output, bool& readFailed);
+
 // Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`,
 // record by record, to `output`.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
@@ -54,6 +74,11 @@ struct ConvertResult {
 
 // convertToQuizTxt, all at once.
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
+
+// convertGiftToQuizTxt, all at once, from `bytes` read at most `most` at a time
+// into `room` bytes of room to begin with (0: kGiftPiece): what reading a piece at a
+// time comes to, to set beside convertToQuizTxt of the same bytes.
+ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most);
 
 // convertFromQuizTxt, all at once.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);

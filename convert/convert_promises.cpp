@@ -126,8 +126,17 @@ std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& recor
 
 }  // namespace
 
+// Whether two conversions came to the same text, report and status.
+bool sameConversion(const ConvertResult& a, const ConvertResult& b) {
+  return a.text == b.text && diagnosticReport("in", a) == diagnosticReport("in", b) &&
+         conversionStatus(a) == conversionStatus(b);
+}
+
 std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
   const ConvertResult in = convertToQuizTxt(from, bytes);
+  if (from == QuizFormat::Gift && !sameConversion(convertGiftToQuizTxt(bytes, 16, 7), in)) {
+    return "read a piece at a time, the conversion is not that of all the bytes at once";
+  }
   if (diagnosticReport("in", in).empty() != (in.diagnostics.empty() && in.written > 0)) {
     return "the report is empty when there is something to say, or the other way round";
   }

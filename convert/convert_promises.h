@@ -10,6 +10,7 @@
 // Empty when every promise of reading `bytes` as `from` (Aiken, GIFT or Moodle
 // XML) holds, else what broke:
 // - the report is empty exactly when there is nothing to say;
+// - GIFT read a piece at a time converts as all its bytes at once;
 // - the quiz.txt written loads in the game's parser without a single message, and
 //   as many questions as the conversion reports;
 // - that quiz.txt written back out as `from` and read in again gives the same

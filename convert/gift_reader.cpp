@@ -657,11 +657,12 @@ std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading() {
   return std::unique_ptr<GiftReading, GiftReadingFree>(new GiftReading);
 }
 
-void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reuse) {
+std::int64_t readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reuse,
+                          TextPlace place) {
   std::unique_ptr<GiftReading, GiftReadingFree> own;
   if (reuse == nullptr) reuse = (own = newGiftReading()).get();
   GiftReading& reading = *reuse;
-  forEachSourceLine(bytes, sink, [&](const SourceLine& line) {
+  const auto onLine = [&](const SourceLine& line) {
     switch (kindOf(line.text)) {
       case GiftLine::Blank:
         readQuestion(reading, sink);
@@ -672,6 +673,20 @@ void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* r
         reading.lines.push_back(line);
         break;
     }
-  });
+  };
+  const std::int64_t last = forEachSourceLine(bytes, sink, onLine, place);
   readQuestion(reading, sink);
+  return last;
+}
+
+std::size_t giftPieceEnd(std::string_view bytes) {
+  // An empty line: LF LF, or LF CR LF in a Windows file. A line of blanks ends a
+  // question too, but is not looked for: a file without an empty line is read whole.
+  for (std::size_t lf = bytes.rfind('\n'); lf != std::string_view::npos && lf > 0;
+       lf = bytes.rfind('\n', lf - 1)) {
+    if (bytes[lf - 1] == '\n' || (lf >= 2 && bytes[lf - 1] == '\r' && bytes[lf - 2] == '\n')) {
+      return lf + 1;
+    }
+  }
+  return 0;
 }

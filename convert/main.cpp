@@ -5,6 +5,7 @@
 // questions as quiz.txt beside it.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -233,41 +234,75 @@ bool readAll(std::istream& in, QuizStorage& bytes, std::string& why) {
   return !in.bad();
 }
 
-// Reads all of `name` ("-": standard input) into `bytes`; false, with the reason
-// in `why`, when it cannot.
-bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
+// The input `name` names ("-": standard input), opened as `file` if it is a file;
+// null, with the reason in `why`, when it cannot be opened.
+std::istream* openInput(const std::string& name, std::ifstream& file, std::string& why) {
   errno = 0;
-  if (name == "-") return readAll(std::cin, bytes, why);
+  if (name == "-") return &std::cin;
   const std::filesystem::path path = pathOfName(name);
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     why = std::make_error_code(std::errc::is_a_directory).message();
-    return false;
+    return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  file.open(path, std::ios::binary);
+  if (!file) {
     why = errno != 0 ? std::strerror(errno) : "cannot be opened";
-    return false;
+    return nullptr;
   }
+  return &file;
+}
+
+// Reads all of `name` ("-": standard input) into `bytes`; false, with the reason
+// in `why`, when it cannot.
+bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
+  std::ifstream file;
+  std::istream* in = openInput(name, file, why);
+  if (in == nullptr) return false;
   // Room for the whole file at once, in the game's own kind of block (huge pages,
   // where a bank of hundreds of megabytes costs a hundred page faults, not tens of
   // thousands): growing to it would hold it twice for a moment. A byte more, so that
   // the end is found without growing.
-  if (const auto size = std::filesystem::file_size(path, ignored); !ignored) {
-    if (!growQuizStorage(bytes, static_cast<std::size_t>(size) + 1)) throw std::bad_alloc();
+  std::error_code ignored;
+  if (in == &file) {
+    if (const auto size = std::filesystem::file_size(pathOfName(name), ignored); !ignored) {
+      if (!growQuizStorage(bytes, static_cast<std::size_t>(size) + 1)) throw std::bad_alloc();
+    }
   }
-  return readAll(in, bytes, why);
+  return readAll(*in, bytes, why);
+}
+
+// An input read a piece at a time, and why it could not be read on, if so.
+struct StreamInput {
+  std::istream& in;
+  std::string why{};
+};
+
+std::int64_t readSome(void* context, char* into, std::size_t room) {
+  StreamInput& s = *static_cast<StreamInput*>(context);
+  if (!s.in) return 0;  // its end was met
+  errno = 0;
+  s.in.read(into, static_cast<std::streamsize>(room));
+  if (s.in.bad()) {
+    s.why = errno != 0 ? std::strerror(errno) : "read error";
+    return -1;
+  }
+  return static_cast<std::int64_t>(s.in.gcount());
 }
 
 std::string shownName(const std::string& name) {
   return name == "-" ? kStandardInput : caretNotation(name);
 }
 
+void sayCannotRead(const std::string& name, const std::string& why) {
+  say(std::string(kName) + ": cannot read '" + shownName(name) + "': " + why + "\n");
+}
+
 // Reads `name` whole; false, once said on standard error, when it cannot be read.
 bool readSource(const std::string& name, QuizStorage& bytes) {
   std::string why;
   if (readInput(name, bytes, why)) return true;
-  say(std::string(kName) + ": cannot read '" + shownName(name) + "': " + why + "\n");
+  sayCannotRead(name, why);
   return false;
 }
 
@@ -314,26 +349,98 @@ void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
   }
 }
 
-// Converts `bytes` (`toQuiz`: from `format` to quiz.txt, else the other way) into
-// `destination`, with its report on standard error. On an allocation failure the
-// file written so far is removed, and what waited of the report is not said.
-ConvertTally convertInto(const Request& request, QuizFormat format, std::string_view bytes,
-                         const std::string& shown, Destination& destination) {
+// Converts with `convert`, which is given the output to send what it makes to,
+// into `destination`, with its report on standard error. On an allocation failure
+// the file written so far is removed, and what waited of the report is not said;
+// so too when `convert` could not read its input to the end (`readAll`), and then
+// there is no tally.
+template <typename Convert>
+std::optional<ConvertTally> convertInto(Convert&& convert, const std::string& shown,
+                                        Destination& destination) {
   Converting converting{destination, shown};
   const ConvertOutput output{&converting, onText, onDiagnostic};
   ConvertTally tally;
+  bool readAll = true;
   try {
-    tally = request.toQuiz ? convertToQuizTxt(format, bytes, output)
-                           : convertFromQuizTxt(format, bytes, output);
+    tally = convert(output, readAll);
   } catch (const std::bad_alloc&) {
     abandon(destination);  // the message that follows says the rest
     throw;
+  }
+  if (!readAll) {
+    abandon(destination);  // the message that follows says why
+    return std::nullopt;
   }
   say(converting.report + reportEnd(shown, tally));
   return tally;
 }
 
+// A conversion of `bytes`, held whole, for convertInto: `toQuiz` from `format` to
+// quiz.txt, else from quiz.txt to `format`.
+auto held(bool toQuiz, QuizFormat format, std::string_view bytes) {
+  return [=](const ConvertOutput& output, bool&) {
+    return toQuiz ? convertToQuizTxt(format, bytes, output)
+                  : convertFromQuizTxt(format, bytes, output);
+  };
+}
+
+// The exit status of a conversion into `destination` once it has come to `tally`,
+// its text written out.
+int finishConversion(const Request& request, Destination& destination, const ConvertTally& tally) {
+  if (tally.written == 0) return conversionStatus(tally);
+  if (!finish(destination)) {
+    sayCannotWrite(request.output, destination.why);
+    return 2;
+  }
+  return conversionStatus(tally);
+}
+
+Destination destinationOf(const Request& request) {
+  return request.output == "-" ? standardOutput() : fileAt(pathOfName(request.output), false);
+}
+
+// GIFT to quiz.txt, read a piece at a time, a question never cut in two: a bank
+// need not fit in memory beside what is made of it.
+int convertGiftInPieces(const Request& request) {
+  const std::string& input = request.inputs.front();
+  std::ifstream file;
+  std::string why;
+  std::istream* in = openInput(input, file, why);
+  if (in == nullptr) {
+    sayCannotRead(input, why);
+    return 2;
+  }
+  StreamInput source{*in};
+  const InputSource pieces{&source, readSome};
+  // The first piece, whose first bytes tell UTF-16.
+  QuizStorage buffer;
+  if (!growQuizStorage(buffer, kGiftPiece)) throw std::bad_alloc();
+  for (std::int64_t got = 1; got > 0 && buffer.size < buffer.capacity;) {
+    got = readSome(&source, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
+    if (got < 0) {
+      sayCannotRead(input, source.why);
+      return 2;
+    }
+    buffer.size += static_cast<std::size_t>(got);
+  }
+  if (refuseUtf16(input, bytesOf(buffer), false)) return 2;
+  Destination destination = destinationOf(request);
+  const auto convert = [&](const ConvertOutput& output, bool& readAll) {
+    bool readFailed = false;
+    const ConvertTally tally = convertGiftToQuizTxt(buffer, pieces, output, readFailed);
+    readAll = !readFailed;
+    return tally;
+  };
+  const std::optional<ConvertTally> tally = convertInto(convert, shownName(input), destination);
+  if (!tally) {
+    sayCannotRead(input, source.why);
+    return 2;
+  }
+  return finishConversion(request, destination, *tally);
+}
+
 int convert(const Request& request) {
+  if (request.toQuiz && request.format == QuizFormat::Gift) return convertGiftInPieces(request);
   const std::string& input = request.inputs.front();
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;
@@ -341,16 +448,10 @@ int convert(const Request& request) {
   if (refuseUtf16(input, bytes, request.toQuiz && request.format == QuizFormat::MoodleXml)) {
     return 2;
   }
-  Destination destination =
-      request.output == "-" ? standardOutput() : fileAt(pathOfName(request.output), false);
-  const ConvertTally tally =
-      convertInto(request, request.format, bytes, shownName(input), destination);
-  if (tally.written == 0) return conversionStatus(tally);
-  if (!finish(destination)) {
-    sayCannotWrite(request.output, destination.why);
-    return 2;
-  }
-  return conversionStatus(tally);
+  Destination destination = destinationOf(request);
+  const std::optional<ConvertTally> tally =
+      convertInto(held(request.toQuiz, request.format, bytes), shownName(input), destination);
+  return finishConversion(request, destination, *tally);
 }
 
 int convertDropped(const std::string& input, const Request& request) {
@@ -369,7 +470,7 @@ int convertDropped(const std::string& input, const Request& request) {
       request.outputGiven && request.output == "-"
           ? standardOutput()
           : fileAt(pathOfName(request.outputGiven ? request.output : input), !request.outputGiven);
-  const ConvertTally tally = convertInto(request, *format, bytes, shown, destination);
+  const ConvertTally tally = *convertInto(held(request.toQuiz, *format, bytes), shown, destination);
   if (tally.written == 0) return conversionStatus(tally);
   if (!finish(destination)) {
     if (request.outputGiven) {

@@ -5,14 +5,16 @@
 
 #include "text/text.h"
 
-std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink) {
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink, TextPlace place) {
+  if (place.atStart && bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
   // Old DOS editors end a file with Ctrl-Z; the game's own parser stops there too.
   const std::size_t end = bytes.find(kEndOfText);
   if (end == std::string_view::npos) return bytes;
   const std::string_view rest = bytes.substr(end);
   if (rest.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos) {
-    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + end, '\n');
+    const auto line = place.firstLine + std::count(bytes.begin(), bytes.begin() + end, '\n');
     sendDiagnostic(sink, line, false,
                    "a Ctrl-Z byte (0x1A) ends the text here; what follows it is not read");
   }
