@@ -70,10 +70,10 @@ char* roomFor(QuestionTexts& t, std::size_t bytes) {
 [[gnu::noinline]] void growTable(QuestionTexts& t) {
   std::size_t slots = t.slots == 0 ? kFirstSlots : t.slots * 2;
   if (t.slots >= kHeapSlots) slots = std::max(slots, kFirstPagedSlots);
+  // Zeroed as it comes: a large table's fresh pages are, and are not written twice.
   QuizStorage larger;
-  if (!growQuizStorage(larger, slots * sizeof(QuestionTexts::Slot))) throw std::bad_alloc();
+  if (!newZeroedQuizStorage(larger, slots * sizeof(QuestionTexts::Slot))) throw std::bad_alloc();
   auto* to = reinterpret_cast<QuestionTexts::Slot*>(larger.block.get());
-  std::memset(to, 0, slots * sizeof(QuestionTexts::Slot));
   const std::size_t mask = slots - 1;
   const QuestionTexts::Slot* from = slotsOf(t);
   for (std::size_t k = 0; k < t.slots; ++k) {

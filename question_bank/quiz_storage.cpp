@@ -11,3 +11,12 @@ bool growQuizStorage(QuizStorage& storage, std::size_t bytes) {
   storage.capacity = bytes;
   return true;
 }
+
+bool newZeroedQuizStorage(QuizStorage& storage, std::size_t bytes) {
+  char* block = takeZeroedQuizPages(bytes);
+  if (block == nullptr) return false;
+  storage.block = std::unique_ptr<char, QuizStorage::Release>(block, QuizStorage::Release{bytes});
+  storage.capacity = bytes;
+  storage.size = 0;
+  return true;
+}

@@ -15,6 +15,9 @@
 // heap. Null when the memory cannot be had.
 char* takeQuizPages(std::size_t bytes);
 
+// takeQuizPages, every byte zero: fresh pages are, and are not written to again.
+char* takeZeroedQuizPages(std::size_t bytes);
+
 // Gives back a block from takeQuizPages, with the `bytes` it was asked for.
 void giveQuizPages(char* block, std::size_t bytes);
 
@@ -43,6 +46,11 @@ inline std::string_view bytesOf(const QuizStorage& storage) {
 // (a larger block has them copied). False, with `storage` as it was, when the memory
 // cannot be had.
 bool growQuizStorage(QuizStorage& storage, std::size_t bytes);
+
+// Gives `storage` a new block of at least `bytes` bytes, all zero, none in use, in
+// place of any it had. False, with `storage` as it was, when the memory cannot be
+// had.
+bool newZeroedQuizStorage(QuizStorage& storage, std::size_t bytes);
 
 // A standard allocator on takeQuizPages, for a list as long as a bank's questions:
 // a million places fill their pages faster as a few huge pages than as thousands of

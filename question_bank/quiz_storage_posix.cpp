@@ -25,16 +25,24 @@ std::size_t mappedSize(std::size_t bytes) {
   return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
-}  // namespace
-
-char* takeQuizPages(std::size_t bytes) {
-  if (!mapped(bytes)) return static_cast<char*>(std::malloc(bytes));
+// A new mapping for a large block: its pages are zero until written.
+char* newMapping(std::size_t bytes) {
   void* mapping = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   // A hint: without it the pages are just smaller.
   madvise(mapping, mappedSize(bytes), MADV_HUGEPAGE);
   return static_cast<char*>(mapping);
+}
+
+}  // namespace
+
+char* takeQuizPages(std::size_t bytes) {
+  return mapped(bytes) ? newMapping(bytes) : static_cast<char*>(std::malloc(bytes));
+}
+
+char* takeZeroedQuizPages(std::size_t bytes) {
+  return mapped(bytes) ? newMapping(bytes) : static_cast<char*>(std::calloc(bytes, 1));
 }
 
 void giveQuizPages(char* block, std::size_t bytes) {

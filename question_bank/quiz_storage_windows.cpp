@@ -8,6 +8,10 @@ char* takeQuizPages(std::size_t bytes) {
   return static_cast<char*>(std::malloc(bytes));
 }
 
+char* takeZeroedQuizPages(std::size_t bytes) {
+  return static_cast<char*>(std::calloc(bytes, 1));
+}
+
 void giveQuizPages(char* block, std::size_t) {
   std::free(block);
 }
