@@ -1,5 +1,7 @@
 #include "convert/conversion.h"
 
+#include <new>
+
 namespace {
 
 void addRecord(void* context, QuizRecord& record) {
@@ -29,6 +31,18 @@ void countDiagnostic(void* context, ConvertDiagnostic&) {
 }
 
 }  // namespace
+
+Filled fill(QuizStorage& buffer, const InputSource& input) {
+  if (buffer.capacity == 0 && !growQuizStorage(buffer, kInputPiece)) throw std::bad_alloc();
+  while (buffer.size < buffer.capacity) {
+    const std::int64_t got =
+        input.read(input.context, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
+    if (got < 0) return Filled::Failed;
+    if (got == 0) return Filled::End;
+    buffer.size += static_cast<std::size_t>(got);
+  }
+  return Filled::Full;
+}
 
 RecordSink collectInto(Conversion& conversion) {
   return {&conversion, addRecord, addDiagnostic, nullptr};

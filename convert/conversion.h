@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "question_bank/quiz_storage.h"
+
 // One multiple-choice question, whatever format it came from.
 struct QuizRecord {
   std::string text;
@@ -74,6 +76,24 @@ inline void sendDiagnostic(const TextSink& sink, std::int64_t line, bool error,
   ConvertDiagnostic diagnostic{line, error, std::move(message)};
   if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
 }
+
+// Where a conversion reads its input from, a piece at a time.
+struct InputSource {
+  void* context = nullptr;
+  // Reads at most `room` more bytes of the input into `into`: how many, 0 at its
+  // end, -1 when it cannot be read.
+  std::int64_t (*read)(void* context, char* into, std::size_t room) = nullptr;
+};
+
+// The room an input read a piece at a time is read into, to begin with.
+inline constexpr std::size_t kInputPiece = std::size_t{8} << 20;
+
+enum class Filled { Full, End, Failed };
+
+// Reads more of `input` onto the end of `buffer`, until it is full or the input
+// ends; a buffer with no room at all is given kInputPiece first. Throws
+// std::bad_alloc when that cannot be had.
+Filled fill(QuizStorage& buffer, const InputSource& input);
 
 // What a reader got from its whole input. Each error stands for one question (or
 // stray piece of one) left out.

@@ -156,20 +156,6 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
   return runReading<Writer>([&](const RecordSink& sink) { read(bytes, sink); }, output);
 }
 
-enum class Fill { Full, End, Failed };
-
-// Reads more of `input` onto the end of `buffer`, until it is full or the input ends.
-Fill fill(QuizStorage& buffer, const InputSource& input) {
-  while (buffer.size < buffer.capacity) {
-    const std::int64_t got =
-        input.read(input.context, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
-    if (got < 0) return Fill::Failed;
-    if (got == 0) return Fill::End;
-    buffer.size += static_cast<std::size_t>(got);
-  }
-  return Fill::Full;
-}
-
 // Reads GIFT from `input` a piece at a time into `buffer`, as convertGiftToQuizTxt.
 // The room is reused piece after piece, and grows (twice at a time) only for a
 // piece with no empty line in it, or for the rest of an input that holds a 0x1A
@@ -179,14 +165,14 @@ bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordS
   TextPlace place;
   std::size_t looked = 0;  // the first bytes of the buffer, which hold no 0x1A byte
   for (;;) {
-    if (buffer.size == buffer.capacity &&
-        !growQuizStorage(buffer, buffer.capacity == 0 ? kGiftPiece : buffer.capacity * 2)) {
+    if (buffer.size > 0 && buffer.size == buffer.capacity &&
+        !growQuizStorage(buffer, buffer.capacity * 2)) {
       throw std::bad_alloc();
     }
-    const Fill filled = fill(buffer, input);
-    if (filled == Fill::Failed) return false;
+    const Filled filled = fill(buffer, input);
+    if (filled == Filled::Failed) return false;
     const std::string_view bytes = bytesOf(buffer);
-    if (filled == Fill::End) {
+    if (filled == Filled::End) {
       readGiftInto(bytes, sink, reading.get(), place);
       return true;
     }
@@ -251,6 +237,30 @@ bool holdsControlBytes(std::string_view text) {
   return std::any_of(text.begin() + i, text.end(), isShownInCaretNotation);
 }
 
+// What `convert` (a conversion read a piece at a time) comes to, held, on `bytes`
+// read at most `most` at a time into `room` bytes of room (0: as fill gives).
+template <typename Convert>
+ConvertResult heldInPieces(std::string_view bytes, std::size_t room, std::size_t most,
+                           Convert&& convert) {
+  struct Pieces {
+    std::string_view left;
+    std::size_t most;
+  } pieces{bytes, most};
+  const auto read = [](void* context, char* into, std::size_t space) -> std::int64_t {
+    Pieces& p = *static_cast<Pieces*>(context);
+    const std::size_t size = std::min({space, p.most, p.left.size()});
+    std::memcpy(into, p.left.data(), size);
+    p.left.remove_prefix(size);
+    return static_cast<std::int64_t>(size);
+  };
+  QuizStorage buffer;
+  if (room > 0 && !growQuizStorage(buffer, room)) throw std::bad_alloc();
+  bool readFailed = false;
+  return held([&](const ConvertOutput& output) {
+    return convert(buffer, InputSource{&pieces, read}, output, readFailed);
+  });
+}
+
 }  // namespace
 
 const char* formatName(QuizFormat format) {
@@ -295,6 +305,28 @@ ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
       [&](const RecordSink& sink) { readFailed = !readGiftPieces(buffer, input, sink); }, output);
 }
 
+ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
+                                const ConvertOutput& output, bool& readFailed) {
+  bool read = true;
+  const auto readPieces = [&](const RecordSink& sink) {
+    read = readQuizTxtPieces(buffer, input, sink);
+  };
+  ConvertTally tally;
+  switch (to) {
+    case QuizFormat::Aiken:
+      tally = runReading<AikenWriter>(readPieces, output);
+      break;
+    case QuizFormat::Gift:
+      tally = runReading<GiftWriter>(readPieces, output);
+      break;
+    case QuizFormat::MoodleXml:
+      tally = runReading<MoodleXmlWriter>(readPieces, output);
+      break;
+  }
+  readFailed = !read;
+  return tally;
+}
+
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
   switch (to) {
@@ -313,23 +345,18 @@ ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
 }
 
 ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most) {
-  struct Pieces {
-    std::string_view left;
-    std::size_t most;
-  } pieces{bytes, most};
-  const auto read = [](void* context, char* into, std::size_t space) -> std::int64_t {
-    Pieces& p = *static_cast<Pieces*>(context);
-    const std::size_t size = std::min({space, p.most, p.left.size()});
-    std::memcpy(into, p.left.data(), size);
-    p.left.remove_prefix(size);
-    return static_cast<std::int64_t>(size);
-  };
-  QuizStorage buffer;
-  if (room > 0 && !growQuizStorage(buffer, room)) throw std::bad_alloc();
-  bool readFailed = false;
-  return held([&](const ConvertOutput& output) {
-    return convertGiftToQuizTxt(buffer, InputSource{&pieces, read}, output, readFailed);
-  });
+  return heldInPieces(
+      bytes, room, most,
+      [](QuizStorage& buffer, const InputSource& input, const ConvertOutput& output,
+         bool& readFailed) { return convertGiftToQuizTxt(buffer, input, output, readFailed); });
+}
+
+ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
+                                 std::size_t most) {
+  return heldInPieces(
+      bytes, room, most,
+      [to](QuizStorage& buffer, const InputSource& input, const ConvertOutput& output,
+           bool& readFailed) { return convertFromQuizTxt(to, buffer, input, output, readFailed); });
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "question_bank/quiz_storage.h"
 
 enum class QuizFormat { Aiken, Gift, MoodleXml };
 
@@ -41,17 +40,6 @@ struct ConvertTally {
 // Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
-// Where a conversion reads its input from, a piece at a time.
-struct InputSource {
-  void* context = nullptr;
-  // Reads at most `room` more bytes of the input into `into`: how many, 0 at its
-  // end, -1 when it cannot be read.
-  std::int64_t (*read)(void* context, char* into, std::size_t room) = nullptr;
-};
-
-// The room a GIFT input is read into a piece at a time, to begin with.
-inline constexpr std::size_t kGiftPiece = std::size_t{8} << 20;
-
 // convertToQuizTxt from GIFT, read from `input` a piece at a time into `buffer`,
 // which may hold its first bytes already: each piece ends after an empty line
 // (giftPieceEnd), so a bank is never held whole, and the records, messages and
@@ -76,9 +64,20 @@ struct ConvertResult {
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
 
 // convertGiftToQuizTxt, all at once, from `bytes` read at most `most` at a time
-// into `room` bytes of room to begin with (0: kGiftPiece): what reading a piece at a
+// into `room` bytes of room to begin with (0: kInputPiece): what reading a piece at a
 // time comes to, to set beside convertToQuizTxt of the same bytes.
 ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most);
+
+// convertFromQuizTxt for an input read a piece at a time into `buffer`, which may
+// hold its first bytes already (readQuizTxtPieces): the records, messages and text
+// are those of all its bytes at once. False in `readFailed` when the input could
+// not be read to its end. Throws std::bad_alloc when memory runs out.
+ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
+                                const ConvertOutput& output, bool& readFailed);
+
+// That, all at once, as convertGiftToQuizTxt's.
+ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
+                                 std::size_t most);
 
 // convertFromQuizTxt, all at once.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);

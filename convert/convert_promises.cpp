@@ -168,6 +168,11 @@ std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
 std::string checkWritePromises(std::string_view bytes) {
   const Conversion in = readQuizTxt(bytes);
   for (const QuizFormat format : {QuizFormat::Gift, QuizFormat::Aiken, QuizFormat::MoodleXml}) {
+    if (!sameConversion(convertFromQuizTxt(format, bytes, 16, 7),
+                        convertFromQuizTxt(format, bytes))) {
+      return std::string("read a piece at a time, the conversion to ") + formatName(format) +
+             " is not that of all the bytes at once";
+    }
     if (std::string why = checkThrough(format, in.records); !why.empty()) return why;
   }
   return {};

@@ -18,8 +18,9 @@
 std::string checkReadPromises(QuizFormat from, std::string_view bytes);
 
 // Empty when every promise of writing the quiz.txt `bytes` holds, else what broke:
-// each record the game's parser reads, written as GIFT, as Aiken and as Moodle XML
-// and read back to quiz.txt, loads in the game as itself (but for the changes the
-// writer warns of: blanks and carriage returns at the ends, white space HTML
-// collapses, repeated letters), or is reported skipped with one error.
+// - read a piece at a time, they convert to each format as all at once;
+// - each record the game's parser reads, written as GIFT, as Aiken and as Moodle
+//   XML and read back to quiz.txt, loads in the game as itself (but for the changes
+//   the writer warns of: blanks and carriage returns at the ends, white space HTML
+//   collapses, repeated letters), or is reported skipped with one error.
 std::string checkWritePromises(std::string_view bytes);

@@ -399,9 +399,14 @@ Destination destinationOf(const Request& request) {
   return request.output == "-" ? standardOutput() : fileAt(pathOfName(request.output), false);
 }
 
-// GIFT to quiz.txt, read a piece at a time, a question never cut in two: a bank
-// need not fit in memory beside what is made of it.
-int convertGiftInPieces(const Request& request) {
+// A conversion that reads its input a piece at a time: quiz.txt to any format, the
+// game's parser taking it as it comes, and GIFT to quiz.txt, cut where questions
+// end. A bank need not fit in memory beside what is made of it.
+bool readsInPieces(const Request& request) {
+  return !request.toQuiz || request.format == QuizFormat::Gift;
+}
+
+int convertInPieces(const Request& request) {
   const std::string& input = request.inputs.front();
   std::ifstream file;
   std::string why;
@@ -414,7 +419,7 @@ int convertGiftInPieces(const Request& request) {
   const InputSource pieces{&source, readSome};
   // The first piece, whose first bytes tell UTF-16.
   QuizStorage buffer;
-  if (!growQuizStorage(buffer, kGiftPiece)) throw std::bad_alloc();
+  if (!growQuizStorage(buffer, kInputPiece)) throw std::bad_alloc();
   for (std::int64_t got = 1; got > 0 && buffer.size < buffer.capacity;) {
     got = readSome(&source, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
     if (got < 0) {
@@ -427,7 +432,9 @@ int convertGiftInPieces(const Request& request) {
   Destination destination = destinationOf(request);
   const auto convert = [&](const ConvertOutput& output, bool& readAll) {
     bool readFailed = false;
-    const ConvertTally tally = convertGiftToQuizTxt(buffer, pieces, output, readFailed);
+    const ConvertTally tally =
+        request.toQuiz ? convertGiftToQuizTxt(buffer, pieces, output, readFailed)
+                       : convertFromQuizTxt(request.format, buffer, pieces, output, readFailed);
     readAll = !readFailed;
     return tally;
   };
@@ -440,7 +447,7 @@ int convertGiftInPieces(const Request& request) {
 }
 
 int convert(const Request& request) {
-  if (request.toQuiz && request.format == QuizFormat::Gift) return convertGiftInPieces(request);
+  if (readsInPieces(request)) return convertInPieces(request);
   const std::string& input = request.inputs.front();
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;

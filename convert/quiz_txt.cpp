@@ -262,22 +262,46 @@ void onReadLine(void* context, const QuizLine& line) {
   }
 }
 
-}  // namespace
-
-void readQuizTxtInto(std::string_view bytes, const RecordSink& sink) {
-  QuizTxtReading reading{sink};
+// The game's parser, telling `reading` what it meets. It takes off a byte order
+// mark at the start as the game does.
+QuizParser newReadingParser(QuizTxtReading& reading) {
   ParseSink events;
   events.context = &reading;
   events.problem = onReadProblem;
   events.kept = onReadRecord;
   events.line = onReadLine;
   events.keepQuestions = false;
-  // The game's parser takes off a byte order mark at the start as the game does.
-  QuizParser parser = newQuizParser(std::pmr::get_default_resource(), events);
+  return newQuizParser(std::pmr::get_default_resource(), events);
+}
+
+}  // namespace
+
+void readQuizTxtInto(std::string_view bytes, const RecordSink& sink) {
+  QuizTxtReading reading{sink};
+  QuizParser parser = newReadingParser(reading);
   reading.parser = &parser;
   feedQuizBytes(parser, bytes);
   finishQuiz(parser);
   describeRemarks(reading);
+}
+
+bool readQuizTxtPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
+  QuizTxtReading reading{sink};
+  QuizParser parser = newReadingParser(reading);
+  reading.parser = &parser;
+  // After a 0x1A byte the parser wants no more, and the rest is read to its end
+  // unparsed, as it was when the whole file was read first.
+  bool wanted = true;
+  for (;;) {
+    const Filled filled = fill(buffer, input);
+    if (filled == Filled::Failed) return false;
+    if (wanted && buffer.size > 0) wanted = feedQuizBytes(parser, bytesOf(buffer));
+    buffer.size = 0;
+    if (filled == Filled::End) break;
+  }
+  finishQuiz(parser);
+  describeRemarks(reading);
+  return true;
 }
 
 Conversion readQuizTxt(std::string_view bytes) {

@@ -17,6 +17,12 @@
 // would drop as an error with its line, as the game's parser meets them.
 void readQuizTxtInto(std::string_view bytes, const RecordSink& sink);
 
+// readQuizTxtInto for an input read a piece at a time into `buffer` (which may hold
+// its first bytes already), the room reused from piece to piece: the game's parser
+// takes a file in pieces as it comes. What follows a 0x1A byte is read but not
+// parsed. False when the input cannot be read to its end.
+bool readQuizTxtPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink);
+
 // readQuizTxtInto, all at once.
 Conversion readQuizTxt(std::string_view bytes);
 

@@ -317,4 +317,39 @@ TEST(RoundTrip, TheSampleBankThroughBothFormats) {
   EXPECT_EQ(loaded(convertToQuizTxt(QuizFormat::Aiken, aiken.text).text), single);
 }
 
+// quiz.txt read a piece at a time, in room that starts small: every format's text,
+// messages, line numbers and status are those of the same bytes read all at once,
+// whatever the room and however few bytes each read brings.
+TEST(QuizTxtInPieces, ConvertsAsAllTheBytesAtOnce) {
+  const std::string mixed = "\xEF\xBB\xBF" + quizRecord("Which one?", "A") + "\n" +
+                            quizRecord("Which one?", "B, C") + "text between\n" +
+                            quizRecord("Windows <b>&</b>?\r", "D") + "\r\n" +
+                            quizRecord("A longer question " + std::string(100, 'x') + "?", "A") +
+                            "\nNot a record\nCorrect: E\n\n" + quizRecord("Last?", "C");
+  const std::vector<std::string> inputs = {mixed,
+                                           mixed + "\x1a",
+                                           mixed + "\x1a\nwhat follows\n",
+                                           quizRecord("First?", "A") + "\x1a" + mixed,
+                                           mixed.substr(0, mixed.size() - 1),
+                                           "",
+                                           "\n\n"};
+  for (const std::string& input : inputs) {
+    for (const QuizFormat format : {QuizFormat::Aiken, QuizFormat::Gift, QuizFormat::MoodleXml}) {
+      const ConvertResult whole = convertFromQuizTxt(format, input);
+      for (const std::size_t room : {1, 2, 5, 16, 64}) {
+        for (const std::size_t most : {1, 3, 1000}) {
+          const ConvertResult pieces = convertFromQuizTxt(format, input, room, most);
+          const std::string where = std::string(formatName(format)) + ", input " +
+                                    testing::PrintToString(input.substr(0, 40)) + ", room " +
+                                    std::to_string(room) + ", " + std::to_string(most) +
+                                    " bytes a read";
+          EXPECT_EQ(pieces.text, whole.text) << where;
+          EXPECT_EQ(diagnosticReport("in", pieces), diagnosticReport("in", whole)) << where;
+          EXPECT_EQ(conversionStatus(pieces), conversionStatus(whole)) << where;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
