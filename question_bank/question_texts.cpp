@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,14 @@ std::string_view entryText(const char* entry) {
 // were dropped) gives way to it.
 [[gnu::noinline]] char* newBlockFor(QuestionTexts& t, std::size_t bytes) {
   QuizStorage block;
-  if (!growQuizStorage(block, std::max(kBlock, bytes))) throw std::bad_alloc();
+  if (t.spare.capacity >= std::max(kBlock, bytes)) {
+    // Pages the table had already taken: fresh ones cost the system far more to
+    // hand out than to write over.
+    block = std::exchange(t.spare, QuizStorage{});  // a moved-from one keeps its sizes
+    block.size = 0;
+  } else if (!growQuizStorage(block, std::max(kBlock, bytes))) {
+    throw std::bad_alloc();
+  }
   if (!t.blocks.empty() && t.blocks.back().size == 0) {
     t.blocks.back() = std::move(block);
   } else {
@@ -82,6 +90,7 @@ char* roomFor(QuestionTexts& t, std::size_t bytes) {
     while (to[i].entry != nullptr) i = (i + 1) & mask;
     to[i] = from[k];
   }
+  if (t.table.capacity >= kBlock) t.spare = std::exchange(t.table, QuizStorage{});
   t.table = std::move(larger);
   t.slots = slots;
 }

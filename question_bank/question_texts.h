@@ -25,6 +25,7 @@ struct QuestionTexts {
   // and `size` is what kept entries take.
   std::vector<QuizStorage> blocks;
   QuizStorage table;        // the slots: a power of two of them, or none
+  QuizStorage spare;        // a large table given up as the table grew, for the next block
   std::size_t slots = 0;    // how many
   std::size_t inTable = 0;  // texts in the table
   // The question of the record being read, written after the last kept entry.

@@ -79,7 +79,7 @@ TEST(QuestionTexts, AQuestionHeldWhileACopyIsLookedForIsKeptWhole) {
 TEST(QuestionTexts, EveryTextIsFoundAgainAfterTheTableAndBlocksGrow) {
   QuestionTexts texts;
   std::vector<std::string> given;
-  for (int i = 0; i < 200000; ++i) given.push_back("Question number " + std::to_string(i) + "?");
+  for (int i = 0; i < 450000; ++i) given.push_back("Question number " + std::to_string(i) + "?");
   given.push_back(std::string(9 << 20, 'L'));
   given.push_back("After the long one");
   std::int64_t line = 1;
