@@ -69,7 +69,11 @@ std::string escapeGift(std::string_view text) {
   return out;
 }
 
-void appendEscapedGift(std::string& out, std::string_view text) {
+bool appendEscapedGift(std::string& out, std::string_view text) {
+  if (const std::size_t next = findAnyOf(text, 0, kMayNeedEscape); next == text.size()) {
+    out.append(text);  // most texts
+    return true;
+  }
   while (!text.empty()) {
     // Most of a text needs no escape: it goes over a run at a time, up to the next
     // byte that may need one.
@@ -90,6 +94,7 @@ void appendEscapedGift(std::string& out, std::string_view text) {
     out += c;
     text.remove_prefix(1);
   }
+  return false;
 }
 
 std::size_t formatMarkerLength(std::string_view text) {

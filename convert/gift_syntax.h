@@ -50,8 +50,9 @@ void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& 
 // `text` with GIFT's special characters escaped, so that it reads back as itself.
 std::string escapeGift(std::string_view text);
 
-// Adds `text` to `out` as escapeGift gives it.
-void appendEscapedGift(std::string& out, std::string_view text);
+// Adds `text` to `out` as escapeGift gives it. True when it holds no byte that may
+// need an escape, and went over as it stands.
+bool appendEscapedGift(std::string& out, std::string_view text);
 
 // The length of a format marker ("[html]", "[moodle]", "[plain]", "[markdown]") at
 // the start of `text`, else 0.

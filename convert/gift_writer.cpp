@@ -78,19 +78,24 @@ std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
   return {};
 }
 
-// Writes `record`, its texts kept in GIFT already, into `text` as a GIFT question.
-void giftQuestion(const QuizRecord& record, std::string& text) {
+// Writes `record`, its texts kept in GIFT already, into `text` as a GIFT question:
+// six lines, whatever LFs the texts hold apart. True when no text holds a byte
+// that may need an escape: then the question is its texts as they stand, one a
+// line.
+bool giftQuestion(const QuizRecord& record, std::string& text) {
   text.clear();
-  appendEscapedGift(text, record.text);
+  bool asTheyStand = appendEscapedGift(text, record.text);
   text += " {\n";
   for (int i = 0; i < 4; ++i) {
     const bool right =
         std::find(record.answers.begin(), record.answers.end(), i) != record.answers.end();
     text += right ? '=' : '~';
-    appendEscapedGift(text, record.options[static_cast<std::size_t>(i)]);
+    asTheyStand =
+        appendEscapedGift(text, record.options[static_cast<std::size_t>(i)]) && asTheyStand;
     text += '\n';
   }
   text += "}\n";
+  return asTheyStand;
 }
 
 // `record` as GIFT keeps it, into `expected`: every text trimmed (to `keptTexts`),
@@ -117,15 +122,6 @@ void keptInGift(const QuizRecord& record, const KeptTexts& keptTexts, QuizRecord
                          expected.answers.end());
 }
 
-// Whether no text of `record` holds a byte that may need an escape: then the
-// question giftQuestion writes of it is its texts as they stand, one a line.
-bool writtenAsItStands(const QuizRecord& record) {
-  const auto plain = [](const std::string& text) {
-    return findAnyOf(text, 0, kMayNeedEscape) == text.size();
-  };
-  return plain(record.text) && std::all_of(record.options.begin(), record.options.end(), plain);
-}
-
 }  // namespace
 
 void writeRecord(GiftWriter& writer, const QuizRecord& record) {
@@ -139,7 +135,7 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   std::string trimmed;
   std::string carriageReturn;
   keptInGift(record, kept, expected, trimmed, carriageReturn);
-  giftQuestion(expected, writer.text);
+  const bool asTheyStand = giftQuestion(expected, writer.text);
   // The promise: what is written reads back, and on to quiz.txt, as `expected`.
   // A record that goes on to quiz.txt has texts with no line end and no 0x1A byte,
   // none blank, the question text not begun by a byte order mark, and right answers
@@ -147,9 +143,12 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   // that GIFT would take for syntax where they stand. Written as it stands, with no
   // escape, such a record is its texts, one a line, between syntax that only the
   // writer put there, and GIFT's reader takes each text back whole: reading it back
-  // would tell nothing. Any other is read back.
-  bool comesThrough = comesThroughQuizTxt(expected);
-  if (comesThrough && !writtenAsItStands(expected)) {
+  // would tell nothing. Any other is read back. Escapes hold no LF and no 0x1A, so
+  // the texts hold none when the question's six line ends are all it holds: one
+  // look over it rather than one over each text.
+  bool comesThrough =
+      countAnyOf(writer.text, "\n\x1a") == 6 && comesThroughQuizTxtWithNoLineEnd(expected);
+  if (comesThrough && !asTheyStand) {
     readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
     comesThrough = cameBack(writer.back);
   }

@@ -360,9 +360,13 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
 }
 
 bool comesThroughQuizTxt(const QuizRecord& record) {
+  return comesThroughQuizTxtWithNoLineEnd(record) && loadsBackCleanly(record);
+}
+
+bool comesThroughQuizTxtWithNoLineEnd(const QuizRecord& record) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };
   return !endsInCr(record.text) &&
          std::none_of(record.options.begin(), record.options.end(), endsInCr) &&
-         loadsBackCleanly(record);
+         !takenButChanged(record);
 }

@@ -59,3 +59,7 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records);
 // True when `record`, written as quiz.txt, loads in the game as exactly itself
 // with not a single message: the end every other format's writer must reach.
 bool comesThroughQuizTxt(const QuizRecord& record);
+
+// comesThroughQuizTxt for a record whose texts its caller has seen hold no LF and
+// no 0x1A byte: the rest of the check.
+bool comesThroughQuizTxtWithNoLineEnd(const QuizRecord& record);
