@@ -20,6 +20,8 @@ std::string optionName(int index) {
 // returns at its end, which GIFT's readers trim with the blanks (ours reads one
 // that ends a line as part of the line end).
 std::string_view keptInGift(std::string_view text) {
+  const auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  if (!text.empty() && !trimmed(text.front()) && !trimmed(text.back())) return text;  // most
   text = trimBlanks(text);
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
     text.remove_suffix(1);
