@@ -80,24 +80,38 @@ std::string whyNotGift(const QuizRecord& record, const KeptTexts& kept) {
   return {};
 }
 
-// Writes `record`, its texts kept in GIFT already, into `text` as a GIFT question:
-// six lines, whatever LFs the texts hold apart. True when no text holds a byte
-// that may need an escape: then the question is its texts as they stand, one a
-// line.
-bool giftQuestion(const QuizRecord& record, std::string& text) {
+// Writes `record` into `text` as a GIFT question, each text added by `add`, which
+// says whether it went over as it stands. True when every text did.
+template <typename Add>
+bool appendQuestion(const QuizRecord& record, std::string& text, Add&& add) {
   text.clear();
-  bool asTheyStand = appendEscapedGift(text, record.text);
+  bool asTheyStand = add(text, record.text);
   text += " {\n";
   for (int i = 0; i < 4; ++i) {
     const bool right =
         std::find(record.answers.begin(), record.answers.end(), i) != record.answers.end();
     text += right ? '=' : '~';
-    asTheyStand =
-        appendEscapedGift(text, record.options[static_cast<std::size_t>(i)]) && asTheyStand;
+    asTheyStand = add(text, record.options[static_cast<std::size_t>(i)]) && asTheyStand;
     text += '\n';
   }
   text += "}\n";
   return asTheyStand;
+}
+
+// Writes `record`, its texts kept in GIFT already, into `text` as a GIFT question:
+// six lines, whatever LFs the texts hold apart. True when no text holds a byte
+// that may need an escape: then the question is its texts as they stand, one a
+// line.
+bool giftQuestion(const QuizRecord& record, std::string& text) {
+  // Most records need no escape: their texts go in as they stand, and one look over
+  // the question tells whether any holds a byte that may need one, beyond the six
+  // of the syntax put around them ("{", the four "=" and "~", "}").
+  appendQuestion(record, text, [](std::string& out, std::string_view t) {
+    out.append(t);
+    return true;
+  });
+  if (countAnyOf(text, kMayNeedEscape) == 6) return true;
+  return appendQuestion(record, text, appendEscapedGift);
 }
 
 // `record` as GIFT keeps it, into `expected`: every text trimmed (to `keptTexts`),
