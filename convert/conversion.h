@@ -88,6 +88,7 @@ struct InputSource {
 // The room an input read a piece at a time is read into, to begin with.
 inline constexpr std::size_t kInputPiece = std::size_t{8} << 20;
 
+// How a fill ended: the room is full, the input ended, or it could not be read.
 enum class Filled { Full, End, Failed };
 
 // Reads more of `input` onto the end of `buffer`, until it is full or the input

@@ -75,7 +75,8 @@ ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std
 ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
                                 const ConvertOutput& output, bool& readFailed);
 
-// That, all at once, as convertGiftToQuizTxt's.
+// That, all at once, from `bytes` read as convertGiftToQuizTxt's all-at-once form
+// reads them.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
                                  std::size_t most);
 
