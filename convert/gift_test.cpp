@@ -386,18 +386,10 @@ TEST(GiftInPieces, ConvertsAsAllTheBytesAtOnce) {
                                            "",
                                            "\n\n\n"};
   for (const std::string& input : inputs) {
-    const ConvertResult whole = convertToQuizTxt(QuizFormat::Gift, input);
-    for (const std::size_t room : {1, 2, 5, 16, 64}) {
-      for (const std::size_t most : {1, 3, 1000}) {
-        const ConvertResult pieces = convertGiftToQuizTxt(input, room, most);
-        const std::string where = "input " + testing::PrintToString(input.substr(0, 40)) +
-                                  ", room " + std::to_string(room) + ", " + std::to_string(most) +
-                                  " bytes a read";
-        EXPECT_EQ(pieces.text, whole.text) << where;
-        EXPECT_EQ(diagnosticReport("in", pieces), diagnosticReport("in", whole)) << where;
-        EXPECT_EQ(conversionStatus(pieces), conversionStatus(whole)) << where;
-      }
-    }
+    expectConvertsAsWhole("GIFT", input, convertToQuizTxt(QuizFormat::Gift, input),
+                          [&](std::size_t room, std::size_t most) {
+                            return convertGiftToQuizTxt(input, room, most);
+                          });
   }
 }
 

@@ -419,14 +419,9 @@ int convertInPieces(const Request& request) {
   const InputSource pieces{&source, readSome};
   // The first piece, whose first bytes tell UTF-16.
   QuizStorage buffer;
-  if (!growQuizStorage(buffer, kInputPiece)) throw std::bad_alloc();
-  for (std::int64_t got = 1; got > 0 && buffer.size < buffer.capacity;) {
-    got = readSome(&source, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
-    if (got < 0) {
-      sayCannotRead(input, source.why);
-      return 2;
-    }
-    buffer.size += static_cast<std::size_t>(got);
+  if (fill(buffer, pieces) == Filled::Failed) {
+    sayCannotRead(input, source.why);
+    return 2;
   }
   if (refuseUtf16(input, bytesOf(buffer), false)) return 2;
   Destination destination = destinationOf(request);

@@ -152,19 +152,6 @@ bool holdsLineEndOrStop(std::string_view text) {
   return findAnyOf(text, 0, "\n\x1a") < text.size();
 }
 
-// True when `record`, as the six lines recordText makes of it, reads in the game as
-// `record` with not a single message. The game's parser takes each line as it
-// stands, up to its LF and the CR before it (the callers see to it that no text
-// ends in a CR), and stops at a 0x1A byte; the answer line recordText writes names
-// the right answers as they are. So a record whose texts hold no LF and no 0x1A
-// byte is read back as itself, unless it holds what the parser takes without a
-// word (takenButChanged). The tests hold this to the parser's own reading.
-bool loadsBackCleanly(const QuizRecord& record) {
-  return !takenButChanged(record) && !holdsLineEndOrStop(record.text) &&
-         std::none_of(record.options.begin(), record.options.end(),
-                      [](const std::string& option) { return holdsLineEndOrStop(option); });
-}
-
 // Why `text` cannot stand on a quiz.txt line as it is, or empty when it can.
 std::string whyNotALine(std::string_view text) {
   if (text.find('\n') != std::string_view::npos)
@@ -199,8 +186,9 @@ const QuizRecord& withoutEndingCr(const QuizRecord& original, QuizRecord& scratc
 // Why `record` cannot be written as quiz.txt, or empty when it can; its lines go
 // to `text` (after a blank line when `separated`).
 std::string quizTxtOf(const QuizRecord& record, bool separated, std::string& text) {
-  // loadsBackCleanly, with the texts looked at in one pass over the lines they make:
-  // the line ends recordText puts there are then all the LFs, and there is no 0x1A.
+  // comesThroughQuizTxt's look for LFs and 0x1A, made in one pass over the lines the
+  // texts make: the line ends recordText puts there are then all the LFs, and there
+  // is no 0x1A. A CR at a text's end was dropped before.
   if (!takenButChanged(record)) {
     recordText(record, separated, text);
     if (countAnyOf(text, "\n\x1a") == (separated ? 7u : 6u)) return {};
@@ -360,9 +348,18 @@ Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
 }
 
 bool comesThroughQuizTxt(const QuizRecord& record) {
-  return comesThroughQuizTxtWithNoLineEnd(record) && loadsBackCleanly(record);
+  return !holdsLineEndOrStop(record.text) &&
+         std::none_of(record.options.begin(), record.options.end(),
+                      [](const std::string& option) { return holdsLineEndOrStop(option); }) &&
+         comesThroughQuizTxtWithNoLineEnd(record);
 }
 
+// The game's parser takes each of the six lines recordText makes as it stands, up
+// to its LF and the CR before it, and stops at a 0x1A byte; the answer line names
+// the right answers as they are. So a record whose texts hold no LF and no 0x1A
+// byte, and none ends in a CR, is read back as itself, unless it holds what the
+// parser takes without a word (takenButChanged). The tests hold this to the
+// parser's own reading.
 bool comesThroughQuizTxtWithNoLineEnd(const QuizRecord& record) {
   // A carriage return at the end of a text would be dropped with a warning.
   const auto endsInCr = [](const std::string& t) { return t.ends_with('\r'); };

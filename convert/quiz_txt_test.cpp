@@ -335,19 +335,10 @@ TEST(QuizTxtInPieces, ConvertsAsAllTheBytesAtOnce) {
                                            "\n\n"};
   for (const std::string& input : inputs) {
     for (const QuizFormat format : {QuizFormat::Aiken, QuizFormat::Gift, QuizFormat::MoodleXml}) {
-      const ConvertResult whole = convertFromQuizTxt(format, input);
-      for (const std::size_t room : {1, 2, 5, 16, 64}) {
-        for (const std::size_t most : {1, 3, 1000}) {
-          const ConvertResult pieces = convertFromQuizTxt(format, input, room, most);
-          const std::string where = std::string(formatName(format)) + ", input " +
-                                    testing::PrintToString(input.substr(0, 40)) + ", room " +
-                                    std::to_string(room) + ", " + std::to_string(most) +
-                                    " bytes a read";
-          EXPECT_EQ(pieces.text, whole.text) << where;
-          EXPECT_EQ(diagnosticReport("in", pieces), diagnosticReport("in", whole)) << where;
-          EXPECT_EQ(conversionStatus(pieces), conversionStatus(whole)) << where;
-        }
-      }
+      expectConvertsAsWhole(formatName(format), input, convertFromQuizTxt(format, input),
+                            [&](std::size_t room, std::size_t most) {
+                              return convertFromQuizTxt(format, input, room, most);
+                            });
     }
   }
 }
