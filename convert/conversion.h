@@ -42,6 +42,9 @@ struct RecordSink {
   // From here on nothing comes about a line before `line`: neither a record nor a
   // diagnostic. What was said about earlier lines can go out.
   void (*settled)(void* context, std::int64_t line) = nullptr;
+  // A record with this question comes a few words on: a chance to fetch ahead what
+  // writing it will need. Only a hint, from a reader that knows what comes.
+  void (*coming)(void* context, std::string_view question) = nullptr;
 };
 
 inline void sendRecord(const RecordSink& sink, QuizRecord& record) {

@@ -13,6 +13,7 @@
 #include "convert/gift.h"
 #include "convert/moodle_xml.h"
 #include "convert/quiz_txt.h"
+#include "convert/record_relay.h"
 #include "text/text.h"
 
 namespace {
@@ -127,6 +128,13 @@ void onSettled(void* context, std::int64_t line) {
 }
 
 template <typename Writer>
+void onComing(void* context, std::string_view question) {
+  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) {
+    writeComing(static_cast<Pipeline<Writer>*>(context)->writer, question);
+  }
+}
+
+template <typename Writer>
 void onWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
   hold(*static_cast<Pipeline<Writer>*>(context), diagnostic, true);
 }
@@ -143,7 +151,8 @@ template <typename Writer, typename Read>
 ConvertTally runReading(Read&& read, const ConvertOutput& output) {
   Pipeline<Writer> p{output};
   p.writer.out = {&p, onText<Writer>, onWriterDiagnostic<Writer>};
-  read(RecordSink{&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>});
+  read(RecordSink{&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>,
+                  onComing<Writer>});
   if constexpr (kFinishes<Writer>) finishWriting(p.writer);
   release(p, std::numeric_limits<std::int64_t>::max());
   p.tally.written = p.writer.written;
@@ -302,14 +311,20 @@ ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
                                   const ConvertOutput& output, bool& readFailed) {
   readFailed = false;
   return runReading<QuizTxtWriter>(
-      [&](const RecordSink& sink) { readFailed = !readGiftPieces(buffer, input, sink); }, output);
+      [&](const RecordSink& sink) {
+        readAlongside(
+            [&](const RecordSink& relay) { readFailed = !readGiftPieces(buffer, input, relay); },
+            sink);
+      },
+      output);
 }
 
 ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
                                 const ConvertOutput& output, bool& readFailed) {
   bool read = true;
   const auto readPieces = [&](const RecordSink& sink) {
-    read = readQuizTxtPieces(buffer, input, sink);
+    readAlongside([&](const RecordSink& relay) { read = readQuizTxtPieces(buffer, input, relay); },
+                  sink);
   };
   ConvertTally tally;
   switch (to) {

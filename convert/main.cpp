@@ -497,6 +497,10 @@ int run(const std::vector<std::string>& arguments) {
   if (const int status = parseCommandLine(arguments, request); status >= 0) return status;
   makeStandardStreamsBinary();
   std::ios::sync_with_stdio(false);
+  // Standard input is read on a thread of its own while the text goes to standard
+  // output from this one (record_relay.h); nothing here waits on a prompt, so
+  // reading need not flush standard output first, and must not from that thread.
+  std::cin.tie(nullptr);
   int status = 0;
   for (const std::string& input : request.inputs) {
     try {

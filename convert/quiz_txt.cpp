@@ -323,6 +323,10 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
   sendText(writer.out, writer.text);
 }
 
+void writeComing(QuizTxtWriter& writer, std::string_view question) {
+  fetchAheadFor(writer.seen, question);
+}
+
 void finishWriting(QuizTxtWriter& writer) {
   if (!writer.lookDue) return;
   const std::int64_t line = *writer.lookDue;

@@ -46,6 +46,10 @@ struct QuizTxtWriter {
 // in the order of the records.
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& record);
 
+// A record with `question` is to be written a few records on: what looking for its
+// question will need is fetched from memory meanwhile. Only a hint.
+void writeComing(QuizTxtWriter& writer, std::string_view question);
+
 // Says what is left to say about the last record written.
 void finishWriting(QuizTxtWriter& writer);
 

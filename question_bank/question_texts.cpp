@@ -105,19 +105,17 @@ void giveBack(QuestionTexts& t) {
   block.size = t.setAsideAt;
 }
 
-// Copies `text` to `to`, which has room for it rounded up to eight bytes, and
-// returns its hash, both eight bytes at a time in one pass. Three instructions a
-// word and a final mix: a general purpose hash costs several times as much on
-// lines of a few dozen bytes. Every bit of the result depends on every byte; texts
-// with equal hashes are told apart by their bytes.
-std::uint64_t copyHashing(std::string_view text, char* to) {
+// The hash of `text`, eight bytes at a time: three instructions a word and a final
+// mix, where a general purpose hash costs several times as much on lines of a few
+// dozen bytes. Every bit of the result depends on every byte; texts with equal
+// hashes are told apart by their bytes.
+std::uint64_t hashOf(std::string_view text) {
   constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
   std::uint64_t hash = text.size() * kOdd;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
-    std::memcpy(to + at, &word, sizeof word);
     hash = (hash + word) * kOdd;
   }
   if (at < text.size()) {
@@ -133,7 +131,6 @@ std::uint64_t copyHashing(std::string_view text, char* to) {
         tail |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
       }
     }
-    std::memcpy(to + at, &tail, sizeof tail);
     hash = (hash + tail) * kOdd;
   }
   hash ^= hash >> 32;
@@ -158,7 +155,8 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.holding = false;
   const std::size_t bytes = entryBytes(text.size());
   char* entry = roomFor(t, bytes);
-  const std::uint64_t hash = copyHashing(text, entry + kEntryHead);
+  const std::uint64_t hash = hashOf(text);
+  if (!text.empty()) std::memcpy(entry + kEntryHead, text.data(), text.size());
   const std::uint64_t size = text.size();
   std::memcpy(entry, &line, sizeof line);
   std::memcpy(entry + sizeof line, &size, sizeof size);
@@ -166,6 +164,10 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.heldHash = hash;
   t.holding = true;
   if (t.slots != 0) fetchAhead(slotsOf(t) + (hash & (t.slots - 1)));
+}
+
+void fetchAheadFor(const QuestionTexts& t, std::string_view text) {
+  if (t.slots != 0) fetchAhead(slotsOf(t) + (hashOf(text) & (t.slots - 1)));
 }
 
 void keepHeldQuestion(QuestionTexts& t) {

@@ -44,6 +44,10 @@ struct QuestionTexts {
 // memory runs out.
 void holdQuestion(QuestionTexts& texts, std::string_view text, std::int64_t line);
 
+// A record with `text` for its question is to come a few records on: the table's
+// slot for it is fetched from memory meanwhile. Only a hint; changes nothing.
+void fetchAheadFor(const QuestionTexts& texts, std::string_view text);
+
 // The record whose question is held is kept: so is its question, to be looked for
 // among those before it by sameQuestionBefore. Throws std::bad_alloc when memory
 // runs out.
