@@ -6,6 +6,8 @@ warm as the game's rows (bench/whole_program.py):
 - cold: every run follows the getline reference game, which has just given half a
   gigabyte back to the system;
 - warm: the converter and `wc -l` in turn, back to back, nothing else in between.
+Every round runs each size and direction once, cold and warm, so the growth from one
+size to the next is a median of ratios within rounds (whole_program.print_growth).
 The Moodle XML directions are also paired, warm, with xml_parse_floor (expat alone,
 no handler) reading the XML file of the run, input or output: the floor under any
 conversion that must read the whole document with that parser.
@@ -66,13 +68,20 @@ def measure(build, sizes, runs, folders):
                 add((size, name, "cold"), seconds)
                 rss.setdefault((size, name), []).append(peak)
                 add((size, name, "cold wc"), run_command(["wc", "-l", source], folder)[0])
+    # Warm, round by round too: the growth of a round is taken between runs made
+    # minutes apart at most.
+    for size in sizes:
+        for _, direction, source, _ in DIRECTIONS:
+            convert(build, direction, source, "out", folders[size])
+    for _ in range(runs):
+        for size in sizes:
+            folder = folders[size]
+            for name, direction, source, _ in DIRECTIONS:
+                add((size, name, "warm"), convert(build, direction, source, "out", folder)[0])
+                add((size, name, "warm wc"), run_command(["wc", "-l", source], folder)[0])
     for size in sizes:
         folder = folders[size]
         for name, direction, source, xml in DIRECTIONS:
-            convert(build, direction, source, "out", folder)
-            for _ in range(runs):
-                add((size, name, "warm"), convert(build, direction, source, "out", folder)[0])
-                add((size, name, "warm wc"), run_command(["wc", "-l", source], folder)[0])
             if xml is None or not has_floor:
                 continue
             for _ in range(runs):
@@ -128,8 +137,8 @@ def main():
                 f"{peak / mb:.2f}"))
     for name, _, _, _ in DIRECTIONS:
         for small, large in zip(sizes, sizes[1:]):
-            print_growth(f"{name}, ", small, large, lambda n: median(n, name, "cold"),
-                         lambda n: median(n, name, "warm"))
+            print_growth(f"{name}, ", small, large, lambda n: samples[n, name, "cold"],
+                         lambda n: samples[n, name, "warm"])
 
 
 if __name__ == "__main__":

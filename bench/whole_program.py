@@ -69,10 +69,16 @@ def bench_arguments(doc):
 
 
 def print_growth(what, small, large, cold, warm):
-    """How the times grew from `small` to `large` questions; cold and warm give a
-    size's time."""
+    """How the times grew from `small` to `large` questions. cold and warm give a
+    size's runs, round by round: each round runs every size one right after the other,
+    so the growth is the median of the rounds' own ratios, and a machine that drifts
+    from round to round (these shared ones do, by a quarter at times) moves both sizes
+    of a round alike."""
+    def grew(runs):
+        return statistics.median(b / a for a, b in zip(runs(small), runs(large)))
+
     print(f"growth {what}{small} -> {large} questions (x{large / small:g}): "
-          f"time x{cold(large) / cold(small):.2f} cold, x{warm(large) / warm(small):.2f} warm")
+          f"time x{grew(cold):.2f} cold, x{grew(warm):.2f} warm")
 
 
 def main():
@@ -109,14 +115,16 @@ def main():
                 rss[size, "check"].append(peak)
                 samples[size, "check wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
+        # Warm, round by round too: each program and wc -l back to back on each size.
         for size in sizes:
             run_game(ours, folders[size])
-            for _ in range(runs):
+            run_command(checker, folders[size])
+        for _ in range(runs):
+            for size in sizes:
                 samples[size, "warm"].append(run_game(ours, folders[size])[0])
                 samples[size, "warm wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
-            run_command(checker, folders[size])
-            for _ in range(runs):
+            for size in sizes:
                 samples[size, "check warm"].append(run_command(checker, folders[size])[0])
                 samples[size, "check warm wc"].append(
                     run_command(["wc", "-l", "quiz.txt"], folders[size])[0])
@@ -163,7 +171,7 @@ def main():
               f"{r['rss']:>7.1f} {r['ref_rss']:>11.1f} {r['rss'] / r['mb']:>8.2f}")
     by_size = {r["size"]: r for r in rows}
     for small, large in zip(sizes, sizes[1:]):
-        print_growth("", small, large, lambda n: by_size[n]["ours"], lambda n: by_size[n]["warm"])
+        print_growth("", small, large, lambda n: samples[n, "ours"], lambda n: samples[n, "warm"])
 
     print()
     print("examora-quiz-check FILE, start to end (cold: after the getline game; warm: the checker")
@@ -178,8 +186,8 @@ def main():
               f"{r['check_warm_ratio']:>7.1f} {r['check_game']:>10.2f} "
               f"{r['check_rss']:>7.1f} {r['check_rss'] / r['mb']:>8.2f}")
     for small, large in zip(sizes, sizes[1:]):
-        print_growth("", small, large, lambda n: by_size[n]["check"],
-                     lambda n: by_size[n]["check_warm"])
+        print_growth("", small, large, lambda n: samples[n, "check"],
+                     lambda n: samples[n, "check warm"])
 
 
 if __name__ == "__main__":
