@@ -6,8 +6,8 @@ warm as the game's rows (bench/whole_program.py):
 - cold: every run follows the getline reference game, which has just given half a
   gigabyte back to the system;
 - warm: the converter and `wc -l` in turn, back to back, nothing else in between.
-Every round runs each size and direction once, cold and warm, so the growth from one
-size to the next is a median of ratios within rounds (whole_program.print_growth).
+Cold and warm, every round runs each size in turn, so the growth from one size to the
+next is a median of ratios within rounds (whole_program.print_growth).
 The Moodle XML directions are also paired, warm, with xml_parse_floor (expat alone,
 no handler) reading the XML file of the run, input or output: the floor under any
 conversion that must read the whole document with that parser.
@@ -21,15 +21,23 @@ import tempfile
 
 from whole_program import bench_arguments, print_growth, run_command, run_game
 
-# (name, the converter's direction, its input, the XML file a floor run reads)
+# (name, the converter's direction, its input, the XML file a floor run reads). Each
+# direction writes a file of its own (output_of), which its next run replaces, as a
+# user converting a bank again would: replacing another direction's output would put
+# the system's freeing of a file of another size in the run's time.
 DIRECTIONS = (
     ("to Aiken", ["--to", "aiken"], "quiz.txt", None),
     ("from Aiken", ["--from", "aiken"], "bank.aiken", None),
     ("to GIFT", ["--to", "gift"], "quiz.txt", None),
     ("from GIFT", ["--from", "gift"], "bank.gift", None),
-    ("to Moodle XML", ["--to", "moodle-xml"], "quiz.txt", "out"),
+    ("to Moodle XML", ["--to", "moodle-xml"], "quiz.txt", "out-to-moodle-xml"),
     ("from Moodle XML", ["--from", "moodle-xml"], "bank.xml", "bank.xml"),
 )
+
+
+def output_of(name):
+    """The file a direction writes: out-to-gift for "to GIFT"."""
+    return "out-" + name.lower().replace(" ", "-")
 
 
 def convert(build, direction, source, output, folder):
@@ -64,20 +72,23 @@ def measure(build, sizes, runs, folders):
             folder = folders[size]
             for name, direction, source, _ in DIRECTIONS:
                 run_game(reference, folder)
-                seconds, peak = convert(build, direction, source, "out", folder)
+                seconds, peak = convert(build, direction, source, output_of(name), folder)
                 add((size, name, "cold"), seconds)
                 rss.setdefault((size, name), []).append(peak)
                 add((size, name, "cold wc"), run_command(["wc", "-l", source], folder)[0])
-    # Warm, round by round too: the growth of a round is taken between runs made
-    # minutes apart at most.
-    for size in sizes:
-        for _, direction, source, _ in DIRECTIONS:
-            convert(build, direction, source, "out", folders[size])
-    for _ in range(runs):
+    # Warm: each direction on its own, round by round over the sizes, so that the growth
+    # of a round is taken between runs a second apart; the memory a run takes was given
+    # back a moment before by the same direction's run on another size, not by other
+    # directions' runs many seconds before (the system hands out long-unused memory
+    # more slowly).
+    for name, direction, source, _ in DIRECTIONS:
         for size in sizes:
-            folder = folders[size]
-            for name, direction, source, _ in DIRECTIONS:
-                add((size, name, "warm"), convert(build, direction, source, "out", folder)[0])
+            convert(build, direction, source, output_of(name), folders[size])
+        for _ in range(runs):
+            for size in sizes:
+                folder = folders[size]
+                add((size, name, "warm"),
+                    convert(build, direction, source, output_of(name), folder)[0])
                 add((size, name, "warm wc"), run_command(["wc", "-l", source], folder)[0])
     for size in sizes:
         folder = folders[size]
@@ -85,7 +96,8 @@ def measure(build, sizes, runs, folders):
             if xml is None or not has_floor:
                 continue
             for _ in range(runs):
-                add((size, name, "floor run"), convert(build, direction, source, "out", folder)[0])
+                add((size, name, "floor run"),
+                    convert(build, direction, source, output_of(name), folder)[0])
                 add((size, name, "floor"), run_command([floor, xml], folder)[0])
     return samples, rss
 
