@@ -70,15 +70,23 @@ struct Relay {
 // thread begins.
 struct Stopped {};
 
-// The reader's place for its next word. A batch it begins may still be the
-// writer's, from kBatches batches before: it waits for it.
-Batch& place(Relay& r) {
+// The batch the reader fills.
+Batch& filling(Relay& r) {
+  return r.batches[r.handedOver % kBatches];
+}
+
+// The reader's place for its next word, of `kind` and about `line`, all else
+// cleared. A batch it begins may still be the writer's, from kBatches batches
+// before: it waits for it.
+Said& place(Relay& r, Said::Kind kind, std::int64_t line) {
   if (r.filled == 0) {
     std::unique_lock lock(r.mutex);
     r.changed.wait(lock, [&r] { return r.stopped || r.handedOver - r.done < kBatches; });
     if (r.stopped) throw Stopped{};
   }
-  return r.batches[r.handedOver % kBatches];
+  Said& said = filling(r).said[r.filled];
+  said = Said{kind, false, line, {}, 0, false};
+  return said;
 }
 
 // Hands the batch being filled over, if it holds anything, and with it the end when
@@ -87,7 +95,7 @@ void handOver(Relay& r, bool last, std::exception_ptr failure = nullptr) {
   {
     const std::lock_guard lock(r.mutex);
     if (r.filled > 0) {
-      r.batches[r.handedOver % kBatches].used = std::exchange(r.filled, 0);
+      filling(r).used = std::exchange(r.filled, 0);
       ++r.handedOver;
     }
     if (last) {
@@ -104,49 +112,37 @@ void placed(Relay& r) {
 
 void onRecord(void* context, QuizRecord& record) {
   Relay& r = *static_cast<Relay*>(context);
-  Batch& batch = place(r);
-  Said& said = batch.said[r.filled];
-  said.kind = Said::Kind::Record;
-  said.line = record.line;
+  Said& said = place(r, Said::Kind::Record, record.line);
+  Batch& batch = filling(r);
   std::size_t size = record.text.size();
   for (const std::string& option : record.options) size += option.size();
   said.whole = size > kCopiedAtMost;
   if (said.whole) {
-    said.sizes = {};
-    said.answers = 0;
     batch.whole.push_back(std::move(record));
-    placed(r);
-    return;
+  } else {
+    for (std::size_t part = 0; part < 5; ++part) {
+      const std::string& text = part == 0 ? record.text : record.options[part - 1];
+      said.sizes[part] = text.size();
+      batch.bytes += text;
+    }
+    said.answers = record.answers.size();
+    batch.answers.insert(batch.answers.end(), record.answers.begin(), record.answers.end());
   }
-  for (std::size_t part = 0; part < 5; ++part) {
-    const std::string& text = part == 0 ? record.text : record.options[part - 1];
-    said.sizes[part] = text.size();
-    batch.bytes += text;
-  }
-  said.answers = record.answers.size();
-  batch.answers.insert(batch.answers.end(), record.answers.begin(), record.answers.end());
   placed(r);
 }
 
 void onDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
   Relay& r = *static_cast<Relay*>(context);
-  Batch& batch = place(r);
-  Said& said = batch.said[r.filled];
-  said.kind = Said::Kind::Diagnostic;
-  said.line = diagnostic.line;
+  Said& said = place(r, Said::Kind::Diagnostic, diagnostic.line);
   said.error = diagnostic.error;
-  said.sizes = {diagnostic.message.size(), 0, 0, 0, 0};
-  batch.bytes += diagnostic.message;
+  said.sizes[0] = diagnostic.message.size();
+  filling(r).bytes += diagnostic.message;
   placed(r);
 }
 
 void onSettled(void* context, std::int64_t line) {
-  Relay& r = *static_cast<Relay*>(context);
-  Said& said = place(r).said[r.filled];
-  said.kind = Said::Kind::Settled;
-  said.line = line;
-  said.sizes = {};
-  placed(r);
+  place(*static_cast<Relay*>(context), Said::Kind::Settled, line);
+  placed(*static_cast<Relay*>(context));
 }
 
 void readOnItsOwn(Relay& r, const std::function<void(const RecordSink&)>& read) {
