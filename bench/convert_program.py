@@ -21,6 +21,12 @@ import tempfile
 
 from whole_program import bench_arguments, print_growth, run_command, run_game
 
+
+def output_of(name):
+    """The file a direction writes: out-to-gift for "to GIFT"."""
+    return "out-" + name.lower().replace(" ", "-")
+
+
 # (name, the converter's direction, its input, the XML file a floor run reads). Each
 # direction writes a file of its own (output_of), which its next run replaces, as a
 # user converting a bank again would: replacing another direction's output would put
@@ -30,14 +36,9 @@ DIRECTIONS = (
     ("from Aiken", ["--from", "aiken"], "bank.aiken", None),
     ("to GIFT", ["--to", "gift"], "quiz.txt", None),
     ("from GIFT", ["--from", "gift"], "bank.gift", None),
-    ("to Moodle XML", ["--to", "moodle-xml"], "quiz.txt", "out-to-moodle-xml"),
+    ("to Moodle XML", ["--to", "moodle-xml"], "quiz.txt", output_of("to Moodle XML")),
     ("from Moodle XML", ["--from", "moodle-xml"], "bank.xml", "bank.xml"),
 )
-
-
-def output_of(name):
-    """The file a direction writes: out-to-gift for "to GIFT"."""
-    return "out-" + name.lower().replace(" ", "-")
 
 
 def convert(build, direction, source, output, folder):

@@ -169,7 +169,6 @@ def main():
               f"{r['cold']:>7.1f} {r['warm_wc'] * 1e3:>7.1f} {r['warm'] * 1e3:>8.1f} "
               f"{r['warm_ratio']:>7.1f} {r['ref'] * 1e3:>8.1f} {r['ratio']:>12.2f} "
               f"{r['rss']:>7.1f} {r['ref_rss']:>11.1f} {r['rss'] / r['mb']:>8.2f}")
-    by_size = {r["size"]: r for r in rows}
     for small, large in zip(sizes, sizes[1:]):
         print_growth("", small, large, lambda n: samples[n, "ours"], lambda n: samples[n, "warm"])
 

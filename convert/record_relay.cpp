@@ -192,12 +192,10 @@ void handOn(Batch& batch, QuizRecord& record, const RecordSink& sink) {
         record.line = said.line;
         sendRecord(sink, record);
         break;
-      case Said::Kind::Diagnostic: {
-        ConvertDiagnostic diagnostic{said.line, said.error, std::string(bytes, said.sizes[0])};
+      case Said::Kind::Diagnostic:
+        sendDiagnostic(sink, said.line, said.error, std::string(bytes, said.sizes[0]));
         bytes += said.sizes[0];
-        if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
         break;
-      }
       case Said::Kind::Settled:
         sendSettled(sink, said.line);
         break;

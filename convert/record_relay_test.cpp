@@ -57,12 +57,12 @@ void sayMany(const RecordSink& sink, int count) {
   for (int i = 0; i < count; ++i) {
     record.line = 7 * i + 1;
     record.text = i % 11 == 0 ? std::string() : "question " + std::to_string(i);
-    // Some are too large to copy: they are taken whole.
-    if (i % 997 == 3 || i % 997 == 4) record.text += std::string(300000, 'q');
-    if (i % 1999 == 6) record.options[2] = std::string(70000, 'o');
     for (std::size_t o = 0; o < 4; ++o) {
       record.options[o] = (i + o) % 5 == 0 ? "" : std::string(1 + (i + o) % 40, 'a' + o);
     }
+    // Some are too large to copy: they are taken whole.
+    if (i % 997 == 3 || i % 997 == 4) record.text += std::string(300000, 'q');
+    if (i % 1999 == 6) record.options[2] = std::string(70000, 'o');
     record.answers.assign(static_cast<std::size_t>(i % 6), i % 4);
     sendRecord(sink, record);
     if (i % 13 == 0) sendDiagnostic(sink, record.line, i % 2 == 0, "about " + std::to_string(i));
