@@ -159,12 +159,19 @@ void onQuestion(void* context, std::string_view text, std::int64_t line) {
   holdQuestion(static_cast<Checker*>(context)->questionTexts, text, line);
 }
 
-void onLoads(void* context, std::int64_t line) {
+void onLoads(void* context, std::int64_t line, std::uint64_t offset) {
   Checker& c = *static_cast<Checker*>(context);
   beginRecordAt(c, line);
   c.record.loaded = true;
   ++c.check.questionsLoaded;
-  keepHeldQuestion(c.questionTexts);
+  keepHeldQuestion(c.questionTexts, offset);
+}
+
+// A file's questions are read back from it when another has the same hash, rather
+// than copied: at a million questions that is a hundred megabytes the check never
+// takes.
+bool readBack(void* file, std::uint64_t offset, char* into, std::size_t size) {
+  return readQuizFileAt(*static_cast<QuizFile*>(file), offset, into, size);
 }
 
 // Reports what is left once the parser has read the whole file.
@@ -180,15 +187,19 @@ void finishCheck(Checker& checker) {
 
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
   FileCheck check;
-  Checker checker{sink, check};
-  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseQuizFile(path, noteTakerSink(notes));
-  finishNotes(notes);
-  if (!check.readable) {
+  QuizFile file;
+  if (!openQuizFile(path, file)) {
+    check.readable = false;
     check.readError = openFailureReason(path);
     return check;
   }
-  finishCheck(checker);
+  Checker checker{sink, check};
+  checker.questionTexts.source = {&file, readBack};
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
+  parseOpenQuizFile(file, noteTakerSink(notes));
+  finishNotes(notes);
+  finishCheck(checker);  // the last question is looked for here, in the file still open
+  closeQuizFile(file);
   return check;
 }
 
@@ -204,6 +215,7 @@ FileCheck checkStandardInput(DiagnosticSink sink) {
   parseOpenQuizFile(input, noteTakerSink(notes));
   finishNotes(notes);
   finishCheck(checker);
+  closeQuizFile(input);
   return check;
 }
 

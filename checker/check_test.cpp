@@ -284,6 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
             0},
         CheckCase{"SameQuestionTwice", kOne + "\n" + kOne,
                   at(8, "warning", "the same question text is at line 1") + summary(2, 0, 1), 0},
+        // The first copy is found again where it stands in the file: after a byte order
+        // mark, or with a CR before its line end (SameLongQuestionIsFoundAgain: longer
+        // than the checker reads at once).
+        CheckCase{"SameQuestionAfterAByteOrderMark",
+                  "\xEF\xBB\xBF" + kOne + "\n" + kOne + "\n" + kOne,
+                  at(1, "note",
+                     "the file starts with a UTF-8 byte order mark; it is not part of the first "
+                     "question") +
+                      at(8, "warning", "the same question text is at line 1") +
+                      at(15, "warning", "the same question text is at line 1") + summary(3, 0, 2),
+                  0},
+        CheckCase{"SameQuestionWithCrLf", quizRecord("One", "Correct: A", "\r\n") + "\r\n" + kOne,
+                  at(8, "warning", "the same question text is at line 1") + summary(2, 0, 1), 0},
         // The game shows them as "A) A. Paris".
         CheckCase{"OptionsWithTheirOwnLetters",
                   "Capital?\nA. Paris\nB. Rome\nC. Oslo\nD. Bern\nCorrect: A\n",
@@ -392,6 +405,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "quiz.txt: error: no question loads from this file\n" + summary(0, 2, 0),
                   1}),
     CaseName());
+
+// A question longer than the checker reads at once, given again after one that
+// differs in its last byte only. Not in the table: the table's cases are built as
+// the tests start, and a large one would count in every test's memory.
+TEST(CheckerTableLarge, SameLongQuestionIsFoundAgain) {
+  ScratchDir dir;
+  dir.write("quiz.txt", quizRecord(std::string(300000, 'L'), "Correct: A") + "\n" +
+                            quizRecord(std::string(299999, 'L') + "M", "Correct: A") + "\n" +
+                            quizRecord(std::string(300000, 'L'), "Correct: A"));
+  const Session s = runWithInput(checkProgram(), dir.path, "");
+  EXPECT_EQ(s.out, at(15, "warning", "the same question text is at line 1") + summary(3, 0, 1));
+  EXPECT_EQ(s.err, "");
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+}
 
 TEST(CheckerCommandLine, FilesAndWorstStatus) {
   ScratchDir dir;

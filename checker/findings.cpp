@@ -293,9 +293,9 @@ void onProblem(void* context, const Problem& problem, std::string_view field) {
   if (problem.kind == ProblemKind::OutOfMemory) t.outOfMemory = true;
 }
 
-void passLoadsOn(void* context, std::int64_t line, std::uint64_t) {
+void passLoadsOn(void* context, std::int64_t line, std::uint64_t offset) {
   NoteTaker& t = *static_cast<NoteTaker*>(context);
-  if (t.out.loads != nullptr) t.out.loads(t.out.context, line);
+  if (t.out.loads != nullptr) t.out.loads(t.out.context, line, offset);
 }
 
 void onFact(void* context, TextFact fact, std::int64_t line) {

@@ -68,8 +68,9 @@ struct FindingSink {
   void (*finding)(void* context, const Finding& finding) = nullptr;
   // A record begins at `line` with this question (valid only during the call).
   void (*question)(void* context, std::string_view text, std::int64_t line) = nullptr;
-  // The record beginning at `line` loads.
-  void (*loads)(void* context, std::int64_t line) = nullptr;
+  // The record beginning at `line` loads; its question begins `offset` bytes into
+  // the file.
+  void (*loads)(void* context, std::int64_t line, std::uint64_t offset) = nullptr;
 };
 
 // How reading stands between the parser's events, as far as the notes need it.

@@ -9,8 +9,13 @@
 namespace {
 
 // An entry's head: the text's line and its size, eight bytes each. The text
-// follows, padded so that the next entry begins on an eight-byte boundary.
+// follows, padded so that the next entry begins on an eight-byte boundary; or,
+// where texts are read back from a source, where the text stands there.
 constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
+constexpr std::size_t kSourceEntry = kEntryHead + sizeof(std::uint64_t);
+
+// How much of a text read back from the source is compared at a time.
+constexpr std::size_t kReadBack = 4096;
 
 // Blocks are large enough to be laid out in huge pages (quiz_storage.h), which on
 // these machines are many times cheaper to fault in than as small pages; only the
@@ -35,6 +40,36 @@ std::uint64_t entryWord(const char* entry, int word) {
 
 std::string_view entryText(const char* entry) {
   return {entry + kEntryHead, static_cast<std::size_t>(entryWord(entry, 1))};
+}
+
+bool readsBack(const QuestionTexts& t) {
+  return t.source.read != nullptr;
+}
+
+// Whether the entry's text, read back from the source, is `text`.
+bool sourceHolds(QuestionTexts& t, const char* entry, std::string_view text) {
+  if (entry == t.recalledEntry) return text == std::string_view(t.recalled, text.size());
+  const std::uint64_t offset = entryWord(entry, 2);
+  char piece[kReadBack];
+  for (std::size_t at = 0; at < text.size(); at += kReadBack) {
+    const std::size_t size = std::min(kReadBack, text.size() - at);
+    if (!t.source.read(t.source.context, offset + at, piece, size) ||
+        std::memcmp(piece, text.data() + at, size) != 0) {
+      return false;
+    }
+  }
+  if (text.size() <= QuestionTexts::kRecalled) {
+    if (!text.empty()) std::memcpy(t.recalled, text.data(), text.size());
+    t.recalledEntry = entry;
+  }
+  return true;
+}
+
+// Whether the entry kept before holds `text`. Sizes are told apart from the head.
+bool sameText(QuestionTexts& t, const char* entry, std::string_view text) {
+  if (entryWord(entry, 1) != text.size()) return false;
+  if (!readsBack(t)) return entryText(entry) == text;
+  return sourceHolds(t, entry, text);
 }
 
 // A block of its own for an entry of `bytes` that the last one has no room for. A
@@ -153,10 +188,12 @@ void fetchAhead(const void* address) {
 
 void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.holding = false;
-  const std::size_t bytes = entryBytes(text.size());
+  const bool back = readsBack(t);
+  if (back) t.heldText.assign(text);
+  const std::size_t bytes = back ? kSourceEntry : entryBytes(text.size());
   char* entry = roomFor(t, bytes);
   const std::uint64_t hash = hashOf(text);
-  if (!text.empty()) std::memcpy(entry + kEntryHead, text.data(), text.size());
+  if (!back && !text.empty()) std::memcpy(entry + kEntryHead, text.data(), text.size());
   const std::uint64_t size = text.size();
   std::memcpy(entry, &line, sizeof line);
   std::memcpy(entry + sizeof line, &size, sizeof size);
@@ -170,13 +207,17 @@ void fetchAheadFor(const QuestionTexts& t, std::string_view text) {
   if (t.slots != 0) fetchAhead(slotsOf(t) + (hashOf(text) & (t.slots - 1)));
 }
 
-void keepHeldQuestion(QuestionTexts& t) {
+void keepHeldQuestion(QuestionTexts& t, std::uint64_t offset) {
   if (!t.settled) sameQuestionBefore(t);
   if (!t.holding) return;
   // The table has room for it before it is looked for, which then allocates nothing.
   const bool grown = (t.inTable + 1) * 2 > t.slots;
   if (grown) growTable(t);
   QuizStorage& last = t.blocks.back();
+  if (readsBack(t)) {
+    std::memcpy(last.block.get() + last.size + kEntryHead, &offset, sizeof offset);
+    std::swap(t.heldText, t.setAsideText);
+  }
   t.setAsideBlock = t.blocks.size() - 1;
   t.setAsideAt = last.size;
   t.setAsideHash = t.heldHash;
@@ -191,7 +232,7 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
   t.settled = true;
   const char* entry = t.blocks[t.setAsideBlock].block.get() + t.setAsideAt;
   const std::uint64_t hash = t.setAsideHash;
-  const std::string_view text = entryText(entry);
+  const std::string_view text = readsBack(t) ? std::string_view(t.setAsideText) : entryText(entry);
   const std::size_t mask = t.slots - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     QuestionTexts::Slot& slot = slotsOf(t)[i];
@@ -200,7 +241,7 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
       ++t.inTable;
       return 0;
     }
-    if (slot.hash == hash && entryText(slot.entry) == text) {
+    if (slot.hash == hash && sameText(t, slot.entry, text)) {
       const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 0));
       giveBack(t);
       return line;

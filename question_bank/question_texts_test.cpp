@@ -1,91 +1,189 @@
 // The memory of question texts: a question given again names the line of its
 // first, however many texts came between, whatever their lengths, and a question
-// whose record was dropped is not remembered.
+// whose record was dropped is not remembered. Every case runs twice: with the texts
+// copied (the converter's writer), and read back from the file they stand in (the
+// checker).
 #include "question_bank/question_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Holds and keeps `text` as the question of a record at `line` that is kept, and
-// looks for it, as the checker and the converter do a record later.
-std::int64_t loads(QuestionTexts& texts, const std::string& text, std::int64_t line) {
-  holdQuestion(texts, text, line);
-  keepHeldQuestion(texts);
-  return sameQuestionBefore(texts);
+// The file the questions stand in, as the checker reads it: every question held is
+// written to it, and texts are read back from it.
+struct SourceFile {
+  std::string bytes;
+  int reads = 0;
+  bool fails = false;
+};
+
+bool readSource(void* context, std::uint64_t offset, char* into, std::size_t size) {
+  auto& file = *static_cast<SourceFile*>(context);
+  ++file.reads;
+  if (file.fails || offset > file.bytes.size() || size > file.bytes.size() - offset) return false;
+  std::memcpy(into, file.bytes.data() + offset, size);
+  return true;
 }
 
-TEST(QuestionTexts, AGivenAgainQuestionNamesItsFirstLine) {
+class QuestionTextsTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) texts.source = {&file, readSource};
+  }
+
+  // Holds `text` as the question of a record at `line`; with a source, writes it to
+  // the file first, after a line of its own.
+  void hold(const std::string& text, std::int64_t line) {
+    file.bytes += "x\n";
+    heldAt = file.bytes.size();
+    file.bytes += text + "\n";
+    holdQuestion(texts, text, line);
+  }
+
+  void keep() { keepHeldQuestion(texts, heldAt); }
+
+  // Holds and keeps `text` as the question of a record at `line` that is kept, and
+  // looks for it, as the checker and the converter do a record later.
+  std::int64_t loads(const std::string& text, std::int64_t line) {
+    hold(text, line);
+    keep();
+    return sameQuestionBefore(texts);
+  }
+
+  SourceFile file;
+  std::uint64_t heldAt = 0;
   QuestionTexts texts;
-  EXPECT_EQ(loads(texts, "Capital of France?", 1), 0);
-  EXPECT_EQ(loads(texts, "Capital of Spain?", 8), 0);
-  EXPECT_EQ(loads(texts, "Capital of France?", 15), 1);
-  EXPECT_EQ(loads(texts, "Capital of France?", 22), 1);
-  EXPECT_EQ(loads(texts, "Capital of Spain?", 29), 8);
-  EXPECT_EQ(loads(texts, "", 36), 0);
-  EXPECT_EQ(loads(texts, "", 43), 36);
+};
+
+INSTANTIATE_TEST_SUITE_P(Kept, QuestionTextsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& kept) {
+                           return kept.param ? "ReadBack" : "Copied";
+                         });
+
+TEST_P(QuestionTextsTest, AGivenAgainQuestionNamesItsFirstLine) {
+  EXPECT_EQ(loads("Capital of France?", 1), 0);
+  EXPECT_EQ(loads("Capital of Spain?", 8), 0);
+  EXPECT_EQ(loads("Capital of France?", 15), 1);
+  EXPECT_EQ(loads("Capital of France?", 22), 1);
+  EXPECT_EQ(loads("Capital of Spain?", 29), 8);
+  EXPECT_EQ(loads("", 36), 0);
+  EXPECT_EQ(loads("", 43), 36);
 }
 
 // Texts that differ in one byte only, at every place a hash reads eight bytes at a
 // time could miss it, or only in their length.
-TEST(QuestionTexts, TextsOneByteApartAreNotTheSame) {
-  QuestionTexts texts;
+TEST_P(QuestionTextsTest, TextsOneByteApartAreNotTheSame) {
   std::int64_t line = 1;
   for (std::size_t size = 1; size <= 40; ++size) {
     const std::string text(size, 'q');
-    ASSERT_EQ(loads(texts, text, line++), 0) << size;
+    ASSERT_EQ(loads(text, line++), 0) << size;
     for (std::size_t at = 0; at < size; ++at) {
       std::string changed = text;
       changed[at] = 'Q';
-      ASSERT_EQ(loads(texts, changed, line++), 0) << size << " at " << at;
+      ASSERT_EQ(loads(changed, line++), 0) << size << " at " << at;
     }
-    ASSERT_EQ(loads(texts, text + '\0', line++), 0) << size;
+    ASSERT_EQ(loads(text + '\0', line++), 0) << size;
   }
-  EXPECT_EQ(loads(texts, std::string(17, 'q'), line), 1 + 16 * 17 / 2 + 16 * 2);
+  EXPECT_EQ(loads(std::string(17, 'q'), line), 1 + 16 * 17 / 2 + 16 * 2);
 }
 
-TEST(QuestionTexts, TheQuestionOfADroppedRecordIsForgotten) {
-  QuestionTexts texts;
-  holdQuestion(texts, "Dropped", 1);
-  holdQuestion(texts, "Kept", 7);
-  keepHeldQuestion(texts);
+TEST_P(QuestionTextsTest, TheQuestionOfADroppedRecordIsForgotten) {
+  hold("Dropped", 1);
+  hold("Kept", 7);
+  keep();
   EXPECT_EQ(sameQuestionBefore(texts), 0);
-  EXPECT_EQ(loads(texts, "Dropped", 14), 0);
-  EXPECT_EQ(loads(texts, "Kept", 21), 7);
-  EXPECT_EQ(loads(texts, "Dropped", 28), 14);
+  EXPECT_EQ(loads("Dropped", 14), 0);
+  EXPECT_EQ(loads("Kept", 21), 7);
+  EXPECT_EQ(loads("Dropped", 28), 14);
 }
 
 // The checker looks for a question once the next record has begun, so the next
 // question is already held when a copy gives its room back.
-TEST(QuestionTexts, AQuestionHeldWhileACopyIsLookedForIsKeptWhole) {
-  QuestionTexts texts;
-  EXPECT_EQ(loads(texts, "First", 1), 0);
-  holdQuestion(texts, "First", 8);
-  keepHeldQuestion(texts);
-  holdQuestion(texts, "Second, held while the copy above is looked for", 15);
+TEST_P(QuestionTextsTest, AQuestionHeldWhileACopyIsLookedForIsKeptWhole) {
+  EXPECT_EQ(loads("First", 1), 0);
+  hold("First", 8);
+  keep();
+  hold("Second, held while the copy above is looked for", 15);
   EXPECT_EQ(sameQuestionBefore(texts), 1);
-  keepHeldQuestion(texts);
+  keep();
   EXPECT_EQ(sameQuestionBefore(texts), 0);
-  EXPECT_EQ(loads(texts, "Second, held while the copy above is looked for", 22), 15);
-  EXPECT_EQ(loads(texts, "First", 29), 1);
+  EXPECT_EQ(loads("Second, held while the copy above is looked for", 22), 15);
+  EXPECT_EQ(loads("First", 29), 1);
+}
+
+// Two texts of two eight-byte words, (w1, w2) and (w1 + 1, w2 - k), where k is the
+// table hash's multiplier: made to have the same hash, as a hostile file's may.
+// Each is found again, and never taken for the other.
+TEST_P(QuestionTextsTest, TextsWithTheSameHashAreToldApartByTheirBytes) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+  const auto text = [](std::uint64_t first, std::uint64_t second) {
+    std::string bytes(16, '\0');
+    std::memcpy(bytes.data(), &first, sizeof first);
+    std::memcpy(bytes.data() + 8, &second, sizeof second);
+    return bytes;
+  };
+  const std::string one = text(0x206E6F6974736551, 0x3F6E6F6974736575);
+  const std::string other = text(0x206E6F6974736552, 0x3F6E6F6974736575 - kOdd);
+  EXPECT_EQ(loads(one, 1), 0);
+  EXPECT_EQ(loads(other, 8), 0);
+  EXPECT_EQ(loads(one, 15), 1);
+  EXPECT_EQ(loads(other, 22), 8);
+  EXPECT_EQ(loads(one, 29), 1);
 }
 
 // Enough texts to outgrow the first table and block many times over, and one
 // longer than a block: each is found again where it was first given.
-TEST(QuestionTexts, EveryTextIsFoundAgainAfterTheTableAndBlocksGrow) {
-  QuestionTexts texts;
+TEST_P(QuestionTextsTest, EveryTextIsFoundAgainAfterTheTableAndBlocksGrow) {
   std::vector<std::string> given;
   for (int i = 0; i < 450000; ++i) given.push_back("Question number " + std::to_string(i) + "?");
   given.push_back(std::string(9 << 20, 'L'));
   given.push_back("After the long one");
   std::int64_t line = 1;
-  for (const std::string& text : given) ASSERT_EQ(loads(texts, text, line++), 0) << line;
+  for (const std::string& text : given) ASSERT_EQ(loads(text, line++), 0) << line;
   for (std::size_t i = 0; i < given.size(); ++i) {
-    ASSERT_EQ(loads(texts, given[i], line++), static_cast<std::int64_t>(i) + 1) << i;
+    ASSERT_EQ(loads(given[i], line++), static_cast<std::int64_t>(i) + 1) << i;
+  }
+}
+
+// Read back, a text is only the same as one before if the file still holds it
+// there: a file changed since, or one that can no longer be read, names no line.
+TEST(QuestionTextsReadBack, ATextTheFileNoLongerHoldsIsNotTheSame) {
+  for (const bool fails : {false, true}) {
+    SourceFile file;
+    QuestionTexts texts;
+    texts.source = {&file, readSource};
+    file.bytes = "Capital of Spain?\n";
+    holdQuestion(texts, "Capital of Spain?", 1);
+    keepHeldQuestion(texts, 0);
+    EXPECT_EQ(sameQuestionBefore(texts), 0);
+    file.bytes = "Capital of Italy?\n";
+    file.fails = fails;
+    holdQuestion(texts, "Capital of Spain?", 8);
+    keepHeldQuestion(texts, 0);
+    EXPECT_EQ(sameQuestionBefore(texts), 0) << fails;
+  }
+}
+
+// A question given many times is read back from the file once, not each time; a
+// long one is read back each time, in pieces, whole.
+TEST(QuestionTextsReadBack, AQuestionGivenManyTimesIsReadBackOnce) {
+  for (const std::size_t size : {std::size_t{20}, std::size_t{10000}}) {
+    SourceFile file;
+    QuestionTexts texts;
+    texts.source = {&file, readSource};
+    const std::string text(size, 'q');
+    file.bytes = text + "\n";
+    for (std::int64_t line = 1; line <= 50; line += 7) {
+      holdQuestion(texts, text, line);
+      keepHeldQuestion(texts, 0);
+      EXPECT_EQ(sameQuestionBefore(texts), line == 1 ? 0 : 1) << size;
+    }
+    EXPECT_EQ(file.reads, size == 20 ? 1 : 7 * 3) << size;
   }
 }
 

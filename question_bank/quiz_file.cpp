@@ -96,22 +96,21 @@ ParseResult parseQuizFile(const std::string& filename, ParseSink sink) {
     if (sink.problem != nullptr) sink.problem(sink.context, {ProblemKind::CannotOpen, 0, 0}, {});
     return {};
   }
-  return parseOpenQuizFile(file, sink);
+  ParseResult result = parseOpenQuizFile(file, sink);
+  closeQuizFile(file);
+  return result;
 }
 
 ParseResult parseOpenQuizFile(QuizFile& file, ParseSink sink) {
   QuizParser parser = newQuizParser(std::pmr::get_default_resource(), sink);
   QuizStorage window;
   try {
-    ParseResult result = endQuiz(
+    return endQuiz(
         parser, readQuizText(file, window, parser,
                              {.makeRoom = makeWindowRoom, .fed = slideWindow, .piece = kWindow}));
-    closeQuizFile(file);
-    return result;
   } catch (const std::bad_alloc&) {
     // A line of gigabytes, or more questions than memory holds: keep what loaded
     // and say why the rest did not, rather than die.
-    closeQuizFile(file);
     return abandonQuiz(parser);
   }
 }

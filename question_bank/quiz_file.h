@@ -33,6 +33,11 @@ bool openStandardInput(QuizFile& file, std::string& why);
 // file, -1 on a read error.
 std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity);
 
+// Reads `size` bytes at `offset` of an open file, leaving the place where reading
+// goes on as it was. False when they cannot all be read: the file is shorter now,
+// a read failed, or it is no disk file (standard input from a pipe).
+bool readQuizFileAt(QuizFile& file, std::uint64_t offset, char* buffer, std::size_t size);
+
 void closeQuizFile(QuizFile& file);
 
 // Why `filename` cannot be opened as a quiz file, in the system's words.
@@ -77,5 +82,6 @@ ParseResult endQuiz(QuizParser& parser, ReadEnd end);
 // keeps what loaded.
 ParseResult parseQuizFile(const std::string& filename, ParseSink sink = {});
 
-// parseQuizFile on an open `file`, which it closes.
+// parseQuizFile on an open `file`, which stays open for the caller to close: what
+// the sink learnt of the file may still be read back from it.
 ParseResult parseOpenQuizFile(QuizFile& file, ParseSink sink = {});

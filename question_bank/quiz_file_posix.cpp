@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "question_bank/quiz_file.h"
 
@@ -42,6 +43,20 @@ std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity) {
     if (got < 0 && errno == EINTR) continue;
     return got < 0 ? -1 : static_cast<std::int64_t>(got);
   }
+}
+
+bool readQuizFileAt(QuizFile& file, std::uint64_t offset, char* buffer, std::size_t size) {
+  while (size > 0) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    const ssize_t got =
+        pread(static_cast<int>(file.handle), buffer, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    size -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
 }
 
 void closeQuizFile(QuizFile& file) {

@@ -64,6 +64,30 @@ TEST(QuizFile, ReadErrorAfterWholeRecordsKeepsThem) {
   EXPECT_EQ(problems[0].recordLine, 8);
 }
 
+// The checker reads a question back from the file it is reading through: a read at
+// an offset must leave the next read where it would have been.
+TEST(QuizFile, ReadAtAnOffsetLeavesReadingWhereItWas) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quiz_file_at_" + std::to_string(getpid()));
+  std::ofstream(path, std::ios::binary) << "0123456789abcdef";
+  QuizFile file;
+  ASSERT_TRUE(openQuizFile(path.string(), file));
+  char bytes[8] = {};
+  const auto got = [&bytes](std::size_t size) { return std::string(bytes, size); };
+  ASSERT_EQ(readQuizFile(file, bytes, 4), 4);
+  EXPECT_EQ(got(4), "0123");
+  ASSERT_TRUE(readQuizFileAt(file, 10, bytes, 3));
+  EXPECT_EQ(got(3), "abc");
+  ASSERT_TRUE(readQuizFileAt(file, 0, bytes, 2));
+  EXPECT_EQ(got(2), "01");
+  EXPECT_FALSE(readQuizFileAt(file, 14, bytes, 3));  // past the end
+  EXPECT_FALSE(readQuizFileAt(file, 20, bytes, 1));
+  ASSERT_EQ(readQuizFile(file, bytes, 4), 4);
+  EXPECT_EQ(got(4), "4567");
+  closeQuizFile(file);
+  std::filesystem::remove(path);
+}
+
 // The reading loop reads a file through a window of 256 KiB that holds only the
 // line not yet ended: lines longer than it, ending or not at its edges, must come
 // out as when the whole file is parsed in memory.

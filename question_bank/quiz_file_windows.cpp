@@ -74,6 +74,28 @@ std::int64_t readQuizFile(QuizFile& file, char* buffer, std::size_t capacity) {
   return static_cast<std::int64_t>(got);
 }
 
+bool readQuizFileAt(QuizFile& file, std::uint64_t offset, char* buffer, std::size_t size) {
+  const auto handle = reinterpret_cast<HANDLE>(file.handle);
+  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+  // A read at an offset moves a synchronous handle's file pointer too: it is put
+  // back, so that reading the file through goes on where it was.
+  LARGE_INTEGER here{};
+  if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) return false;
+  bool read = true;
+  while (read && size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
+    DWORD got = 0;
+    read = ReadFile(handle, buffer, wanted, &got, &at) && got > 0;
+    buffer += got;
+    size -= got;
+    offset += got;
+  }
+  return SetFilePointerEx(handle, here, nullptr, FILE_BEGIN) && read;
+}
+
 void closeQuizFile(QuizFile& file) {
   if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
   file.handle = -1;
