@@ -14,8 +14,10 @@ namespace {
 constexpr std::size_t kEntryHead = 2 * sizeof(std::uint64_t);
 constexpr std::size_t kSourceEntry = kEntryHead + sizeof(std::uint64_t);
 
-// How much of a text read back from the source is compared at a time.
+// How much of a text read back from the source is compared at a time, and how many
+// texts at most are read back to tell whether a question was given before.
 constexpr std::size_t kReadBack = 4096;
+constexpr int kMostReadBack = 16;
 
 // Blocks are large enough to be laid out in huge pages (quiz_storage.h), which on
 // these machines are many times cheaper to fault in than as small pages; only the
@@ -46,9 +48,13 @@ bool readsBack(const QuestionTexts& t) {
   return t.source.read != nullptr;
 }
 
-// Whether the entry's text, read back from the source, is `text`.
-bool sourceHolds(QuestionTexts& t, const char* entry, std::string_view text) {
+// Whether the entry's text, read back from the source, is `text`. `readsLeft`
+// bounds the texts read back for one question: distinct texts of one size and one
+// hash only come from a file made to have them, and each costs a read.
+bool sourceHolds(QuestionTexts& t, const char* entry, std::string_view text, int& readsLeft) {
   if (entry == t.recalledEntry) return text == std::string_view(t.recalled, text.size());
+  if (readsLeft == 0) return false;
+  --readsLeft;
   const std::uint64_t offset = entryWord(entry, 2);
   char piece[kReadBack];
   for (std::size_t at = 0; at < text.size(); at += kReadBack) {
@@ -66,10 +72,10 @@ bool sourceHolds(QuestionTexts& t, const char* entry, std::string_view text) {
 }
 
 // Whether the entry kept before holds `text`. Sizes are told apart from the head.
-bool sameText(QuestionTexts& t, const char* entry, std::string_view text) {
+bool sameText(QuestionTexts& t, const char* entry, std::string_view text, int& readsLeft) {
   if (entryWord(entry, 1) != text.size()) return false;
   if (!readsBack(t)) return entryText(entry) == text;
-  return sourceHolds(t, entry, text);
+  return sourceHolds(t, entry, text, readsLeft);
 }
 
 // A block of its own for an entry of `bytes` that the last one has no room for. A
@@ -234,6 +240,7 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
   const std::uint64_t hash = t.setAsideHash;
   const std::string_view text = readsBack(t) ? std::string_view(t.setAsideText) : entryText(entry);
   const std::size_t mask = t.slots - 1;
+  int readsLeft = kMostReadBack;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     QuestionTexts::Slot& slot = slotsOf(t)[i];
     if (slot.entry == nullptr) {
@@ -241,7 +248,7 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
       ++t.inTable;
       return 0;
     }
-    if (slot.hash == hash && sameText(t, slot.entry, text)) {
+    if (slot.hash == hash && sameText(t, slot.entry, text, readsLeft)) {
       const auto line = static_cast<std::int64_t>(entryWord(slot.entry, 0));
       giveBack(t);
       return line;

@@ -78,5 +78,6 @@ void keepHeldQuestion(QuestionTexts& texts, std::uint64_t offset = 0);
 
 // The question kept last (once, before the next is kept): the line of the first
 // question before it with the same text, else 0. Allocates nothing. A text that
-// cannot be read back from the source is taken for another.
+// cannot be read back from the source is taken for another; so is one behind more
+// than a few others of the same size and hash, which only a file made so has.
 std::int64_t sameQuestionBefore(QuestionTexts& texts);

@@ -116,24 +116,45 @@ TEST_P(QuestionTextsTest, AQuestionHeldWhileACopyIsLookedForIsKeptWhole) {
   EXPECT_EQ(loads("First", 29), 1);
 }
 
-// Two texts of two eight-byte words, (w1, w2) and (w1 + 1, w2 - k), where k is the
+// Texts of two eight-byte words, (w1 + k, w2 - k m) for any k, where m is the
 // table hash's multiplier: made to have the same hash, as a hostile file's may.
 // Each is found again, and never taken for the other.
-TEST_P(QuestionTextsTest, TextsWithTheSameHashAreToldApartByTheirBytes) {
+std::string sameHashText(std::uint64_t k) {
   constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
-  const auto text = [](std::uint64_t first, std::uint64_t second) {
-    std::string bytes(16, '\0');
-    std::memcpy(bytes.data(), &first, sizeof first);
-    std::memcpy(bytes.data() + 8, &second, sizeof second);
-    return bytes;
-  };
-  const std::string one = text(0x206E6F6974736551, 0x3F6E6F6974736575);
-  const std::string other = text(0x206E6F6974736552, 0x3F6E6F6974736575 - kOdd);
+  const std::uint64_t words[2] = {0x206E6F6974736551 + k, 0x3F6E6F6974736575 - k * kOdd};
+  std::string bytes(16, '\0');
+  std::memcpy(bytes.data(), words, sizeof words);
+  return bytes;
+}
+
+TEST_P(QuestionTextsTest, TextsWithTheSameHashAreToldApartByTheirBytes) {
+  const std::string one = sameHashText(0);
+  const std::string other = sameHashText(1);
   EXPECT_EQ(loads(one, 1), 0);
   EXPECT_EQ(loads(other, 8), 0);
   EXPECT_EQ(loads(one, 15), 1);
   EXPECT_EQ(loads(other, 22), 8);
   EXPECT_EQ(loads(one, 29), 1);
+}
+
+// A file made of texts of one hash costs at most a few reads a question, not one
+// for each text before it.
+TEST(QuestionTextsReadBack, TextsOfOneHashAreReadBackAFewTimesAQuestion) {
+  SourceFile file;
+  QuestionTexts texts;
+  texts.source = {&file, readSource};
+  std::int64_t line = 1;
+  for (std::uint64_t k = 0; k < 100; ++k, line += 7) {
+    const std::uint64_t offset = file.bytes.size();
+    file.bytes += sameHashText(k) + "\n";
+    holdQuestion(texts, sameHashText(k), line);
+    keepHeldQuestion(texts, offset);
+    ASSERT_EQ(sameQuestionBefore(texts), 0) << k;
+  }
+  EXPECT_LE(file.reads, 100 * 16);
+  holdQuestion(texts, sameHashText(0), line);
+  keepHeldQuestion(texts, 0);
+  EXPECT_EQ(sameQuestionBefore(texts), 1);
 }
 
 // Enough texts to outgrow the first table and block many times over, and one
