@@ -480,17 +480,33 @@ void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned
 
 }  // namespace
 
-void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse) {
+std::int64_t readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse,
+                           TextPlace place) {
   if (reuse == nullptr) {
     AikenReading own;
-    return readAikenInto(bytes, sink, &own);
+    return readAikenInto(bytes, sink, &own, place);
   }
   AikenReading& reading = *reuse;
   reading.choices.clear();
   reading.withoutChoices.clear();
   Reader reader{sink, reading.question, reading.choices, reading.withoutChoices};
-  forEachSourceLine(bytes, sink, [&reader](const SourceLine& line) { reader.take(line); });
+  const std::int64_t last = forEachSourceLine(
+      bytes, sink, [&reader](const SourceLine& line) { reader.take(line); }, place);
   reader.end();
+  return last;
+}
+
+std::size_t aikenPieceEnd(std::string_view bytes) {
+  // Whatever state reading was in, an ANSWER line leaves it between questions with
+  // nothing held back (Reader::take): the next piece reads as if it were the rest.
+  // Only an unindented line is looked for; a file without one is read whole.
+  constexpr std::string_view kAnswer = "ANSWER:";
+  for (std::size_t at = bytes.rfind(kAnswer); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : bytes.rfind(kAnswer, at - 1)) {
+    if (at > 0 && bytes[at - 1] != '\n') continue;
+    if (const std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos) return lf + 1;
+  }
+  return 0;
 }
 
 void writeRecord(AikenWriter& writer, const QuizRecord& record) {

@@ -2,6 +2,7 @@
 // "A) text"), then "ANSWER: X" naming the one right letter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "convert/conversion.h"
 #include "convert/quiz_txt.h"
+#include "convert/source_text.h"
 
 // What reading Aiken reuses from one question to the next: the question being read,
 // its choices, the questions held back without any.
@@ -24,8 +26,17 @@ struct AikenReading {
 // a record; any other question is reported with its line and skipped, and reading
 // goes on with the next. Question lines and choice texts
 // keep their blanks, apart from those right after "A." that Aiken reads as the gap.
-// With `reading` given, its memory is reused rather than made again.
-void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reading = nullptr);
+// With `reading` given, its memory is reused rather than made again; `place` tells
+// where the bytes stand in a longer input read a piece at a time (aikenPieceEnd).
+// Returns the number of the last line.
+std::int64_t readAikenInto(std::string_view bytes, const RecordSink& sink,
+                           AikenReading* reading = nullptr, TextPlace place = {});
+
+// Where the bytes of an Aiken input can be cut, so that its pieces read as the
+// whole: just after the last whole line that begins "ANSWER:", which ends whatever
+// question was being read, held back nothing and began none; 0 when there is none.
+// An input that holds a 0x1A byte is read whole, as GIFT's is (giftPieceEnd).
+std::size_t aikenPieceEnd(std::string_view bytes);
 
 // Aiken's writer at work: where it writes, the count written, and what it reuses
 // from one record to the next.

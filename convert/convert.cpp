@@ -165,12 +165,15 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
   return runReading<Writer>([&](const RecordSink& sink) { read(bytes, sink); }, output);
 }
 
-// Reads GIFT from `input` a piece at a time into `buffer`, as convertGiftToQuizTxt.
-// The room is reused piece after piece, and grows (twice at a time) only for a
-// piece with no empty line in it, or for the rest of an input that holds a 0x1A
-// byte. False when the input cannot be read.
-bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
-  const std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
+// Reads `input` a piece at a time into `buffer`, as convertToQuizTxt from GIFT or
+// Aiken: `pieceEnd` says where the bytes can be cut, and `readPiece(bytes, place)`
+// reads the bytes before the cut, returning their last line's number. The room is
+// reused piece after piece, and grows (twice at a time) only for a piece that
+// cannot be cut, or for the rest of an input that holds a 0x1A byte. False when
+// the input cannot be read.
+template <typename ReadPiece>
+bool readPieces(QuizStorage& buffer, const InputSource& input,
+                std::size_t (*pieceEnd)(std::string_view bytes), ReadPiece&& readPiece) {
   TextPlace place;
   std::size_t looked = 0;  // the first bytes of the buffer, which hold no 0x1A byte
   for (;;) {
@@ -182,7 +185,7 @@ bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordS
     if (filled == Filled::Failed) return false;
     const std::string_view bytes = bytesOf(buffer);
     if (filled == Filled::End) {
-      readGiftInto(bytes, sink, reading.get(), place);
+      readPiece(bytes, place);
       return true;
     }
     // A 0x1A byte ends the text, and what stands after it decides a warning said
@@ -191,14 +194,28 @@ bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordS
       looked = std::string_view::npos;
       continue;
     }
-    const std::size_t end = giftPieceEnd(bytes);
+    const std::size_t end = pieceEnd(bytes);
     looked = bytes.size();
     if (end == 0) continue;
-    place = {readGiftInto(bytes.substr(0, end), sink, reading.get(), place) + 1, false};
+    place = {readPiece(bytes.substr(0, end), place) + 1, false};
     buffer.size = bytes.size() - end;
     std::memmove(buffer.block.get(), bytes.data() + end, buffer.size);
     looked = buffer.size;
   }
+}
+
+bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
+  const std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
+  return readPieces(buffer, input, giftPieceEnd, [&](std::string_view bytes, TextPlace place) {
+    return readGiftInto(bytes, sink, reading.get(), place);
+  });
+}
+
+bool readAikenPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
+  AikenReading reading;
+  return readPieces(buffer, input, aikenPieceEnd, [&](std::string_view bytes, TextPlace place) {
+    return readAikenInto(bytes, sink, &reading, place);
+  });
 }
 
 template <typename Writer>
@@ -307,13 +324,14 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
   return run<QuizTxtWriter>(readerOf(from), bytes, output);
 }
 
-ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
-                                  const ConvertOutput& output, bool& readFailed) {
+ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
+                              const ConvertOutput& output, bool& readFailed) {
+  const auto readInPieces = from == QuizFormat::Aiken ? readAikenPieces : readGiftPieces;
   readFailed = false;
   return runReading<QuizTxtWriter>(
       [&](const RecordSink& sink) {
         readAlongside(
-            [&](const RecordSink& relay) { readFailed = !readGiftPieces(buffer, input, relay); },
+            [&](const RecordSink& relay) { readFailed = !readInPieces(buffer, input, relay); },
             sink);
       },
       output);
@@ -359,11 +377,13 @@ ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
   return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
 }
 
-ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most) {
-  return heldInPieces(
-      bytes, room, most,
-      [](QuizStorage& buffer, const InputSource& input, const ConvertOutput& output,
-         bool& readFailed) { return convertGiftToQuizTxt(buffer, input, output, readFailed); });
+ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes, std::size_t room,
+                               std::size_t most) {
+  return heldInPieces(bytes, room, most,
+                      [from](QuizStorage& buffer, const InputSource& input,
+                             const ConvertOutput& output, bool& readFailed) {
+                        return convertToQuizTxt(from, buffer, input, output, readFailed);
+                      });
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,

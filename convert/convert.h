@@ -40,13 +40,14 @@ struct ConvertTally {
 // Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
-// convertToQuizTxt from GIFT, read from `input` a piece at a time into `buffer`,
-// which may hold its first bytes already: each piece ends after an empty line
-// (giftPieceEnd), so a bank is never held whole, and the records, messages and
-// text are those of all its bytes at once. False in `readFailed` when the input
-// could not be read to its end. Throws std::bad_alloc when memory runs out.
-ConvertTally convertGiftToQuizTxt(QuizStorage& buffer, const InputSource& input,
-                                  const ConvertOutput& output, bool& readFailed);
+// convertToQuizTxt from GIFT or Aiken, read from `input` a piece at a time into
+// `buffer`, which may hold its first bytes already: each piece ends where a
+// question has ended (GIFT: after an empty line, giftPieceEnd; Aiken: after an
+// ANSWER line, aikenPieceEnd), so a bank is never held whole, and the records,
+// messages and text are those of all its bytes at once. False in `readFailed` when
+// the input could not be read to its end. Throws std::bad_alloc when memory runs out.
+ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
+                              const ConvertOutput& output, bool& readFailed);
 
 // Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`,
 // record by record, to `output`.
@@ -63,10 +64,12 @@ struct ConvertResult {
 // convertToQuizTxt, all at once.
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
 
-// convertGiftToQuizTxt, all at once, from `bytes` read at most `most` at a time
-// into `room` bytes of room to begin with (0: kInputPiece): what reading a piece at a
-// time comes to, to set beside convertToQuizTxt of the same bytes.
-ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std::size_t most);
+// convertToQuizTxt from GIFT or Aiken a piece at a time, all at once, from `bytes`
+// read at most `most` at a time into `room` bytes of room to begin with (0:
+// kInputPiece): what reading a piece at a time comes to, to set beside
+// convertToQuizTxt of the same bytes.
+ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes, std::size_t room,
+                               std::size_t most);
 
 // convertFromQuizTxt for an input read a piece at a time into `buffer`, which may
 // hold its first bytes already (readQuizTxtPieces): the records, messages and text
@@ -75,7 +78,7 @@ ConvertResult convertGiftToQuizTxt(std::string_view bytes, std::size_t room, std
 ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
                                 const ConvertOutput& output, bool& readFailed);
 
-// That, all at once, from `bytes` read as convertGiftToQuizTxt's all-at-once form
+// That, all at once, from `bytes` read as convertToQuizTxt's all-at-once form
 // reads them.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
                                  std::size_t most);

@@ -388,7 +388,7 @@ TEST(GiftInPieces, ConvertsAsAllTheBytesAtOnce) {
   for (const std::string& input : inputs) {
     expectConvertsAsWhole("GIFT", input, convertToQuizTxt(QuizFormat::Gift, input),
                           [&](std::size_t room, std::size_t most) {
-                            return convertGiftToQuizTxt(input, room, most);
+                            return convertToQuizTxt(QuizFormat::Gift, input, room, most);
                           });
   }
 }

@@ -400,10 +400,10 @@ Destination destinationOf(const Request& request) {
 }
 
 // A conversion that reads its input a piece at a time: quiz.txt to any format, the
-// game's parser taking it as it comes, and GIFT to quiz.txt, cut where questions
-// end. A bank need not fit in memory beside what is made of it.
+// game's parser taking it as it comes, and GIFT and Aiken to quiz.txt, cut where
+// questions end. A bank need not fit in memory beside what is made of it.
 bool readsInPieces(const Request& request) {
-  return !request.toQuiz || request.format == QuizFormat::Gift;
+  return !request.toQuiz || request.format != QuizFormat::MoodleXml;
 }
 
 int convertInPieces(const Request& request) {
@@ -428,7 +428,7 @@ int convertInPieces(const Request& request) {
   const auto convert = [&](const ConvertOutput& output, bool& readAll) {
     bool readFailed = false;
     const ConvertTally tally =
-        request.toQuiz ? convertGiftToQuizTxt(buffer, pieces, output, readFailed)
+        request.toQuiz ? convertToQuizTxt(request.format, buffer, pieces, output, readFailed)
                        : convertFromQuizTxt(request.format, buffer, pieces, output, readFailed);
     readAll = !readFailed;
     return tally;
