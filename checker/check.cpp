@@ -133,10 +133,6 @@ void beginRecordAt(Checker& c, std::int64_t line) {
 
 void onFinding(void* context, const Finding& problem) {
   Checker& c = *static_cast<Checker*>(context);
-  if (problem.kind == FindingKind::CannotOpen) {
-    c.check.readable = false;
-    return;
-  }
   // Only a mend: where the checker reads out of step, or where a mend of its own
   // comes first, which the report names.
   if (problem.kind == FindingKind::BlankLineWanted) {

@@ -28,8 +28,8 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
 
 class CheckerTable : public testing::TestWithParam<CheckCase> {};
 
-TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
-  const CheckCase& c = GetParam();
+// Checks `c.content` as quiz.txt and compares the report and the status.
+void expectChecked(const CheckCase& c) {
   ScratchDir dir;
   dir.write("quiz.txt", c.content);
   const Session s = runWithInput(checkProgram(), dir.path, "");
@@ -37,6 +37,10 @@ TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
   EXPECT_EQ(s.err, "");
   ASSERT_TRUE(WIFEXITED(s.status));
   EXPECT_EQ(WEXITSTATUS(s.status), c.status);
+}
+
+TEST_P(CheckerTable, ReportsWhatTheGameWouldMeet) {
+  expectChecked(GetParam());
 }
 
 const std::string kOne = quizRecord("One", "Correct: A");
@@ -410,15 +414,11 @@ INSTANTIATE_TEST_SUITE_P(
 // differs in its last byte only. Not in the table: the table's cases are built as
 // the tests start, and a large one would count in every test's memory.
 TEST(CheckerTableLarge, SameLongQuestionIsFoundAgain) {
-  ScratchDir dir;
-  dir.write("quiz.txt", quizRecord(std::string(300000, 'L'), "Correct: A") + "\n" +
-                            quizRecord(std::string(299999, 'L') + "M", "Correct: A") + "\n" +
-                            quizRecord(std::string(300000, 'L'), "Correct: A"));
-  const Session s = runWithInput(checkProgram(), dir.path, "");
-  EXPECT_EQ(s.out, at(15, "warning", "the same question text is at line 1") + summary(3, 0, 1));
-  EXPECT_EQ(s.err, "");
-  ASSERT_TRUE(WIFEXITED(s.status));
-  EXPECT_EQ(WEXITSTATUS(s.status), 0);
+  expectChecked({"SameLongQuestion",
+                 quizRecord(std::string(300000, 'L'), "Correct: A") + "\n" +
+                     quizRecord(std::string(299999, 'L') + "M", "Correct: A") + "\n" +
+                     quizRecord(std::string(300000, 'L'), "Correct: A"),
+                 at(15, "warning", "the same question text is at line 1") + summary(3, 0, 1), 0});
 }
 
 TEST(CheckerCommandLine, FilesAndWorstStatus) {

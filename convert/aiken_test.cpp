@@ -238,15 +238,12 @@ TEST(AikenInPieces, ConvertsAsAllTheBytesAtOnce) {
                                            mixed + "\x1a\nwhat follows\n",
                                            kParis + "\n\x1a" + mixed,
                                            "\xEF\xBB\xBF" + kParis + "\n\xEF\xBB\xBF" + kParis,
-                                           "\xEF\xBB\xBF" "ANSWER: A\n" + kParis,
+                                           "\xEF\xBB\xBF"
+                                           "ANSWER: A\n" +
+                                               kParis,
                                            "",
                                            "\n\n\n"};
-  for (const std::string& input : inputs) {
-    expectConvertsAsWhole("Aiken", input, convertToQuizTxt(QuizFormat::Aiken, input),
-                          [&](std::size_t room, std::size_t most) {
-                            return convertToQuizTxt(QuizFormat::Aiken, input, room, most);
-                          });
-  }
+  for (const std::string& input : inputs) expectReadsInPiecesAsWhole(QuizFormat::Aiken, input);
 }
 
 class QuizToAiken : public testing::TestWithParam<ConvertCase> {};

@@ -218,6 +218,18 @@ bool readAikenPieces(QuizStorage& buffer, const InputSource& input, const Record
   });
 }
 
+// A read for runReading: `readInPieces` from `input` into `buffer` on a thread of
+// its own beside the writer (readAlongside), `readFailed` set when the input could
+// not be read to its end.
+auto readingAlongside(bool (*readInPieces)(QuizStorage&, const InputSource&, const RecordSink&),
+                      QuizStorage& buffer, const InputSource& input, bool& readFailed) {
+  readFailed = false;
+  return [=, &buffer, &input, &readFailed](const RecordSink& sink) {
+    readAlongside(
+        [&](const RecordSink& relay) { readFailed = !readInPieces(buffer, input, relay); }, sink);
+  };
+}
+
 template <typename Writer>
 Rendered writeAll(const std::vector<QuizRecord>& records) {
   Rendered out;
@@ -326,38 +338,24 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
 
 ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
                               const ConvertOutput& output, bool& readFailed) {
-  const auto readInPieces = from == QuizFormat::Aiken ? readAikenPieces : readGiftPieces;
-  readFailed = false;
   return runReading<QuizTxtWriter>(
-      [&](const RecordSink& sink) {
-        readAlongside(
-            [&](const RecordSink& relay) { readFailed = !readInPieces(buffer, input, relay); },
-            sink);
-      },
+      readingAlongside(from == QuizFormat::Aiken ? readAikenPieces : readGiftPieces, buffer, input,
+                       readFailed),
       output);
 }
 
 ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
                                 const ConvertOutput& output, bool& readFailed) {
-  bool read = true;
-  const auto readPieces = [&](const RecordSink& sink) {
-    readAlongside([&](const RecordSink& relay) { read = readQuizTxtPieces(buffer, input, relay); },
-                  sink);
-  };
-  ConvertTally tally;
+  const auto read = readingAlongside(readQuizTxtPieces, buffer, input, readFailed);
   switch (to) {
     case QuizFormat::Aiken:
-      tally = runReading<AikenWriter>(readPieces, output);
-      break;
+      return runReading<AikenWriter>(read, output);
     case QuizFormat::Gift:
-      tally = runReading<GiftWriter>(readPieces, output);
-      break;
+      return runReading<GiftWriter>(read, output);
     case QuizFormat::MoodleXml:
-      tally = runReading<MoodleXmlWriter>(readPieces, output);
-      break;
+      return runReading<MoodleXmlWriter>(read, output);
   }
-  readFailed = !read;
-  return tally;
+  return {};
 }
 
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,

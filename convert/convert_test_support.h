@@ -58,6 +58,14 @@ void expectConvertsAsWhole(const std::string& what, const std::string& input,
   }
 }
 
+// expectConvertsAsWhole for `input` read as `from` (GIFT or Aiken) to quiz.txt.
+inline void expectReadsInPiecesAsWhole(QuizFormat from, const std::string& input) {
+  expectConvertsAsWhole(formatName(from), input, convertToQuizTxt(from, input),
+                        [&](std::size_t room, std::size_t most) {
+                          return convertToQuizTxt(from, input, room, most);
+                        });
+}
+
 // One question, as a quiz.txt record and as GIFT writes it.
 inline const std::string kMarsQuiz =
     "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";

@@ -385,12 +385,7 @@ TEST(GiftInPieces, ConvertsAsAllTheBytesAtOnce) {
                                            "Q {=a ~b ~c ~d}\r\n\r\nR {=a ~b ~c ~d}\r",
                                            "",
                                            "\n\n\n"};
-  for (const std::string& input : inputs) {
-    expectConvertsAsWhole("GIFT", input, convertToQuizTxt(QuizFormat::Gift, input),
-                          [&](std::size_t room, std::size_t most) {
-                            return convertToQuizTxt(QuizFormat::Gift, input, room, most);
-                          });
-  }
+  for (const std::string& input : inputs) expectReadsInPiecesAsWhole(QuizFormat::Gift, input);
 }
 
 TEST(GiftToQuiz, ABraceLeftAloneByABlankLineIsAStrayClosingBrace) {

@@ -30,14 +30,13 @@ bool readSource(void* context, std::uint64_t offset, char* into, std::size_t siz
   return true;
 }
 
-class QuestionTextsTest : public testing::TestWithParam<bool> {
+// A bank's questions as the checker and the converter hand them over, each written
+// to the file first, after a line of its own.
+class Bank {
  protected:
-  void SetUp() override {
-    if (GetParam()) texts.source = {&file, readSource};
-  }
+  void readBack() { texts.source = {&file, readSource}; }
 
-  // Holds `text` as the question of a record at `line`; with a source, writes it to
-  // the file first, after a line of its own.
+  // Holds `text` as the question of a record at `line`.
   void hold(const std::string& text, std::int64_t line) {
     file.bytes += "x\n";
     heldAt = file.bytes.size();
@@ -56,8 +55,20 @@ class QuestionTextsTest : public testing::TestWithParam<bool> {
   }
 
   SourceFile file;
-  std::uint64_t heldAt = 0;
+  std::uint64_t heldAt = 0;  // where the text held last stands in the file
   QuestionTexts texts;
+};
+
+class QuestionTextsTest : public testing::TestWithParam<bool>, public Bank {
+ protected:
+  void SetUp() override {
+    if (GetParam()) readBack();
+  }
+};
+
+class QuestionTextsReadBack : public testing::Test, public Bank {
+ protected:
+  void SetUp() override { readBack(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Kept, QuestionTextsTest, testing::Values(false, true),
@@ -139,22 +150,12 @@ TEST_P(QuestionTextsTest, TextsWithTheSameHashAreToldApartByTheirBytes) {
 
 // A file made of texts of one hash costs at most a few reads a question, not one
 // for each text before it.
-TEST(QuestionTextsReadBack, TextsOfOneHashAreReadBackAFewTimesAQuestion) {
-  SourceFile file;
-  QuestionTexts texts;
-  texts.source = {&file, readSource};
+TEST_F(QuestionTextsReadBack, TextsOfOneHashAreReadBackAFewTimesAQuestion) {
   std::int64_t line = 1;
-  for (std::uint64_t k = 0; k < 100; ++k, line += 7) {
-    const std::uint64_t offset = file.bytes.size();
-    file.bytes += sameHashText(k) + "\n";
-    holdQuestion(texts, sameHashText(k), line);
-    keepHeldQuestion(texts, offset);
-    ASSERT_EQ(sameQuestionBefore(texts), 0) << k;
-  }
+  for (std::uint64_t k = 0; k < 100; ++k, line += 7)
+    ASSERT_EQ(loads(sameHashText(k), line), 0) << k;
   EXPECT_LE(file.reads, 100 * 16);
-  holdQuestion(texts, sameHashText(0), line);
-  keepHeldQuestion(texts, 0);
-  EXPECT_EQ(sameQuestionBefore(texts), 1);
+  EXPECT_EQ(loads(sameHashText(0), line), 1);
 }
 
 // Enough texts to outgrow the first table and block many times over, and one
@@ -173,38 +174,26 @@ TEST_P(QuestionTextsTest, EveryTextIsFoundAgainAfterTheTableAndBlocksGrow) {
 
 // Read back, a text is only the same as one before if the file still holds it
 // there: a file changed since, or one that can no longer be read, names no line.
-TEST(QuestionTextsReadBack, ATextTheFileNoLongerHoldsIsNotTheSame) {
-  for (const bool fails : {false, true}) {
-    SourceFile file;
-    QuestionTexts texts;
-    texts.source = {&file, readSource};
-    file.bytes = "Capital of Spain?\n";
-    holdQuestion(texts, "Capital of Spain?", 1);
-    keepHeldQuestion(texts, 0);
-    EXPECT_EQ(sameQuestionBefore(texts), 0);
-    file.bytes = "Capital of Italy?\n";
-    file.fails = fails;
-    holdQuestion(texts, "Capital of Spain?", 8);
-    keepHeldQuestion(texts, 0);
-    EXPECT_EQ(sameQuestionBefore(texts), 0) << fails;
-  }
+TEST_F(QuestionTextsReadBack, ATextTheFileNoLongerHoldsIsNotTheSame) {
+  EXPECT_EQ(loads("Capital of Spain?", 1), 0);
+  file.bytes.replace(heldAt, 17, "Capital of Italy?");
+  EXPECT_EQ(loads("Capital of Spain?", 8), 0);
+  file.fails = true;
+  EXPECT_EQ(loads("Capital of Spain?", 15), 0);
 }
 
 // A question given many times is read back from the file once, not each time; a
 // long one is read back each time, in pieces, whole.
-TEST(QuestionTextsReadBack, AQuestionGivenManyTimesIsReadBackOnce) {
+TEST_F(QuestionTextsReadBack, AQuestionGivenManyTimesIsReadBackOnce) {
+  std::int64_t line = 1;
   for (const std::size_t size : {std::size_t{20}, std::size_t{10000}}) {
-    SourceFile file;
-    QuestionTexts texts;
-    texts.source = {&file, readSource};
     const std::string text(size, 'q');
-    file.bytes = text + "\n";
-    for (std::int64_t line = 1; line <= 50; line += 7) {
-      holdQuestion(texts, text, line);
-      keepHeldQuestion(texts, 0);
-      EXPECT_EQ(sameQuestionBefore(texts), line == 1 ? 0 : 1) << size;
+    const int readsBefore = file.reads;
+    const std::int64_t first = line;
+    for (int copy = 0; copy < 8; ++copy, line += 7) {
+      EXPECT_EQ(loads(text, line), copy == 0 ? 0 : first) << size;
     }
-    EXPECT_EQ(file.reads, size == 20 ? 1 : 7 * 3) << size;
+    EXPECT_EQ(file.reads - readsBefore, size == 20 ? 1 : 7 * 3) << size;
   }
 }
 
