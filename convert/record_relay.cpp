@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -18,15 +19,19 @@ namespace {
 // bytes one after another in `bytes`, its right answers in `answers`. The writer
 // reads a batch from start to end, as it was written, rather than chasing each
 // record's strings across the heap: the bytes cross from one core to the other
-// in order, at the memory's own pace.
+// in order, at the memory's own pace. A word is kept small, as every one of them
+// crosses too: a settled line rides on the word after it rather than taking one of
+// its own, and only what is copied has a size here, which a large one never is.
 struct Said {
   enum class Kind : unsigned char { Record, Diagnostic, Settled };
   Kind kind = Kind::Settled;
   bool error = false;
+  bool whole = false;                    // a large record or message, taken whole into `whole`
+  bool settledFirst = false;             // the reader said `settled` just before this word
+  std::array<std::uint32_t, 5> sizes{};  // a record's question and options; a message
+  std::uint32_t answers = 0;
   std::int64_t line = 0;
-  std::array<std::size_t, 5> sizes{};  // a record's question and options; a diagnostic's message
-  std::size_t answers = 0;
-  bool whole = false;  // a large record, taken whole into the batch's `whole`
+  std::int64_t settled = 0;
 };
 
 // The reader fills one batch while the writer works through another. A thousand
@@ -40,15 +45,18 @@ constexpr std::size_t kBatches = 8;
 // to answer meanwhile, near enough for what it fetches to stay in the cache.
 constexpr std::size_t kComingAhead = 8;
 
-// A record larger than this is not copied but taken whole, strings and all, as a
-// sink may: one copy of a question of a gigabyte is all the memory can spare.
+// A record (or message) larger than this is not copied but taken whole, strings and
+// all, as a sink may: one copy of a question of a gigabyte is all the memory can
+// spare. What is copied has sizes a Said holds.
 constexpr std::size_t kCopiedAtMost = std::size_t{64} << 10;
+static_assert(kCopiedAtMost <= UINT32_MAX);
 
 struct Batch {
   std::vector<Said> said = std::vector<Said>(kBatch);
   std::string bytes;
   std::vector<int> answers;
-  std::vector<QuizRecord> whole;  // the large records, in order
+  std::vector<QuizRecord> whole;       // the large records, in order
+  std::vector<std::string> wholeSaid;  // the large messages, in order
   std::size_t used = 0;
 };
 
@@ -64,6 +72,8 @@ struct Relay {
   bool stopped = false;        // the writer is gone: the reader is to stop
   std::exception_ptr failure;  // what the reader threw
   std::size_t filled = 0;      // the reader's own: words in the batch it fills
+  bool settling = false;       // the reader's own: a settled line waits for the next word
+  std::int64_t settled = 0;
 };
 
 // Thrown into the reader to stop it once the writer is gone; caught where its
@@ -76,8 +86,8 @@ Batch& filling(Relay& r) {
 }
 
 // The reader's place for its next word, of `kind` and about `line`, all else
-// cleared. A batch it begins may still be the writer's, from kBatches batches
-// before: it waits for it.
+// cleared but the settled line that waits for it. A batch it begins may still be
+// the writer's, from kBatches batches before: it waits for it.
 Said& place(Relay& r, Said::Kind kind, std::int64_t line) {
   if (r.filled == 0) {
     std::unique_lock lock(r.mutex);
@@ -85,7 +95,7 @@ Said& place(Relay& r, Said::Kind kind, std::int64_t line) {
     if (r.stopped) throw Stopped{};
   }
   Said& said = filling(r).said[r.filled];
-  said = Said{kind, false, line, {}, 0, false};
+  said = Said{kind, false, false, std::exchange(r.settling, false), {}, 0, line, r.settled};
   return said;
 }
 
@@ -110,6 +120,12 @@ void placed(Relay& r) {
   if (++r.filled == kBatch) handOver(r, false);
 }
 
+// A settled line, in a word of its own.
+void placeSettled(Relay& r) {
+  place(r, Said::Kind::Settled, 0);
+  placed(r);
+}
+
 void onRecord(void* context, QuizRecord& record) {
   Relay& r = *static_cast<Relay*>(context);
   Said& said = place(r, Said::Kind::Record, record.line);
@@ -122,10 +138,10 @@ void onRecord(void* context, QuizRecord& record) {
   } else {
     for (std::size_t part = 0; part < 5; ++part) {
       const std::string& text = part == 0 ? record.text : record.options[part - 1];
-      said.sizes[part] = text.size();
+      said.sizes[part] = static_cast<std::uint32_t>(text.size());
       batch.bytes += text;
     }
-    said.answers = record.answers.size();
+    said.answers = static_cast<std::uint32_t>(record.answers.size());
     batch.answers.insert(batch.answers.end(), record.answers.begin(), record.answers.end());
   }
   placed(r);
@@ -135,24 +151,38 @@ void onDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
   Relay& r = *static_cast<Relay*>(context);
   Said& said = place(r, Said::Kind::Diagnostic, diagnostic.line);
   said.error = diagnostic.error;
-  said.sizes[0] = diagnostic.message.size();
-  filling(r).bytes += diagnostic.message;
+  said.whole = diagnostic.message.size() > kCopiedAtMost;
+  if (said.whole) {
+    filling(r).wholeSaid.push_back(std::move(diagnostic.message));
+  } else {
+    said.sizes[0] = static_cast<std::uint32_t>(diagnostic.message.size());
+    filling(r).bytes += diagnostic.message;
+  }
   placed(r);
 }
 
 void onSettled(void* context, std::int64_t line) {
-  place(*static_cast<Relay*>(context), Said::Kind::Settled, line);
-  placed(*static_cast<Relay*>(context));
+  Relay& r = *static_cast<Relay*>(context);
+  // Two in a row: the first cannot wait for a word of its own.
+  if (r.settling) placeSettled(r);
+  r.settling = true;
+  r.settled = line;
 }
 
 void readOnItsOwn(Relay& r, const std::function<void(const RecordSink&)>& read) {
   std::exception_ptr failure;
   try {
-    read(RecordSink{&r, onRecord, onDiagnostic, onSettled});
+    try {
+      read(RecordSink{&r, onRecord, onDiagnostic, onSettled});
+    } catch (const Stopped&) {
+      throw;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The end has no word after it to carry a settled line: it takes one of its own.
+    if (r.settling) placeSettled(r);
   } catch (const Stopped&) {
     // The writer is gone, and with it whoever would hear what follows.
-  } catch (...) {
-    failure = std::current_exception();
   }
   handOver(r, true, std::move(failure));
 }
@@ -172,10 +202,12 @@ void handOn(Batch& batch, QuizRecord& record, const RecordSink& sink) {
     for (const std::size_t size : said.sizes) comingBytes += size;
   };
   QuizRecord* whole = batch.whole.data();
+  std::string* wholeSaid = batch.wholeSaid.data();
   for (std::size_t i = 0; i < std::min(kComingAhead, batch.used); ++i) tellComing(batch.said[i]);
   for (std::size_t i = 0; i < batch.used; ++i) {
     if (i + kComingAhead < batch.used) tellComing(batch.said[i + kComingAhead]);
     const Said& said = batch.said[i];
+    if (said.settledFirst) sendSettled(sink, said.settled);
     switch (said.kind) {
       case Said::Kind::Record:
         if (said.whole) {
@@ -193,12 +225,15 @@ void handOn(Batch& batch, QuizRecord& record, const RecordSink& sink) {
         sendRecord(sink, record);
         break;
       case Said::Kind::Diagnostic:
+        if (said.whole) {
+          sendDiagnostic(sink, said.line, said.error, std::move(*wholeSaid++));
+          break;
+        }
         sendDiagnostic(sink, said.line, said.error, std::string(bytes, said.sizes[0]));
         bytes += said.sizes[0];
         break;
       case Said::Kind::Settled:
-        sendSettled(sink, said.line);
-        break;
+        break;  // its line came with it, above
     }
   }
 }
@@ -218,6 +253,7 @@ void handOnAll(Relay& r, const RecordSink& sink) {
     batch->bytes.clear();
     batch->answers.clear();
     batch->whole.clear();
+    batch->wholeSaid.clear();
     {
       const std::lock_guard lock(r.mutex);
       batch->used = 0;

@@ -66,7 +66,12 @@ void sayMany(const RecordSink& sink, int count) {
     record.answers.assign(static_cast<std::size_t>(i % 6), i % 4);
     sendRecord(sink, record);
     if (i % 13 == 0) sendDiagnostic(sink, record.line, i % 2 == 0, "about " + std::to_string(i));
+    // A message too large to copy.
+    if (i % 1499 == 5) sendDiagnostic(sink, record.line, true, std::string(70000, 'm'));
     if (i % 29 == 0) sendSettled(sink, record.line + 1);
+    // Settled twice in a row, and at the very end.
+    if (i % 31 == 0 || i + 1 == count) sendSettled(sink, record.line + 2);
+    if (i % 62 == 0) sendSettled(sink, record.line + 3);
   }
 }
 
