@@ -132,7 +132,8 @@ void onRecord(void* context, QuizRecord& record) {
   Batch& batch = filling(r);
   std::size_t size = record.text.size();
   for (const std::string& option : record.options) size += option.size();
-  said.whole = size > kCopiedAtMost;
+  // Right answers may repeat ("Correct: A, A"), so their count is bounded too.
+  said.whole = size > kCopiedAtMost || record.answers.size() > kCopiedAtMost;
   if (said.whole) {
     batch.whole.push_back(std::move(record));
   } else {

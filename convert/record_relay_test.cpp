@@ -64,6 +64,7 @@ void sayMany(const RecordSink& sink, int count) {
     if (i % 997 == 3 || i % 997 == 4) record.text += std::string(300000, 'q');
     if (i % 1999 == 6) record.options[2] = std::string(70000, 'o');
     record.answers.assign(static_cast<std::size_t>(i % 6), i % 4);
+    if (i % 1999 == 7) record.answers.assign(70000, 1);  // a right answer said many times
     sendRecord(sink, record);
     if (i % 13 == 0) sendDiagnostic(sink, record.line, i % 2 == 0, "about " + std::to_string(i));
     // A message too large to copy.
