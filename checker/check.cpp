@@ -179,6 +179,18 @@ void finishCheck(Checker& checker) {
     emit(checker, {0, Severity::Error, "no question loads from this file"});
 }
 
+// Checks the open `file` to its end into `check`, and closes it. With a `source`,
+// its question texts are read back from there rather than copied.
+void checkOpenFile(QuizFile& file, TextSource source, DiagnosticSink sink, FileCheck& check) {
+  Checker checker{sink, check};
+  checker.questionTexts.source = source;
+  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
+  parseOpenQuizFile(file, noteTakerSink(notes));
+  finishNotes(notes);
+  finishCheck(checker);  // the last question is looked for here, in the file still open
+  closeQuizFile(file);
+}
+
 }  // namespace
 
 FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
@@ -189,29 +201,19 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
     check.readError = openFailureReason(path);
     return check;
   }
-  Checker checker{sink, check};
-  checker.questionTexts.source = {&file, readBack};
-  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseOpenQuizFile(file, noteTakerSink(notes));
-  finishNotes(notes);
-  finishCheck(checker);  // the last question is looked for here, in the file still open
-  closeQuizFile(file);
+  checkOpenFile(file, {&file, readBack}, sink, check);
   return check;
 }
 
 FileCheck checkStandardInput(DiagnosticSink sink) {
   FileCheck check;
-  Checker checker{sink, check};
   QuizFile input;
   if (!openStandardInput(input, check.readError)) {
     check.readable = false;
     return check;
   }
-  NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
-  parseOpenQuizFile(input, noteTakerSink(notes));
-  finishNotes(notes);
-  finishCheck(checker);
-  closeQuizFile(input);
+  // Standard input cannot be read again: its texts are copied.
+  checkOpenFile(input, {}, sink, check);
   return check;
 }
 

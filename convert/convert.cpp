@@ -336,6 +336,10 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
   return run<QuizTxtWriter>(readerOf(from), bytes, output);
 }
 
+bool readableInPieces(QuizFormat from) {
+  return from != QuizFormat::MoodleXml;
+}
+
 ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
                               const ConvertOutput& output, bool& readFailed) {
   return runReading<QuizTxtWriter>(

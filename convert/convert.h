@@ -40,6 +40,10 @@ struct ConvertTally {
 // Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
+// Whether convertToQuizTxt reads `from` a piece at a time: GIFT and Aiken, whose
+// questions end where a piece can be cut; Moodle XML is parsed as one document.
+bool readableInPieces(QuizFormat from);
+
 // convertToQuizTxt from GIFT or Aiken, read from `input` a piece at a time into
 // `buffer`, which may hold its first bytes already: each piece ends where a
 // question has ended (GIFT: after an empty line, giftPieceEnd; Aiken: after an

@@ -134,7 +134,7 @@ bool sameConversion(const ConvertResult& a, const ConvertResult& b) {
 
 std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
   const ConvertResult in = convertToQuizTxt(from, bytes);
-  if (from != QuizFormat::MoodleXml && !sameConversion(convertToQuizTxt(from, bytes, 16, 7), in)) {
+  if (readableInPieces(from) && !sameConversion(convertToQuizTxt(from, bytes, 16, 7), in)) {
     return "read a piece at a time, the conversion is not that of all the bytes at once";
   }
   if (diagnosticReport("in", in).empty() != (in.diagnostics.empty() && in.written > 0)) {

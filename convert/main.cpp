@@ -403,7 +403,7 @@ Destination destinationOf(const Request& request) {
 // game's parser taking it as it comes, and GIFT and Aiken to quiz.txt, cut where
 // questions end. A bank need not fit in memory beside what is made of it.
 bool readsInPieces(const Request& request) {
-  return !request.toQuiz || request.format != QuizFormat::MoodleXml;
+  return !request.toQuiz || readableInPieces(request.format);
 }
 
 int convertInPieces(const Request& request) {
