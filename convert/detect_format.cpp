@@ -6,6 +6,7 @@
 #include "convert/aiken.h"
 #include "convert/gift.h"
 #include "convert/quiz_txt.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 namespace {
@@ -48,7 +49,7 @@ Marks marksOf(std::string_view bytes) {
 // for, in ASCII: every other character is '?'.
 std::string asciiOfUtf16(std::string_view bytes) {
   constexpr std::size_t kLooked = 1 << 16;  // characters; what stands before a root is short
-  const bool bigEndian = bytes.starts_with("\xFE\xFF");
+  const bool bigEndian = byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big;
   std::string ascii;
   for (std::size_t i = 2; i + 1 < bytes.size() && ascii.size() < kLooked; i += 2) {
     const char low = bytes[bigEndian ? i + 1 : i];
@@ -115,8 +116,8 @@ std::int64_t convertibleQuestions(QuizFormat from, std::string_view bytes) {
 }
 
 std::optional<QuizFormat> detectFormat(std::string_view bytes) {
-  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-  if (utf16 ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes)) return QuizFormat::MoodleXml;
+  if (hasUtf16ByteOrderMark(bytes) ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes))
+    return QuizFormat::MoodleXml;
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {
     const std::int64_t aiken = convertibleQuestions(QuizFormat::Aiken, bytes);

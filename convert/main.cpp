@@ -24,6 +24,7 @@
 #include "convert/detect_format.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 namespace {
@@ -306,16 +307,11 @@ bool readSource(const std::string& name, QuizStorage& bytes) {
   return false;
 }
 
-// Whether `bytes` are UTF-16 text, by their byte order mark.
-bool isUtf16(std::string_view bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
 // True, once said on standard error, when `bytes` are UTF-16 and read as a format
 // other than XML, which says its own encoding: Aiken, GIFT and quiz.txt are read
 // as bytes, never as wide text, and UTF-16 would come out as noise.
 bool refuseUtf16(const std::string& name, std::string_view bytes, bool xml) {
-  if (xml || !isUtf16(bytes)) return false;
+  if (xml || !hasUtf16ByteOrderMark(bytes)) return false;
   say(std::string(kName) + ": cannot read '" + shownName(name) +
       "': the text is UTF-16; save it as UTF-8 first\n");
   return true;

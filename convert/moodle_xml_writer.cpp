@@ -9,6 +9,7 @@
 #include "convert/moodle_xml.h"
 #include "convert/quiz_txt.h"
 #include "convert/source_text.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 namespace {
@@ -20,56 +21,17 @@ constexpr std::string_view kDocumentEnd = "</quiz>\n";
 // this many characters.
 constexpr std::size_t kNameCharacters = 60;
 
-bool isContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The character UTF-8 `text` holds at `pos`, and its length in `length`; -1 when
-// the bytes there are not UTF-8 (a stray or missing continuation byte, an overlong
-// form, a surrogate, past U+10FFFF).
-std::int32_t characterAt(std::string_view text, std::size_t pos, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  length = lead < 0x80   ? 1
-           : lead < 0xC2 ? 0
-           : lead < 0xE0 ? 2
-           : lead < 0xF0 ? 3
-           : lead < 0xF5 ? 4
-                         : 0;
-  if (length == 0 || pos + length > text.size()) return -1;
-  std::int32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!isContinuation(text[pos + i])) return -1;
-    c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-  }
-  static constexpr std::int32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-  return c;
-}
-
 // Whether XML 1.0 has the character `c` at all: not the control characters other
 // than tab, line feed and carriage return, nor U+FFFE and U+FFFF.
-bool isXmlCharacter(std::int32_t c) {
+bool isXmlCharacter(char32_t c) {
   return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
 }
 
-std::string codePointName(std::int32_t c) {
+std::string codePointName(char32_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string digits;
   for (; c > 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHex[c & 0xF]);
   return "U+" + digits;
-}
-
-// Where the first byte from `pos` on stands that is not printable ASCII, else near
-// the end (the last few bytes are left to the caller). Most of a text is printable
-// ASCII, which XML carries as it is: it is passed over eight bytes at a time.
-std::size_t skipPrintableAscii(std::string_view text, std::size_t pos) {
-  for (; pos + 8 <= text.size(); pos += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    // A byte of 0x80 or more has its high bit set already.
-    if (((word & 0x8080808080808080ULL) | bytesBelowBits(word, 0x20)) != 0) break;
-  }
-  return pos;
 }
 
 // Why part `part` of a record (0: the question text), `text`, cannot be said in
@@ -80,18 +42,18 @@ std::string whyNotXml(std::string_view text, int part) {
                                  ? std::string(" is blank")
                                  : std::string(" is nothing but white space, which HTML hides"));
   }
-  for (std::size_t pos = skipPrintableAscii(text, 0), length = 0; pos < text.size();
-       pos = skipPrintableAscii(text, pos + length)) {
-    const std::int32_t c = characterAt(text, pos, length);
-    if (c < 0) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Character c = utf8CharacterAt(text, pos);
+    if (c.length == 0) {
       return partName(part) +
              " is not UTF-8 text, which Moodle XML must be (save the quiz file as UTF-8 "
              "first)";
     }
-    if (!isXmlCharacter(c)) {
-      return partName(part) + " holds the character " + codePointName(c) +
+    if (!isXmlCharacter(c.code)) {
+      return partName(part) + " holds the character " + codePointName(c.code) +
              ", which XML cannot carry";
     }
+    pos += c.length;
   }
   return {};
 }
@@ -117,7 +79,7 @@ std::string questionName(std::string_view text) {
   for (std::size_t characters = 0; end < text.size() && characters < kNameCharacters;
        ++characters) {
     ++end;
-    while (end < text.size() && isContinuation(text[end])) ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   }
   if (end == text.size()) return std::string(text);
   if (const std::size_t space = text.substr(0, end + 1).rfind(' ');

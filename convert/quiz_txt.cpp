@@ -9,6 +9,7 @@
 
 #include "convert/source_text.h"
 #include "question_bank/quiz_parser.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 namespace {

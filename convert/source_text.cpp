@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/encoding.h"
 #include "text/text.h"
 
 std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink, TextPlace place) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "question_bank/question_bank.h"
-#include "question_bank/text_encoding.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 // The problems the game reports, each with its own message (problemMessage).

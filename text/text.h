@@ -1,6 +1,6 @@
-// Small text helpers that every program shares: the bytes that mark a file's start
-// and end, blanks, cutting text into lines, and the words of messages. Written once
-// here so that the game, the checker and the converter read and say things alike.
+// Small text helpers that every program shares: the byte that marks a file's end,
+// blanks, cutting text into lines, and the words of messages. Written once here so
+// that the game, the checker and the converter read and say things alike.
 #pragma once
 
 #include <bit>
@@ -12,10 +12,6 @@
 #if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
 #include <emmintrin.h>
 #endif
-
-// A UTF-8 byte order mark: at the very start of a file it says how the file is
-// encoded and is not part of its text.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Ctrl-Z (0x1A): old DOS editors end a file with it, and Windows text mode stops
 // reading there, so nothing after it is text.

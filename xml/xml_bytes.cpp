@@ -1,46 +1,8 @@
 #include "xml/xml_bytes.h"
 
-ByteOrderMark byteOrderMarkOf(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return ByteOrderMark::Utf8;
-  if (bytes.starts_with("\xFF\xFE")) return ByteOrderMark::Utf16Little;
-  if (bytes.starts_with("\xFE\xFF")) return ByteOrderMark::Utf16Big;
-  return ByteOrderMark::None;
-}
-
 bool looksUtf16(std::string_view bytes) {
-  const ByteOrderMark mark = byteOrderMarkOf(bytes);
-  return mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big ||
-         bytes.starts_with(std::string_view("<\0", 2)) ||
+  return hasUtf16ByteOrderMark(bytes) || bytes.starts_with(std::string_view("<\0", 2)) ||
          bytes.starts_with(std::string_view("\0<", 2));
-}
-
-bool startsBadUtf8(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return at + i < bytes.size() ? static_cast<unsigned char>(bytes[at + i]) : 0u;
-  };
-  const unsigned lead = byte(0);
-  if (lead < 0x80) return false;
-  std::size_t length = 0;
-  unsigned low = 0x80;  // the range the second byte must fall in
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return true;
-  }
-  if (byte(1) < low || byte(1) > high) return true;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return true;
-  }
-  return false;
 }
 
 namespace {
@@ -135,9 +97,8 @@ TextEnd endOf(std::string_view bytes) {
 }
 
 std::string utf8OfUtf16(std::string_view bytes) {
-  const ByteOrderMark mark = byteOrderMarkOf(bytes);
   const bool bigEndian = isBigEndianUtf16(bytes);
-  if (mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big) bytes.remove_prefix(2);
+  if (hasUtf16ByteOrderMark(bytes)) bytes.remove_prefix(2);
   const auto unit = [&](std::size_t at) { return unitAt(bytes, at, bigEndian); };
   const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
   std::string utf8;

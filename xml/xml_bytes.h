@@ -1,25 +1,18 @@
 // What the XML reader checks of a document's raw bytes itself, on both sides of the
-// seam: which encoding a byte order mark names, and whether bytes are UTF-8.
+// seam: whether bytes are UTF-16 or UTF-8, and where a byte is. Byte order marks
+// and well-formed UTF-8 are the ones every program reads (text/encoding.h).
 #pragma once
+
+#include "text/encoding.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class ByteOrderMark { None, Utf8, Utf16Little, Utf16Big };
-
-// The byte order mark at the start of `bytes`, if any.
-ByteOrderMark byteOrderMarkOf(std::string_view bytes);
-
 // Whether `bytes` are UTF-16: by their mark, or by a first "<" with a zero byte
 // beside it (UTF-16 without a mark).
 bool looksUtf16(std::string_view bytes);
-
-// Whether the bytes at `at` begin a sequence that is not well-formed UTF-8: a stray
-// continuation byte, a lead byte without its continuations, an overlong form, a
-// surrogate, or a code point above U+10FFFF.
-bool startsBadUtf8(std::string_view bytes, std::size_t at);
 
 // Whether `bytes` are UTF-8 by their own account: a UTF-8 mark, or no UTF-16 and a
 // declaration that names UTF-8 or no encoding at all.

@@ -1,4 +1,4 @@
-#include "question_bank/text_encoding.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,26 +33,39 @@ std::size_t skipAscii(const unsigned char* bytes, std::size_t at, std::size_t si
   return at;
 }
 
-// Sets up `check` for the sequence that `lead` begins: how many bytes follow and
-// the range the first of them must lie in, which rules out overlong forms, the
-// UTF-16 surrogates and anything above U+10FFFF. False if `lead` begins none.
-bool startSequence(Utf8Check& check, unsigned char lead) {
-  check.lowest = 0x80;
-  check.highest = 0xBF;
+// What a sequence that `lead` begins must be: how many bytes follow and the range
+// the first of them must lie in, which rules out overlong forms, the UTF-16
+// surrogates and anything above U+10FFFF. No bytes follow a lead that begins none.
+struct SequenceRule {
+  std::uint8_t following = 0;
+  std::uint8_t lowest = 0x80;
+  std::uint8_t highest = 0xBF;
+};
+
+SequenceRule sequenceRule(unsigned char lead) {
+  SequenceRule rule;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    check.pending = 1;
+    rule.following = 1;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    check.pending = 2;
-    if (lead == 0xE0) check.lowest = 0xA0;
-    if (lead == 0xED) check.highest = 0x9F;
+    rule.following = 2;
+    if (lead == 0xE0) rule.lowest = 0xA0;
+    if (lead == 0xED) rule.highest = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    check.pending = 3;
-    if (lead == 0xF0) check.lowest = 0x90;
-    if (lead == 0xF4) check.highest = 0x8F;
-  } else {
-    return false;
+    rule.following = 3;
+    if (lead == 0xF0) rule.lowest = 0x90;
+    if (lead == 0xF4) rule.highest = 0x8F;
   }
-  return true;
+  return rule;
+}
+
+// Sets up `check` for the sequence that `lead` (0x80 or above) begins. False if
+// `lead` begins none.
+bool startSequence(Utf8Check& check, unsigned char lead) {
+  const SequenceRule rule = sequenceRule(lead);
+  check.pending = rule.following;
+  check.lowest = rule.lowest;
+  check.highest = rule.highest;
+  return rule.following != 0;
 }
 
 void fail(Utf8Check& check, std::int64_t line) {
@@ -62,6 +75,38 @@ void fail(Utf8Check& check, std::int64_t line) {
 }
 
 }  // namespace
+
+ByteOrderMark byteOrderMarkOf(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) return ByteOrderMark::Utf8;
+  if (bytes.starts_with("\xFF\xFE")) return ByteOrderMark::Utf16Little;
+  if (bytes.starts_with("\xFE\xFF")) return ByteOrderMark::Utf16Big;
+  return ByteOrderMark::None;
+}
+
+bool hasUtf16ByteOrderMark(std::string_view bytes) {
+  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+  return mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big;
+}
+
+Utf8Character utf8CharacterAt(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return {lead, 1};
+  const SequenceRule rule = sequenceRule(lead);
+  if (rule.following == 0 || at + rule.following >= bytes.size()) return {};
+  const auto second = static_cast<unsigned char>(bytes[at + 1]);
+  if (second < rule.lowest || second > rule.highest) return {};
+  char32_t code = lead & (0x3Fu >> rule.following);
+  for (std::size_t i = 1; i <= rule.following; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) return {};
+    code = code << 6 | (next & 0x3Fu);
+  }
+  return {code, rule.following + 1u};
+}
+
+bool startsBadUtf8(std::string_view bytes, std::size_t at) {
+  return at < bytes.size() && utf8CharacterAt(bytes, at).length == 0;
+}
 
 void checkUtf8(Utf8Check& check, std::string_view piece, std::int64_t line) {
   if (!check.valid) return;

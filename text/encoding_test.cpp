@@ -1,4 +1,4 @@
-#include "question_bank/text_encoding.h"
+#include "text/encoding.h"
 #include "testing/case_name.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,19 @@ TEST_P(Utf8Table, FindsTheFirstLineThatIsNotUtf8InAnyPieces) {
   EXPECT_EQ(checkInPieces(c.text, everyByte).firstBadLine, c.firstBadLine) << "byte by byte";
 }
 
+// The one-piece check agrees with the check of a sequence at a time.
+TEST_P(Utf8Table, EverySequenceIsTakenAsThePieceCheckTakesIt) {
+  const Utf8Case& c = GetParam();
+  std::size_t at = 0;
+  while (at < c.text.size() && !startsBadUtf8(c.text, at)) at += utf8CharacterAt(c.text, at).length;
+  EXPECT_EQ(at == c.text.size(), c.firstBadLine == 0);
+  if (at < c.text.size()) {
+    EXPECT_EQ(
+        1 + std::count(c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(at), '\n'),
+        c.firstBadLine);
+  }
+}
+
 const std::string kLongAscii(70, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,5 +106,52 @@ INSTANTIATE_TEST_SUITE_P(
                              "a\n",
                              1}),
     CaseName());
+
+struct CharacterCase {
+  std::string bytes;
+  char32_t code;
+  std::size_t length;  // 0: not well-formed
+};
+
+TEST(Utf8Character, DecodesWellFormedSequencesAndRefusesTheRest) {
+  const CharacterCase cases[] = {
+      {"A", U'A', 1},
+      {"\xc3\xa9", U'\u00e9', 2},
+      {"\xe2\x82\xac!", U'\u20ac', 3},
+      {"\xef\xbf\xbf", U'\uffff', 3},
+      {"\xf0\x9f\x98\x80", U'\U0001F600', 4},
+      {"\xf4\x8f\xbf\xbf", U'\U0010FFFF', 4},
+      {"\x80", 0, 0},
+      {"\xc1\xbf", 0, 0},          // overlong
+      {"\xe0\x9f\xbf", 0, 0},      // overlong
+      {"\xed\xa0\x80", 0, 0},      // surrogate
+      {"\xf4\x90\x80\x80", 0, 0},  // past U+10FFFF
+      {"\xe2\x82", 0, 0},          // cut short by the end
+      {"\xe2\x82"
+       "A",
+       0, 0},  // cut short by a letter
+  };
+  for (const CharacterCase& c : cases) {
+    const Utf8Character got = utf8CharacterAt(c.bytes, 0);
+    EXPECT_EQ(got.length, c.length) << c.bytes;
+    if (c.length != 0) {
+      EXPECT_EQ(got.code, c.code) << c.bytes;
+    }
+    EXPECT_EQ(startsBadUtf8(c.bytes, 0), c.length == 0) << c.bytes;
+  }
+}
+
+TEST(ByteOrderMark, NamesTheEncodingAFileBeginsWith) {
+  EXPECT_EQ(byteOrderMarkOf("\xEF\xBB\xBFx"), ByteOrderMark::Utf8);
+  EXPECT_EQ(byteOrderMarkOf("\xFF\xFEx\0"), ByteOrderMark::Utf16Little);
+  EXPECT_EQ(byteOrderMarkOf("\xFE\xFF\0x"), ByteOrderMark::Utf16Big);
+  EXPECT_EQ(byteOrderMarkOf("\xEF\xBB"), ByteOrderMark::None);
+  EXPECT_EQ(byteOrderMarkOf("x\xEF\xBB\xBF"), ByteOrderMark::None);
+  EXPECT_EQ(byteOrderMarkOf(""), ByteOrderMark::None);
+  EXPECT_TRUE(hasUtf16ByteOrderMark("\xFF\xFE"));
+  EXPECT_TRUE(hasUtf16ByteOrderMark("\xFE\xFF"));
+  EXPECT_FALSE(hasUtf16ByteOrderMark("\xEF\xBB\xBF"));
+  EXPECT_FALSE(hasUtf16ByteOrderMark("\xFF"));
+}
 
 }  // namespace
