@@ -1,0 +1,267 @@
+// CSV's cells, its encodings, and the writer that reads back each row it writes.
+#include "spreadsheet/csv.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "convert/quiz_txt.h"
+#include "convert/source_text.h"
+#include "text/encoding.h"
+#include "text/text.h"
+
+namespace {
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// UTF-16 after its byte order mark, as UTF-8; `bad` counts the units that are not
+// UTF-16 (a lone surrogate, an odd byte at the end).
+std::string utf8OfUtf16(std::string_view bytes, bool bigEndian, std::int64_t& bad) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unitAt = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<std::uint32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const std::uint32_t unit = unitAt(i);
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+      const std::uint32_t low = unitAt(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit < 0xE000) {
+      ++bad;
+      appendUtf8(out, kReplacement);
+    } else {
+      appendUtf8(out, unit);
+    }
+  }
+  if (i < bytes.size()) {
+    ++bad;
+    appendUtf8(out, kReplacement);
+  }
+  return out;
+}
+
+// Splitting CSV: the row being built and the cell in it.
+struct CsvSplit {
+  std::vector<SheetRow> rows;
+  SheetRow row{};
+  std::string cell{};
+  bool rowStarted = false;
+  bool cellStarted = false;  // a quote now is the cell's text, not its opening
+};
+
+void endCell(CsvSplit& s) {
+  s.row.cells.push_back({std::move(s.cell), false});
+  s.cell.clear();
+  s.cellStarted = false;
+}
+
+void endRow(CsvSplit& s) {
+  endCell(s);
+  s.row.number = static_cast<std::int64_t>(s.rows.size()) + 1;
+  s.rows.push_back(std::move(s.row));
+  s.row = SheetRow{};
+  s.rowStarted = false;
+}
+
+// The quoted cell that starts at text[i] (its opening quote), onto s.cell: doubled
+// quotes are one. Returns the index just after its closing quote, or npos when
+// none closes it.
+std::size_t takeQuoted(std::string_view text, std::size_t i, CsvSplit& s) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      s.cell += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      s.cell += '"';
+      ++i;
+    } else {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string quotedCell(std::string_view text, char separator) {
+  if (text.find_first_of(std::string("\"\r\n") + separator) == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+constexpr std::string_view kCsvHeader = "Question,A,B,C,D,Correct\r\n";
+
+// `record` as one CSV row, its texts as `kept`.
+std::string csvRow(const QuizRecord& kept) {
+  std::string row = quotedCell(kept.text, ',');
+  for (const std::string& option : kept.options) row += ',' + quotedCell(option, ',');
+  return row + ',' + quotedCell(letterList(kept.answers), ',') + "\r\n";
+}
+
+// Whether the row written for `expected` reads back as exactly it, not a word said.
+bool readsBack(const std::string& row, const QuizRecord& expected) {
+  const Conversion back = readCsv(std::string(kCsvHeader) + row);
+  return back.diagnostics.empty() && back.records.size() == 1 && back.records[0] == expected;
+}
+
+// `record` with the blanks at its texts' ends dropped, into `kept`; the names of the
+// texts that lost any.
+std::string keptInCsv(const QuizRecord& record, QuizRecord& kept) {
+  std::string trimmed;
+  kept = record;
+  for (int part = 0; part < 5; ++part) {
+    std::string& text = part == 0 ? kept.text : kept.options[part - 1];
+    const std::string_view inner = trimBlanks(text);
+    if (inner.size() != text.size()) {
+      listName(trimmed, partName(part));
+      text = std::string(inner);
+    }
+  }
+  return trimmed;
+}
+
+}  // namespace
+
+std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diagnostics) {
+  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+  if (mark == ByteOrderMark::Utf8) bytes.remove_prefix(kByteOrderMark.size());
+  if (mark != ByteOrderMark::Utf16Little && mark != ByteOrderMark::Utf16Big) {
+    return std::string(bytes);
+  }
+  std::int64_t bad = 0;
+  std::string text = utf8OfUtf16(bytes.substr(2), mark == ByteOrderMark::Utf16Big, bad);
+  if (bad > 0) {
+    diagnostics.push_back({0, false,
+                           "the UTF-16 text holds " + plural(bad, "unit") +
+                               " that are not UTF-16; each is read as U+FFFD"});
+  }
+  return text;
+}
+
+std::vector<SheetRow> splitCsv(std::string_view text, char separator,
+                               std::vector<ConvertDiagnostic>& diagnostics) {
+  CsvSplit s;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    s.rowStarted = true;
+    if (c == '"' && !s.cellStarted) {
+      s.cellStarted = true;
+      i = takeQuoted(text, i, s);
+      if (i == std::string_view::npos) {
+        diagnostics.push_back({static_cast<std::int64_t>(s.rows.size()) + 1, false,
+                               "a quote opens a cell here that no quote closes; the rest of "
+                               "the file is read as that cell"});
+        i = text.size();
+      }
+    } else if (c == separator) {
+      endCell(s);
+      ++i;
+    } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      endRow(s);
+      i += c == '\r' ? 2 : 1;
+    } else {
+      s.cell += c;
+      s.cellStarted = true;
+      ++i;
+    }
+  }
+  if (s.rowStarted) endRow(s);
+  return std::move(s.rows);
+}
+
+char csvSeparator(std::string_view text) {
+  constexpr char kSeparators[] = {',', ';', '\t'};
+  std::optional<std::size_t> bestHeader;
+  char best = ',';
+  std::size_t mostCells = 0;
+  char widest = ',';
+  for (const char separator : kSeparators) {
+    std::vector<ConvertDiagnostic> ignored;
+    const std::vector<SheetRow> rows = splitCsv(text, separator, ignored);
+    if (const auto header = findSheetHeader(rows);
+        header && (!bestHeader || header->row < *bestHeader)) {
+      bestHeader = header->row;
+      best = separator;
+    }
+    const auto first =
+        std::ranges::find_if(rows, [](const SheetRow& r) { return filledCells(r) > 0; });
+    if (first != rows.end() && first->cells.size() > mostCells) {
+      mostCells = first->cells.size();
+      widest = separator;
+    }
+  }
+  return bestHeader ? best : widest;
+}
+
+bool csvHasHeader(std::string_view text) {
+  std::vector<ConvertDiagnostic> ignored;
+  return findSheetHeader(splitCsv(text, csvSeparator(text), ignored)).has_value();
+}
+
+Conversion readCsv(std::string_view bytes) {
+  std::vector<ConvertDiagnostic> said;
+  const std::string text = csvText(bytes, said);
+  const std::vector<SheetRow> rows = splitCsv(text, csvSeparator(text), said);
+  Conversion conversion = readSheetRows(rows);
+  if (!said.empty()) {
+    said.insert(said.end(), conversion.diagnostics.begin(), conversion.diagnostics.end());
+    std::stable_sort(
+        said.begin(), said.end(),
+        [](const ConvertDiagnostic& a, const ConvertDiagnostic& b) { return a.line < b.line; });
+    conversion.diagnostics = std::move(said);
+  }
+  return conversion;
+}
+
+Rendered writeCsv(const std::vector<QuizRecord>& records) {
+  Rendered out;
+  QuizRecord kept;
+  for (const QuizRecord& record : records) {
+    const std::string trimmed = keptInCsv(record, kept);
+    const std::string row = csvRow(kept);
+    if (!readsBack(row, kept) || !comesThroughQuizTxt(kept)) {
+      out.diagnostics.push_back(
+          {record.line, true,
+           "the question cannot be written as CSV without changing it" + skippedAt(record.line)});
+      continue;
+    }
+    if (!trimmed.empty()) {
+      out.diagnostics.push_back(
+          {record.line, false,
+           "blanks at the start or end of " + trimmed + " are not kept in CSV"});
+    }
+    if (out.written++ == 0) (out.text += kByteOrderMark) += kCsvHeader;
+    out.text += row;
+  }
+  return out;
+}

@@ -1,0 +1,43 @@
+// Questions as CSV, a spreadsheet's plain-text form, both ways: rows of cells split
+// as RFC 4180 writes them (quoted cells, doubled quotes, line breaks inside quotes),
+// with commas, semicolons (Excel's CSV in much of Europe) or tabs between cells,
+// read with the rules every sheet shares (table.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "spreadsheet/table.h"
+
+// The text of CSV bytes in UTF-8: without a UTF-8 byte order mark, UTF-16 with one
+// decoded (what is not UTF-16 becoming U+FFFD, with a warning into `diagnostics`),
+// any other bytes kept as they are.
+std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diagnostics);
+
+// The rows of `text` with `separator` between cells, numbered from 1; a warning
+// into `diagnostics` for a quote that opens a cell and never closes it.
+std::vector<SheetRow> splitCsv(std::string_view text, char separator,
+                               std::vector<ConvertDiagnostic>& diagnostics);
+
+// The separator `text` uses: the one its header row is found with, the first
+// such row winning; else the one that cuts its first row that is not empty into
+// the most cells; a comma when nothing tells.
+char csvSeparator(std::string_view text);
+
+// Whether the rows of `text`, cut by the separator it uses, hold a header row.
+bool csvHasHeader(std::string_view text);
+
+// Reads CSV bytes as a sheet: every row with a question, four options and a right
+// answer becomes a record, every other that is not empty is reported at its row.
+Conversion readCsv(std::string_view bytes);
+
+// Writes `records` as CSV that spreadsheet programs open alike: UTF-8 with a byte
+// order mark (so that Excel takes it as UTF-8), a header row
+// "Question,A,B,C,D,Correct", one row per record with its right letters as "A, C",
+// CR LF line ends and quotes as RFC 4180 puts them. Blanks at a text's ends are
+// dropped with a warning; a record that would not read back the same and go on to
+// quiz.txt the same is reported and left out.
+Rendered writeCsv(const std::vector<QuizRecord>& records);
