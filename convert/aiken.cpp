@@ -95,22 +95,16 @@ struct Reader {
   std::int64_t firstWithoutChoices = 0;
   bool choiceLike = false;  // a text line after the first looks like a choice
 
-  // Every line passes through take(), and a question's good lines through start(),
-  // choice() and finish(): they are kept small enough to become one loop with the
-  // reading of the lines by leaving out of line what only a faulty question needs.
-
-  [[gnu::noinline]] void error(std::int64_t line, std::string message) {
+  void error(std::int64_t line, std::string message) {
     sendDiagnostic(sink, line, true, std::move(message));
   }
 
-  [[gnu::noinline]] void skip(std::int64_t line, std::string why) {
+  void skip(std::int64_t line, std::string why) {
     appendSkippedAt(why, question.line);
     error(line, std::move(why));
   }
 
-  [[gnu::noinline]] void start(const SourceLine& line) {
-    // What was held back about the questions before waits to be said.
-    sendSettled(sink, withoutChoices.empty() ? line.number : withoutChoices.front().line);
+  void start(const SourceLine& line) {
     question.text.assign(line.text);
     question.line = line.number;
     choices.clear();
@@ -121,7 +115,7 @@ struct Reader {
     state = State::AfterText;
   }
 
-  [[gnu::noinline]] void finish(const SourceLine& line, std::string_view rest) {
+  void finish(const SourceLine& line, std::string_view rest) {
     state = State::Idle;
     const std::string_view letter = trimBlanks(rest);
     if (choices.size() != 4 || letter.size() != 1 || letter[0] < 'A' || letter[0] > 'D') {
@@ -138,7 +132,7 @@ struct Reader {
   }
 
   // Why a question whose ANSWER line names `letter` is skipped.
-  [[gnu::noinline]] void refuseAnswer(const SourceLine& line, std::string_view letter) {
+  void refuseAnswer(const SourceLine& line, std::string_view letter) {
     if (choices.size() != 4) {
       return skip(line.number, std::to_string(choices.size()) +
                                    (choices.size() == 1 ? " choice" : " choices") +
@@ -160,7 +154,7 @@ struct Reader {
     state = State::Choices;
   }
 
-  [[gnu::noinline]] void outOfOrder(const SourceLine& line, char letter, char expected) {
+  void outOfOrder(const SourceLine& line, char letter, char expected) {
     state = State::SkipRest;
     skip(line.number, std::string("choice ") + letter + " is out of order; " +
                           (expected > 'Z' ? std::string("there are too many choices")
@@ -199,7 +193,7 @@ struct Reader {
     start(line);
   }
 
-  [[gnu::noinline]] void stray(const SourceLine& line, const Classified& c) {
+  void stray(const SourceLine& line, const Classified& c) {
     if (c.kind == Kind::Answer) {
       return error(line.number, "an ANSWER line with no question before it is skipped");
     }
@@ -233,7 +227,7 @@ struct Reader {
 
   // A choice or answer line of the question being read, written as Aiken does not
   // write one: the question is skipped.
-  [[gnu::noinline]] void refuse(const SourceLine& line, const Classified& c) {
+  void refuse(const SourceLine& line, const Classified& c) {
     flushWithoutChoices();
     if (c.kind == Kind::AnswerWord) {
       state = State::Idle;
@@ -250,7 +244,7 @@ struct Reader {
   // A text line inside a question: more of a question line that a tool wrapped
   // (Moodle wants one line, quiz.txt too), else the next question, which shows
   // that this one stopped short.
-  [[gnu::noinline]] void takeText(const SourceLine& line) {
+  void takeText(const SourceLine& line) {
     const bool noChoicesYet = state == State::AfterText;
     if (noChoicesYet && !blankAfterText) {
       std::string_view more = trimBlanks(line.text);
@@ -291,7 +285,7 @@ struct Reader {
   }
 
   // Reports the question lines held back, each as a question without choices.
-  [[gnu::noinline]] void flushWithoutChoices() {
+  void flushWithoutChoices() {
     for (ConvertDiagnostic& d : withoutChoices) sendDiagnostic(sink, d.line, d.error, d.message);
     withoutChoices.clear();
   }
@@ -299,7 +293,7 @@ struct Reader {
   // An ANSWER line that no choice came before. When a line since the question
   // began looks like a choice, those lines were its choices, written another way:
   // one error for them all says how a choice is written.
-  [[gnu::noinline]] void answerWithoutChoices(const SourceLine& line) {
+  void answerWithoutChoices(const SourceLine& line) {
     state = State::Idle;
     if (!choiceLike) {
       flushWithoutChoices();
@@ -480,33 +474,17 @@ void warnOfChanges(const AikenWriter& writer, const QuizRecord& record, unsigned
 
 }  // namespace
 
-std::int64_t readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse,
-                           TextPlace place) {
+void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reuse) {
   if (reuse == nullptr) {
     AikenReading own;
-    return readAikenInto(bytes, sink, &own, place);
+    return readAikenInto(bytes, sink, &own);
   }
   AikenReading& reading = *reuse;
   reading.choices.clear();
   reading.withoutChoices.clear();
   Reader reader{sink, reading.question, reading.choices, reading.withoutChoices};
-  const std::int64_t last = forEachSourceLine(
-      bytes, sink, [&reader](const SourceLine& line) { reader.take(line); }, place);
+  forEachSourceLine(bytes, sink, [&reader](const SourceLine& line) { reader.take(line); });
   reader.end();
-  return last;
-}
-
-std::size_t aikenPieceEnd(std::string_view bytes) {
-  // Whatever state reading was in, an ANSWER line leaves it between questions with
-  // nothing held back (Reader::take): the next piece reads as if it were the rest.
-  // Only an unindented line is looked for; a file without one is read whole.
-  constexpr std::string_view kAnswer = "ANSWER:";
-  for (std::size_t at = bytes.rfind(kAnswer); at != std::string_view::npos;
-       at = at == 0 ? std::string_view::npos : bytes.rfind(kAnswer, at - 1)) {
-    if (at > 0 && bytes[at - 1] != '\n') continue;
-    if (const std::size_t lf = bytes.find('\n', at); lf != std::string_view::npos) return lf + 1;
-  }
-  return 0;
 }
 
 void writeRecord(AikenWriter& writer, const QuizRecord& record) {

@@ -26,17 +26,8 @@ struct AikenReading {
 // a record; any other question is reported with its line and skipped, and reading
 // goes on with the next. Question lines and choice texts
 // keep their blanks, apart from those right after "A." that Aiken reads as the gap.
-// With `reading` given, its memory is reused rather than made again; `place` tells
-// where the bytes stand in a longer input read a piece at a time (aikenPieceEnd).
-// Returns the number of the last line.
-std::int64_t readAikenInto(std::string_view bytes, const RecordSink& sink,
-                           AikenReading* reading = nullptr, TextPlace place = {});
-
-// Where the bytes of an Aiken input can be cut, so that its pieces read as the
-// whole: just after the last whole line that begins "ANSWER:", which ends whatever
-// question was being read, held back nothing and began none; 0 when there is none.
-// An input that holds a 0x1A byte is read whole, as GIFT's is (giftPieceEnd).
-std::size_t aikenPieceEnd(std::string_view bytes);
+// With `reading` given, its memory is reused rather than made again.
+void readAikenInto(std::string_view bytes, const RecordSink& sink, AikenReading* reading = nullptr);
 
 // Aiken's writer at work: where it writes, the count written, and what it reuses
 // from one record to the next.

@@ -213,39 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1}),
     caseName);
 
-// An Aiken input read a piece at a time, each piece ending after an ANSWER line, in
-// room that starts small and grows: every text, message, line number and status is
-// that of the same bytes read all at once, whatever the room and however few bytes
-// each read brings. The input holds what a cut could break: lines held back
-// without choices, a question skipped up to its ANSWER line, a stray ANSWER line,
-// one indented, one in other letters, "ANSWER:" inside a line and one with a CR
-// inside it.
-TEST(AikenInPieces, ConvertsAsAllTheBytesAtOnce) {
-  const std::string mixed =
-      "\xEF\xBB\xBF" + kParis + "\n" + kOxygen +
-      "\r\nLonely line\n\nWhich of these\nis prime?\nA. 4\nB. 6\nC. 7\nD. 8\nANSWER: C\n\n"
-      "Quanti libri?\nA sei libri\nB tre libri\n\nC due libri\nD un libro\nANSWER: A\n"
-      "ANSWER: B\n" +
-      kParis + "Q?\r\nB. b\r\nA. a\r\nANSWER: A\r\n" + kOxygen +
-      "What does ANSWER: mean?\nA. a\nB. b\nC. c\nD. d\n  ANSWER: D\n"
-      "Q2?\nA. a\nB. b\nC. c\nD. d\nAnswer: D\n" +
-      kParis + "Q3?\nA. a\nB. b\nC. c\nD. d\nANSWER: A\rStill the answer line\n" + "A long one " +
-      std::string(200, 'x') + "?\nA. a\nB. b\nC. c\nD. d\nANSWER: B\n" + kParis;
-  const std::vector<std::string> inputs = {mixed,
-                                           mixed + "Lonely line\n\nQ?\n",
-                                           mixed + "ANSWER: C",
-                                           mixed + "\x1a",
-                                           mixed + "\x1a\nwhat follows\n",
-                                           kParis + "\n\x1a" + mixed,
-                                           "\xEF\xBB\xBF" + kParis + "\n\xEF\xBB\xBF" + kParis,
-                                           "\xEF\xBB\xBF"
-                                           "ANSWER: A\n" +
-                                               kParis,
-                                           "",
-                                           "\n\n\n"};
-  for (const std::string& input : inputs) expectReadsInPiecesAsWhole(QuizFormat::Aiken, input);
-}
-
 class QuizToAiken : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(QuizToAiken, ConvertsOrReports) {

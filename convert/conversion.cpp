@@ -1,6 +1,6 @@
 #include "convert/conversion.h"
 
-#include <new>
+#include <utility>
 
 namespace {
 
@@ -32,20 +32,8 @@ void countDiagnostic(void* context, ConvertDiagnostic&) {
 
 }  // namespace
 
-Filled fill(QuizStorage& buffer, const InputSource& input) {
-  if (buffer.capacity == 0 && !growQuizStorage(buffer, kInputPiece)) throw std::bad_alloc();
-  while (buffer.size < buffer.capacity) {
-    const std::int64_t got =
-        input.read(input.context, buffer.block.get() + buffer.size, buffer.capacity - buffer.size);
-    if (got < 0) return Filled::Failed;
-    if (got == 0) return Filled::End;
-    buffer.size += static_cast<std::size_t>(got);
-  }
-  return Filled::Full;
-}
-
 RecordSink collectInto(Conversion& conversion) {
-  return {&conversion, addRecord, addDiagnostic, nullptr};
+  return {&conversion, addRecord, addDiagnostic};
 }
 
 TextSink collectInto(Rendered& rendered) {
@@ -54,7 +42,7 @@ TextSink collectInto(Rendered& rendered) {
 
 RecordSink readBackInto(ReadBack& readBack, const QuizRecord& expected) {
   readBack = ReadBack{&expected};
-  return {&readBack, countRecord, countDiagnostic, nullptr};
+  return {&readBack, countRecord, countDiagnostic};
 }
 
 bool cameBack(const ReadBack& readBack) {

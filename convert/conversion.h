@@ -1,7 +1,8 @@
 // What every converter step passes on: questions on their way between formats,
 // and the diagnostics an author needs to find what did not come through as it was.
-// Readers and writers hand both on one at a time, as they come, so that no step
-// holds more of a bank than the question it is at.
+// A reader takes a whole input's bytes and hands on its records and diagnostics in
+// the order it meets them; a writer takes records and hands on its text and
+// diagnostics.
 #pragma once
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "question_bank/quiz_storage.h"
 
 // One multiple-choice question, whatever format it came from.
 struct QuizRecord {
@@ -39,12 +38,6 @@ struct RecordSink {
   void (*record)(void* context, QuizRecord& record) = nullptr;
   // Each error stands for one question (or stray piece of one) left out.
   void (*diagnostic)(void* context, ConvertDiagnostic& diagnostic) = nullptr;
-  // From here on nothing comes about a line before `line`: neither a record nor a
-  // diagnostic. What was said about earlier lines can go out.
-  void (*settled)(void* context, std::int64_t line) = nullptr;
-  // A record with this question comes a few words on: a chance to fetch ahead what
-  // writing it will need. Only a hint, from a reader that knows what comes.
-  void (*coming)(void* context, std::string_view question) = nullptr;
 };
 
 inline void sendRecord(const RecordSink& sink, QuizRecord& record) {
@@ -55,10 +48,6 @@ inline void sendDiagnostic(const RecordSink& sink, std::int64_t line, bool error
                            std::string message) {
   ConvertDiagnostic diagnostic{line, error, std::move(message)};
   if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
-}
-
-inline void sendSettled(const RecordSink& sink, std::int64_t line) {
-  if (sink.settled != nullptr) sink.settled(sink.context, line);
 }
 
 // Where a writer sends what it makes of each record, as it makes it.
@@ -79,25 +68,6 @@ inline void sendDiagnostic(const TextSink& sink, std::int64_t line, bool error,
   ConvertDiagnostic diagnostic{line, error, std::move(message)};
   if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
 }
-
-// Where a conversion reads its input from, a piece at a time.
-struct InputSource {
-  void* context = nullptr;
-  // Reads at most `room` more bytes of the input into `into`: how many, 0 at its
-  // end, -1 when it cannot be read.
-  std::int64_t (*read)(void* context, char* into, std::size_t room) = nullptr;
-};
-
-// The room an input read a piece at a time is read into, to begin with.
-inline constexpr std::size_t kInputPiece = std::size_t{8} << 20;
-
-// How a fill ended: the room is full, the input ended, or it could not be read.
-enum class Filled { Full, End, Failed };
-
-// Reads more of `input` onto the end of `buffer`, until it is full or the input
-// ends; a buffer with no room at all is given kInputPiece first. Throws
-// std::bad_alloc when that cannot be had.
-Filled fill(QuizStorage& buffer, const InputSource& input);
 
 // What a reader got from its whole input. Each error stands for one question (or
 // stray piece of one) left out.

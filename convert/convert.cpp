@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-#include <memory>
-#include <new>
-#include <type_traits>
+#include <utility>
 
 #include "convert/aiken.h"
 #include "convert/gift.h"
 #include "convert/moodle_xml.h"
 #include "convert/quiz_txt.h"
-#include "convert/record_relay.h"
 #include "text/text.h"
 
 namespace {
@@ -44,190 +39,73 @@ Reader readerOf(QuizFormat format) {
   return readAikenAlone;
 }
 
-// A diagnostic waiting for its turn: in line order, and on one line reading's
-// before writing's, each in the order said.
-struct Waiting {
-  std::int64_t line;
-  bool fromWriter;
-  std::uint64_t order;
+// A diagnostic said on the way, and by whom: on one line, reading's go out first.
+struct Noted {
   ConvertDiagnostic diagnostic;
+  bool byWriter;
 };
 
-// For a heap whose top is the diagnostic due first.
-bool dueLater(const Waiting& a, const Waiting& b) {
-  if (a.line != b.line) return a.line > b.line;
-  if (a.fromWriter != b.fromWriter) return a.fromWriter;
-  return a.order > b.order;
-}
-
-// Records on their way from a reader through a writer. The diagnostics of both wait
-// until the reader has said that nothing about an earlier line can follow, so that
-// they go out in line order while the records flow.
+// Records on their way from a reader through a writer, and the diagnostics of
+// both, kept to be put in line order once all is written.
 template <typename Writer>
-struct Pipeline {
+struct Run {
   const ConvertOutput& output;
   Writer writer{};
-  std::vector<Waiting> waiting{};  // a heap
-  std::uint64_t said = 0;
-  std::int64_t settled = 0;  // the reader's last word: nothing more before this line
-  ConvertTally tally{};
+  std::vector<Noted> noted{};
 };
-
-// Whether `Writer` has more to say once its last record is written.
-template <typename Writer>
-constexpr bool kFinishes =
-    std::is_same_v<Writer, MoodleXmlWriter> || std::is_same_v<Writer, QuizTxtWriter>;
-
-// The line before which the writer has said all it will: quiz.txt's writer looks
-// for a question a record late.
-template <typename Writer>
-std::int64_t writerSettled(const Writer& writer) {
-  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) return allSaidBefore(writer);
-  return std::numeric_limits<std::int64_t>::max();
-}
-
-template <typename Writer>
-void hold(Pipeline<Writer>& p, ConvertDiagnostic& diagnostic, bool fromWriter) {
-  ++p.tally.diagnostics;
-  p.tally.errors += diagnostic.error ? 1 : 0;
-  p.waiting.push_back({diagnostic.line, fromWriter, p.said++, std::move(diagnostic)});
-  std::push_heap(p.waiting.begin(), p.waiting.end(), dueLater);
-}
-
-// Sends the diagnostics about lines before `line` on.
-template <typename Writer>
-void release(Pipeline<Writer>& p, std::int64_t line) {
-  line = std::min(line, writerSettled(p.writer));
-  while (!p.waiting.empty() && p.waiting.front().line < line) {
-    std::pop_heap(p.waiting.begin(), p.waiting.end(), dueLater);
-    if (p.output.diagnostic != nullptr) {
-      p.output.diagnostic(p.output.context, p.waiting.back().diagnostic);
-    }
-    p.waiting.pop_back();
-  }
-}
 
 template <typename Writer>
 void onRecord(void* context, QuizRecord& record) {
-  Pipeline<Writer>& p = *static_cast<Pipeline<Writer>*>(context);
-  writeRecord(p.writer, record);
-  // What waited on the writer's word alone can go.
-  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) release(p, p.settled);
+  writeRecord(static_cast<Run<Writer>*>(context)->writer, record);
 }
 
 template <typename Writer>
 void onReaderDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
-  hold(*static_cast<Pipeline<Writer>*>(context), diagnostic, false);
-}
-
-template <typename Writer>
-void onSettled(void* context, std::int64_t line) {
-  Pipeline<Writer>& p = *static_cast<Pipeline<Writer>*>(context);
-  p.settled = line;
-  release(p, line);
-}
-
-template <typename Writer>
-void onComing(void* context, std::string_view question) {
-  if constexpr (std::is_same_v<Writer, QuizTxtWriter>) {
-    writeComing(static_cast<Pipeline<Writer>*>(context)->writer, question);
-  }
+  static_cast<Run<Writer>*>(context)->noted.push_back({std::move(diagnostic), false});
 }
 
 template <typename Writer>
 void onWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
-  hold(*static_cast<Pipeline<Writer>*>(context), diagnostic, true);
+  static_cast<Run<Writer>*>(context)->noted.push_back({std::move(diagnostic), true});
 }
 
 template <typename Writer>
 void onText(void* context, std::string_view text) {
-  const ConvertOutput& output = static_cast<Pipeline<Writer>*>(context)->output;
+  const ConvertOutput& output = static_cast<Run<Writer>*>(context)->output;
   if (output.text != nullptr) output.text(output.context, text);
 }
 
-// Reads with `read`, which hands each record to the sink it is given, and writes
-// each with a Writer as it comes.
-template <typename Writer, typename Read>
-ConvertTally runReading(Read&& read, const ConvertOutput& output) {
-  Pipeline<Writer> p{output};
-  p.writer.out = {&p, onText<Writer>, onWriterDiagnostic<Writer>};
-  read(RecordSink{&p, onRecord<Writer>, onReaderDiagnostic<Writer>, onSettled<Writer>,
-                  onComing<Writer>});
-  if constexpr (kFinishes<Writer>) finishWriting(p.writer);
-  release(p, std::numeric_limits<std::int64_t>::max());
-  p.tally.written = p.writer.written;
-  return p.tally;
+// Ends what `writer` writes, for a writer with more to say after its last record.
+template <typename Writer>
+void finish(Writer& writer) {
+  if constexpr (requires { finishWriting(writer); }) finishWriting(writer);
+}
+
+// Sends `noted` to `output` in line order, on one line reading's before writing's,
+// each side's in the order said; counts them into `tally`.
+void sendInLineOrder(std::vector<Noted>& noted, const ConvertOutput& output, ConvertTally& tally) {
+  std::stable_sort(noted.begin(), noted.end(), [](const Noted& a, const Noted& b) {
+    if (a.diagnostic.line != b.diagnostic.line) return a.diagnostic.line < b.diagnostic.line;
+    return !a.byWriter && b.byWriter;
+  });
+  for (const Noted& n : noted) {
+    ++tally.diagnostics;
+    tally.errors += n.diagnostic.error ? 1 : 0;
+    if (output.diagnostic != nullptr) output.diagnostic(output.context, n.diagnostic);
+  }
 }
 
 // Reads `bytes` with `read` and writes each record with a Writer as it comes.
 template <typename Writer>
 ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
-  return runReading<Writer>([&](const RecordSink& sink) { read(bytes, sink); }, output);
-}
-
-// Reads `input` a piece at a time into `buffer`, as convertToQuizTxt from GIFT or
-// Aiken: `pieceEnd` says where the bytes can be cut, and `readPiece(bytes, place)`
-// reads the bytes before the cut, returning their last line's number. The room is
-// reused piece after piece, and grows (twice at a time) only for a piece that
-// cannot be cut, or for the rest of an input that holds a 0x1A byte. False when
-// the input cannot be read.
-template <typename ReadPiece>
-bool readPieces(QuizStorage& buffer, const InputSource& input,
-                std::size_t (*pieceEnd)(std::string_view bytes), ReadPiece&& readPiece) {
-  TextPlace place;
-  std::size_t looked = 0;  // the first bytes of the buffer, which hold no 0x1A byte
-  for (;;) {
-    if (buffer.size > 0 && buffer.size == buffer.capacity &&
-        !growQuizStorage(buffer, buffer.capacity * 2)) {
-      throw std::bad_alloc();
-    }
-    const Filled filled = fill(buffer, input);
-    if (filled == Filled::Failed) return false;
-    const std::string_view bytes = bytesOf(buffer);
-    if (filled == Filled::End) {
-      readPiece(bytes, place);
-      return true;
-    }
-    // A 0x1A byte ends the text, and what stands after it decides a warning said
-    // before any question: all the rest is read first.
-    if (looked == std::string_view::npos || bytes.find(kEndOfText, looked) != bytes.npos) {
-      looked = std::string_view::npos;
-      continue;
-    }
-    const std::size_t end = pieceEnd(bytes);
-    looked = bytes.size();
-    if (end == 0) continue;
-    place = {readPiece(bytes.substr(0, end), place) + 1, false};
-    buffer.size = bytes.size() - end;
-    std::memmove(buffer.block.get(), bytes.data() + end, buffer.size);
-    looked = buffer.size;
-  }
-}
-
-bool readGiftPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
-  const std::unique_ptr<GiftReading, GiftReadingFree> reading = newGiftReading();
-  return readPieces(buffer, input, giftPieceEnd, [&](std::string_view bytes, TextPlace place) {
-    return readGiftInto(bytes, sink, reading.get(), place);
-  });
-}
-
-bool readAikenPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
-  AikenReading reading;
-  return readPieces(buffer, input, aikenPieceEnd, [&](std::string_view bytes, TextPlace place) {
-    return readAikenInto(bytes, sink, &reading, place);
-  });
-}
-
-// A read for runReading: `readInPieces` from `input` into `buffer` on a thread of
-// its own beside the writer (readAlongside), `readFailed` set when the input could
-// not be read to its end.
-auto readingAlongside(bool (*readInPieces)(QuizStorage&, const InputSource&, const RecordSink&),
-                      QuizStorage& buffer, const InputSource& input, bool& readFailed) {
-  readFailed = false;
-  return [=, &buffer, &input, &readFailed](const RecordSink& sink) {
-    readAlongside(
-        [&](const RecordSink& relay) { readFailed = !readInPieces(buffer, input, relay); }, sink);
-  };
+  Run<Writer> r{output};
+  r.writer.out = {&r, onText<Writer>, onWriterDiagnostic<Writer>};
+  read(bytes, RecordSink{&r, onRecord<Writer>, onReaderDiagnostic<Writer>});
+  finish(r.writer);
+  ConvertTally tally;
+  sendInLineOrder(r.noted, output, tally);
+  tally.written = r.writer.written;
+  return tally;
 }
 
 template <typename Writer>
@@ -235,7 +113,7 @@ Rendered writeAll(const std::vector<QuizRecord>& records) {
   Rendered out;
   Writer writer{collectInto(out)};
   for (const QuizRecord& record : records) writeRecord(writer, record);
-  if constexpr (kFinishes<Writer>) finishWriting(writer);
+  finish(writer);
   out.written = writer.written;
   return out;
 }
@@ -256,47 +134,6 @@ ConvertResult held(Convert&& convert) {
   result.written = tally.written;
   result.errors = tally.errors;
   return result;
-}
-
-// Whether caret notation would show any byte of `text` otherwise. Such bytes are
-// rare in a message, so eight are looked at at once, and one at a time only in an
-// eight that may hold one: a byte below 0x20 (a tab among them) or 0x7F.
-bool holdsControlBytes(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    // 0x7F is the one byte below 1 once each byte is XORed with it.
-    if ((bytesBelowBits(word, 0x20) | bytesBelowBits(word ^ 0x7F7F7F7F7F7F7F7FULL, 1)) != 0 &&
-        std::any_of(text.begin() + i, text.begin() + i + 8, isShownInCaretNotation)) {
-      return true;
-    }
-  }
-  return std::any_of(text.begin() + i, text.end(), isShownInCaretNotation);
-}
-
-// What `convert` (a conversion read a piece at a time) comes to, held, on `bytes`
-// read at most `most` at a time into `room` bytes of room (0: as fill gives).
-template <typename Convert>
-ConvertResult heldInPieces(std::string_view bytes, std::size_t room, std::size_t most,
-                           Convert&& convert) {
-  struct Pieces {
-    std::string_view left;
-    std::size_t most;
-  } pieces{bytes, most};
-  const auto read = [](void* context, char* into, std::size_t space) -> std::int64_t {
-    Pieces& p = *static_cast<Pieces*>(context);
-    const std::size_t size = std::min({space, p.most, p.left.size()});
-    std::memcpy(into, p.left.data(), size);
-    p.left.remove_prefix(size);
-    return static_cast<std::int64_t>(size);
-  };
-  QuizStorage buffer;
-  if (room > 0 && !growQuizStorage(buffer, room)) throw std::bad_alloc();
-  bool readFailed = false;
-  return held([&](const ConvertOutput& output) {
-    return convert(buffer, InputSource{&pieces, read}, output, readFailed);
-  });
 }
 
 }  // namespace
@@ -336,32 +173,6 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
   return run<QuizTxtWriter>(readerOf(from), bytes, output);
 }
 
-bool readableInPieces(QuizFormat from) {
-  return from != QuizFormat::MoodleXml;
-}
-
-ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
-                              const ConvertOutput& output, bool& readFailed) {
-  return runReading<QuizTxtWriter>(
-      readingAlongside(from == QuizFormat::Aiken ? readAikenPieces : readGiftPieces, buffer, input,
-                       readFailed),
-      output);
-}
-
-ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
-                                const ConvertOutput& output, bool& readFailed) {
-  const auto read = readingAlongside(readQuizTxtPieces, buffer, input, readFailed);
-  switch (to) {
-    case QuizFormat::Aiken:
-      return runReading<AikenWriter>(read, output);
-    case QuizFormat::Gift:
-      return runReading<GiftWriter>(read, output);
-    case QuizFormat::MoodleXml:
-      return runReading<MoodleXmlWriter>(read, output);
-  }
-  return {};
-}
-
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
   switch (to) {
@@ -379,23 +190,6 @@ ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
   return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
 }
 
-ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes, std::size_t room,
-                               std::size_t most) {
-  return heldInPieces(bytes, room, most,
-                      [from](QuizStorage& buffer, const InputSource& input,
-                             const ConvertOutput& output, bool& readFailed) {
-                        return convertToQuizTxt(from, buffer, input, output, readFailed);
-                      });
-}
-
-ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
-                                 std::size_t most) {
-  return heldInPieces(
-      bytes, room, most,
-      [to](QuizStorage& buffer, const InputSource& input, const ConvertOutput& output,
-           bool& readFailed) { return convertFromQuizTxt(to, buffer, input, output, readFailed); });
-}
-
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
   return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
 }
@@ -406,15 +200,10 @@ void addDiagnosticLine(std::string& report, const std::string& inputName,
   char number[24];
   const auto digits =
       static_cast<std::size_t>(std::to_chars(number, number + sizeof number, d.line).ptr - number);
-  const bool plain = !holdsControlBytes(d.message);
   (report += inputName) += ':';
   if (d.line > 0) report.append(number, digits) += ':';
   report += d.error ? " error: " : " warning: ";
-  if (plain) {
-    report += d.message;
-  } else {
-    forEachCaretPiece(d.message, [&report](std::string_view piece) { report += piece; });
-  }
+  forEachCaretPiece(d.message, [&report](std::string_view piece) { report += piece; });
   report += '\n';
 }
 

@@ -1,5 +1,5 @@
-// One conversion from start to end, apart from files and the command line: bytes
-// in, the converted text and the report for standard error out, record by record.
+// One conversion from start to end, apart from files and the command line: a whole
+// input's bytes in, the converted text and the report for standard error out.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ struct ConvertOutput {
   void* context = nullptr;
   // The converted text, piece by piece; nothing when nothing converted.
   void (*text)(void* context, std::string_view text) = nullptr;
-  // Reading's and writing's diagnostics, in line order (for a line, reading's first),
-  // each as soon as no earlier one can follow.
+  // Reading's and writing's diagnostics, once all is written, in line order (for a
+  // line, reading's first, each side's in the order said).
   void (*diagnostic)(void* context, const ConvertDiagnostic& diagnostic) = nullptr;
 };
 
@@ -37,24 +37,12 @@ struct ConvertTally {
   std::int64_t diagnostics = 0;
 };
 
-// Reads `bytes` as `from` and writes them as quiz.txt, record by record, to `output`.
+// Reads `bytes` as `from` and writes their records as quiz.txt to `output`, each
+// as it is read.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
-// Whether convertToQuizTxt reads `from` a piece at a time: GIFT and Aiken, whose
-// questions end where a piece can be cut; Moodle XML is parsed as one document.
-bool readableInPieces(QuizFormat from);
-
-// convertToQuizTxt from GIFT or Aiken, read from `input` a piece at a time into
-// `buffer`, which may hold its first bytes already: each piece ends where a
-// question has ended (GIFT: after an empty line, giftPieceEnd; Aiken: after an
-// ANSWER line, aikenPieceEnd), so a bank is never held whole, and the records,
-// messages and text are those of all its bytes at once. False in `readFailed` when
-// the input could not be read to its end. Throws std::bad_alloc when memory runs out.
-ConvertTally convertToQuizTxt(QuizFormat from, QuizStorage& buffer, const InputSource& input,
-                              const ConvertOutput& output, bool& readFailed);
-
-// Reads `bytes` as quiz.txt, through the game's parser, and writes them as `to`,
-// record by record, to `output`.
+// Reads `bytes` as quiz.txt, through the game's parser, and writes their records
+// as `to` to `output`, each as it is read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
 
 // A whole conversion, held.
@@ -67,25 +55,6 @@ struct ConvertResult {
 
 // convertToQuizTxt, all at once.
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
-
-// convertToQuizTxt from GIFT or Aiken a piece at a time, all at once, from `bytes`
-// read at most `most` at a time into `room` bytes of room to begin with (0:
-// kInputPiece): what reading a piece at a time comes to, to set beside
-// convertToQuizTxt of the same bytes.
-ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes, std::size_t room,
-                               std::size_t most);
-
-// convertFromQuizTxt for an input read a piece at a time into `buffer`, which may
-// hold its first bytes already (readQuizTxtPieces): the records, messages and text
-// are those of all its bytes at once. False in `readFailed` when the input could
-// not be read to its end. Throws std::bad_alloc when memory runs out.
-ConvertTally convertFromQuizTxt(QuizFormat to, QuizStorage& buffer, const InputSource& input,
-                                const ConvertOutput& output, bool& readFailed);
-
-// That, all at once, from `bytes` read as convertToQuizTxt's all-at-once form
-// reads them.
-ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes, std::size_t room,
-                                 std::size_t most);
 
 // convertFromQuizTxt, all at once.
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);

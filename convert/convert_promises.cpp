@@ -126,17 +126,8 @@ std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& recor
 
 }  // namespace
 
-// Whether two conversions came to the same text, report and status.
-bool sameConversion(const ConvertResult& a, const ConvertResult& b) {
-  return a.text == b.text && diagnosticReport("in", a) == diagnosticReport("in", b) &&
-         conversionStatus(a) == conversionStatus(b);
-}
-
 std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
   const ConvertResult in = convertToQuizTxt(from, bytes);
-  if (readableInPieces(from) && !sameConversion(convertToQuizTxt(from, bytes, 16, 7), in)) {
-    return "read a piece at a time, the conversion is not that of all the bytes at once";
-  }
   if (diagnosticReport("in", in).empty() != (in.diagnostics.empty() && in.written > 0)) {
     return "the report is empty when there is something to say, or the other way round";
   }
@@ -168,11 +159,6 @@ std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
 std::string checkWritePromises(std::string_view bytes) {
   const Conversion in = readQuizTxt(bytes);
   for (const QuizFormat format : {QuizFormat::Gift, QuizFormat::Aiken, QuizFormat::MoodleXml}) {
-    if (!sameConversion(convertFromQuizTxt(format, bytes, 16, 7),
-                        convertFromQuizTxt(format, bytes))) {
-      return std::string("read a piece at a time, the conversion to ") + formatName(format) +
-             " is not that of all the bytes at once";
-    }
     if (std::string why = checkThrough(format, in.records); !why.empty()) return why;
   }
   return {};

@@ -10,7 +10,6 @@
 // Empty when every promise of reading `bytes` as `from` (Aiken, GIFT or Moodle
 // XML) holds, else what broke:
 // - the report is empty exactly when there is nothing to say;
-// - GIFT read a piece at a time converts as all its bytes at once;
 // - the quiz.txt written loads in the game's parser without a single message, and
 //   as many questions as the conversion reports;
 // - that quiz.txt written back out as `from` and read in again gives the same
@@ -18,7 +17,6 @@
 std::string checkReadPromises(QuizFormat from, std::string_view bytes);
 
 // Empty when every promise of writing the quiz.txt `bytes` holds, else what broke:
-// - read a piece at a time, they convert to each format as all at once;
 // - each record the game's parser reads, written as GIFT, as Aiken and as Moodle
 //   XML and read back to quiz.txt, loads in the game as itself (but for the changes
 //   the writer warns of: blanks and carriage returns at the ends, white space HTML

@@ -39,33 +39,6 @@ inline void expectConversion(const ConvertCase& c, const ConvertResult& result) 
   EXPECT_EQ(conversionStatus(result), c.status);
 }
 
-// Reading `input` a piece at a time converts as `whole`, the same bytes at once,
-// in every room from one byte up and with reads of one byte up: `inPieces(room,
-// most)` converts them read at most `most` bytes at a time into `room` bytes.
-template <typename InPieces>
-void expectConvertsAsWhole(const std::string& what, const std::string& input,
-                           const ConvertResult& whole, InPieces&& inPieces) {
-  for (const std::size_t room : {1, 2, 5, 16, 64}) {
-    for (const std::size_t most : {1, 3, 1000}) {
-      const ConvertResult pieces = inPieces(room, most);
-      const std::string where = what + ", input " + testing::PrintToString(input.substr(0, 40)) +
-                                ", room " + std::to_string(room) + ", " + std::to_string(most) +
-                                " bytes a read";
-      EXPECT_EQ(pieces.text, whole.text) << where;
-      EXPECT_EQ(diagnosticReport("in", pieces), diagnosticReport("in", whole)) << where;
-      EXPECT_EQ(conversionStatus(pieces), conversionStatus(whole)) << where;
-    }
-  }
-}
-
-// expectConvertsAsWhole for `input` read as `from` (GIFT or Aiken) to quiz.txt.
-inline void expectReadsInPiecesAsWhole(QuizFormat from, const std::string& input) {
-  expectConvertsAsWhole(formatName(from), input, convertToQuizTxt(from, input),
-                        [&](std::size_t room, std::size_t most) {
-                          return convertToQuizTxt(from, input, room, most);
-                        });
-}
-
 // One question, as a quiz.txt record and as GIFT writes it.
 inline const std::string kMarsQuiz =
     "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n";

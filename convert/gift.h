@@ -31,16 +31,8 @@ std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading();
 // question) gets "_____" in its text where the answers stood, with a warning.
 // Titles, feedback, comments and $CATEGORY lines are dropped; texts over several
 // lines are joined with single spaces. With `reading` given, what it holds is
-// reused rather than made again; `place` tells where the bytes stand in a longer
-// input read a piece at a time (giftPieceEnd). Returns the number of the last line.
-std::int64_t readGiftInto(std::string_view bytes, const RecordSink& sink,
-                          GiftReading* reading = nullptr, TextPlace place = {});
-
-// Where the bytes of a GIFT input can be cut, so that its pieces read as the whole:
-// just after the last empty line, where every question before has ended; 0 when
-// there is none. An input that holds a 0x1A byte is read whole, since that byte ends
-// the text and whatever follows it counts.
-std::size_t giftPieceEnd(std::string_view bytes);
+// reused rather than made again.
+void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reading = nullptr);
 
 // GIFT's writer at work: where it writes, the count written, and what it reuses
 // from one record to the next.

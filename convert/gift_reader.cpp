@@ -100,8 +100,7 @@ std::size_t textAfter(const Glyphs& g, std::size_t close) {
 
 // The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
 template <std::size_t N>
-[[gnu::always_inline]] inline std::size_t find(const Glyphs& g, const char (&set)[N],
-                                               std::size_t pos, std::size_t end) {
+inline std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos, std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
   for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
@@ -158,9 +157,8 @@ bool isEmptyText(const Glyphs& g, std::size_t begin, std::size_t end) {
 // The text of glyphs [begin, end) as quiz.txt can hold it, into `text`: on one line,
 // ends trimmed. `literals` is false when no glyph is literal, which spares looking
 // for the "\n" escapes.
-[[gnu::always_inline]] inline TextFacts buildText(const Glyphs& g, std::size_t begin,
-                                                  std::size_t end, std::string& text,
-                                                  bool literals) {
+inline TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, std::string& text,
+                           bool literals) {
   TextFacts t;
   const std::size_t untrimmedBegin = begin;
   const std::size_t untrimmedEnd = end;
@@ -637,7 +635,6 @@ void readQuestion(GiftReading& reading, const RecordSink& sink) {
   bool literals = false;
   const Glyphs glyphs = glyphsOf(reading, literals);
   const std::int64_t first = reading.lines.front().number;
-  sendSettled(sink, first);
   QuestionReader{sink, reading, glyphs, first, literals}.read();
   reading.lines.clear();
   GiftGlyphs& decoded = reading.glyphs;
@@ -657,8 +654,7 @@ std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading() {
   return std::unique_ptr<GiftReading, GiftReadingFree>(new GiftReading);
 }
 
-std::int64_t readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reuse,
-                          TextPlace place) {
+void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reuse) {
   std::unique_ptr<GiftReading, GiftReadingFree> own;
   if (reuse == nullptr) reuse = (own = newGiftReading()).get();
   GiftReading& reading = *reuse;
@@ -674,19 +670,6 @@ std::int64_t readGiftInto(std::string_view bytes, const RecordSink& sink, GiftRe
         break;
     }
   };
-  const std::int64_t last = forEachSourceLine(bytes, sink, onLine, place);
+  forEachSourceLine(bytes, sink, onLine);
   readQuestion(reading, sink);
-  return last;
-}
-
-std::size_t giftPieceEnd(std::string_view bytes) {
-  // An empty line: LF LF, or LF CR LF in a Windows file. A line of blanks ends a
-  // question too, but is not looked for: a file without an empty line is read whole.
-  for (std::size_t lf = bytes.rfind('\n'); lf != std::string_view::npos && lf > 0;
-       lf = bytes.rfind('\n', lf - 1)) {
-    if (bytes[lf - 1] == '\n' || (lf >= 2 && bytes[lf - 1] == '\r' && bytes[lf - 2] == '\n')) {
-      return lf + 1;
-    }
-  }
-  return 0;
 }

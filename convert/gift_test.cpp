@@ -362,32 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                     skippedOnly(1, "option A is blank"), 1}),
     caseName);
 
-// A GIFT input read a piece at a time, each piece ending after an empty line, in
-// room that starts small and grows: every text, message, line number and status is
-// that of the same bytes read all at once, whatever the room and however few bytes
-// each read brings.
-TEST(GiftInPieces, ConvertsAsAllTheBytesAtOnce) {
-  const std::string mixed = "\xEF\xBB\xBF// a bank\n$CATEGORY: $course$/Astronomy\n\n" + kMars +
-                            "\n" + kMars +
-                            "\r\nQ {~a ~b ~c ~d}\r\n\r\n"
-                            "Which planet\n   is red? {\n=Mars\n~Venus ~Jupiter\n~Saturn\n}\n \t\n"
-                            "Solve\\: x \\= 1 {=a\\=b ~c\\#d ~e\\~f ~g\\:h\\}}\n\n\n"
-                            "Q {\n=a\n~b\n~c\n~d\n\n  }  \n\n"
-                            "Grant is {~buried =entombed ~living ~gone} in Grant's tomb.\n\n"
-                            "A long one " +
-                            std::string(200, 'x') + "? {=a ~b ~c ~d}\n\n" + kMars;
-  const std::vector<std::string> inputs = {mixed,
-                                           mixed + "\n",
-                                           mixed + "\x1a",
-                                           mixed + "\x1a\nwhat follows\n",
-                                           kMars + "\n\x1a" + mixed,
-                                           "\xEF\xBB\xBF" + kMars + "\n\n\xEF\xBB\xBF" + kMars,
-                                           "Q {=a ~b ~c ~d}\r\n\r\nR {=a ~b ~c ~d}\r",
-                                           "",
-                                           "\n\n\n"};
-  for (const std::string& input : inputs) expectReadsInPiecesAsWhole(QuizFormat::Gift, input);
-}
-
 TEST(GiftToQuiz, ABraceLeftAloneByABlankLineIsAStrayClosingBrace) {
   const ConvertResult result =
       convertToQuizTxt(QuizFormat::Gift, "Q {\n=a\n~b\n~c\n~d\n\n  }  \n\n" + kMars);

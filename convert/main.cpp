@@ -273,24 +273,6 @@ bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
   return readAll(*in, bytes, why);
 }
 
-// An input read a piece at a time, and why it could not be read on, if so.
-struct StreamInput {
-  std::istream& in;
-  std::string why{};
-};
-
-std::int64_t readSome(void* context, char* into, std::size_t room) {
-  StreamInput& s = *static_cast<StreamInput*>(context);
-  if (!s.in) return 0;  // its end was met
-  errno = 0;
-  s.in.read(into, static_cast<std::streamsize>(room));
-  if (s.in.bad()) {
-    s.why = errno != 0 ? std::strerror(errno) : "read error";
-    return -1;
-  }
-  return static_cast<std::int64_t>(s.in.gcount());
-}
-
 std::string shownName(const std::string& name) {
   return name == "-" ? kStandardInput : caretNotation(name);
 }
@@ -325,7 +307,7 @@ void sayCannotWrite(const std::string& name, const std::string& why) {
 }
 
 // A conversion on its way: where its text goes, and its report, said on standard
-// error a piece at a time as the diagnostics come.
+// error a piece at a time.
 struct Converting {
   Destination& destination;
   std::string shown;  // the input's name in the report
@@ -345,39 +327,24 @@ void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
   }
 }
 
-// Converts with `convert`, which is given the output to send what it makes to,
-// into `destination`, with its report on standard error. On an allocation failure
-// the file written so far is removed, and what waited of the report is not said;
-// so too when `convert` could not read its input to the end (`readAll`), and then
-// there is no tally.
-template <typename Convert>
-std::optional<ConvertTally> convertInto(Convert&& convert, const std::string& shown,
-                                        Destination& destination) {
+// Converts `bytes`, `toQuiz` from `format` to quiz.txt, else from quiz.txt to
+// `format`, into `destination`, with its report (its input called `shown`) on
+// standard error. On an allocation failure the file written so far is removed, and
+// what waited of the report is not said.
+ConvertTally convertInto(bool toQuiz, QuizFormat format, std::string_view bytes,
+                         const std::string& shown, Destination& destination) {
   Converting converting{destination, shown};
   const ConvertOutput output{&converting, onText, onDiagnostic};
   ConvertTally tally;
-  bool readAll = true;
   try {
-    tally = convert(output, readAll);
+    tally = toQuiz ? convertToQuizTxt(format, bytes, output)
+                   : convertFromQuizTxt(format, bytes, output);
   } catch (const std::bad_alloc&) {
     abandon(destination);  // the message that follows says the rest
     throw;
   }
-  if (!readAll) {
-    abandon(destination);  // the message that follows says why
-    return std::nullopt;
-  }
   say(converting.report + reportEnd(shown, tally));
   return tally;
-}
-
-// A conversion of `bytes`, held whole, for convertInto: `toQuiz` from `format` to
-// quiz.txt, else from quiz.txt to `format`.
-auto held(bool toQuiz, QuizFormat format, std::string_view bytes) {
-  return [=](const ConvertOutput& output, bool&) {
-    return toQuiz ? convertToQuizTxt(format, bytes, output)
-                  : convertFromQuizTxt(format, bytes, output);
-  };
 }
 
 // The exit status of a conversion into `destination` once it has come to `tally`,
@@ -395,50 +362,7 @@ Destination destinationOf(const Request& request) {
   return request.output == "-" ? standardOutput() : fileAt(pathOfName(request.output), false);
 }
 
-// A conversion that reads its input a piece at a time: quiz.txt to any format, the
-// game's parser taking it as it comes, and GIFT and Aiken to quiz.txt, cut where
-// questions end. A bank need not fit in memory beside what is made of it.
-bool readsInPieces(const Request& request) {
-  return !request.toQuiz || readableInPieces(request.format);
-}
-
-int convertInPieces(const Request& request) {
-  const std::string& input = request.inputs.front();
-  std::ifstream file;
-  std::string why;
-  std::istream* in = openInput(input, file, why);
-  if (in == nullptr) {
-    sayCannotRead(input, why);
-    return 2;
-  }
-  StreamInput source{*in};
-  const InputSource pieces{&source, readSome};
-  // The first piece, whose first bytes tell UTF-16.
-  QuizStorage buffer;
-  if (fill(buffer, pieces) == Filled::Failed) {
-    sayCannotRead(input, source.why);
-    return 2;
-  }
-  if (refuseUtf16(input, bytesOf(buffer), false)) return 2;
-  Destination destination = destinationOf(request);
-  const auto convert = [&](const ConvertOutput& output, bool& readAll) {
-    bool readFailed = false;
-    const ConvertTally tally =
-        request.toQuiz ? convertToQuizTxt(request.format, buffer, pieces, output, readFailed)
-                       : convertFromQuizTxt(request.format, buffer, pieces, output, readFailed);
-    readAll = !readFailed;
-    return tally;
-  };
-  const std::optional<ConvertTally> tally = convertInto(convert, shownName(input), destination);
-  if (!tally) {
-    sayCannotRead(input, source.why);
-    return 2;
-  }
-  return finishConversion(request, destination, *tally);
-}
-
 int convert(const Request& request) {
-  if (readsInPieces(request)) return convertInPieces(request);
   const std::string& input = request.inputs.front();
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;
@@ -447,9 +371,9 @@ int convert(const Request& request) {
     return 2;
   }
   Destination destination = destinationOf(request);
-  const std::optional<ConvertTally> tally =
-      convertInto(held(request.toQuiz, request.format, bytes), shownName(input), destination);
-  return finishConversion(request, destination, *tally);
+  const ConvertTally tally =
+      convertInto(request.toQuiz, request.format, bytes, shownName(input), destination);
+  return finishConversion(request, destination, tally);
 }
 
 int convertDropped(const std::string& input, const Request& request) {
@@ -468,7 +392,7 @@ int convertDropped(const std::string& input, const Request& request) {
       request.outputGiven && request.output == "-"
           ? standardOutput()
           : fileAt(pathOfName(request.outputGiven ? request.output : input), !request.outputGiven);
-  const ConvertTally tally = *convertInto(held(request.toQuiz, *format, bytes), shown, destination);
+  const ConvertTally tally = convertInto(request.toQuiz, *format, bytes, shown, destination);
   if (tally.written == 0) return conversionStatus(tally);
   if (!finish(destination)) {
     if (request.outputGiven) {
@@ -493,9 +417,7 @@ int run(const std::vector<std::string>& arguments) {
   if (const int status = parseCommandLine(arguments, request); status >= 0) return status;
   makeStandardStreamsBinary();
   std::ios::sync_with_stdio(false);
-  // Standard input is read on a thread of its own while the text goes to standard
-  // output from this one (record_relay.h); nothing here waits on a prompt, so
-  // reading need not flush standard output first, and must not from that thread.
+  // Nothing here waits on a prompt, so reading need not flush standard output first.
   std::cin.tie(nullptr);
   int status = 0;
   for (const std::string& input : request.inputs) {

@@ -138,8 +138,6 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
   }
   if (r.notQuiz) return;
   if (r.depth == 2 && name == "question") {
-    // What is said from here on is about this question or what follows it.
-    sendSettled(*r.sink, line);
     r.inQuestion = true;
     startQuestion(r.question, line);
     r.question.typed = takeAttribute(attributes, count, "type", r.question.type);

@@ -246,7 +246,6 @@ void onReadLine(void* context, const QuizLine& line) {
   } else if (line.role == LineRole::Question) {
     // A record begins: all that is left to say is about it and what follows.
     describeRemarks(r);
-    sendSettled(r.sink, line.number);
     r.record.text.assign(line.text);
   }
 }
@@ -274,25 +273,6 @@ void readQuizTxtInto(std::string_view bytes, const RecordSink& sink) {
   describeRemarks(reading);
 }
 
-bool readQuizTxtPieces(QuizStorage& buffer, const InputSource& input, const RecordSink& sink) {
-  QuizTxtReading reading{sink};
-  QuizParser parser = newReadingParser(reading);
-  reading.parser = &parser;
-  // After a 0x1A byte the parser wants no more, and the rest is read to its end
-  // unparsed, as it was when the whole file was read first.
-  bool wanted = true;
-  for (;;) {
-    const Filled filled = fill(buffer, input);
-    if (filled == Filled::Failed) return false;
-    if (wanted && buffer.size > 0) wanted = feedQuizBytes(parser, bytesOf(buffer));
-    buffer.size = 0;
-    if (filled == Filled::End) break;
-  }
-  finishQuiz(parser);
-  describeRemarks(reading);
-  return true;
-}
-
 Conversion readQuizTxt(std::string_view bytes) {
   Conversion out;
   readQuizTxtInto(bytes, collectInto(out));
@@ -300,7 +280,6 @@ Conversion readQuizTxt(std::string_view bytes) {
 }
 
 void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
-  finishWriting(writer);
   unsigned droppedCr = 0;
   const QuizRecord& record = withoutEndingCr(original, writer.record, droppedCr);
   if (const std::string whyNot = quizTxtOf(record, writer.written > 0, writer.text);
@@ -314,40 +293,21 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
                    "the carriage return at the end of " + partName(part) +
                        " is dropped, as quiz.txt reads it as part of the line end");
   }
-  // Its question is looked for among those written before it once the next record
-  // comes: by then the slot the look needs has come from memory, which at a million
-  // questions is most of the look's cost.
   holdQuestion(writer.seen, record.text, record.line);
   keepHeldQuestion(writer.seen);
-  writer.lookDue = record.line;
-  ++writer.written;
-  sendText(writer.out, writer.text);
-}
-
-void writeComing(QuizTxtWriter& writer, std::string_view question) {
-  fetchAheadFor(writer.seen, question);
-}
-
-void finishWriting(QuizTxtWriter& writer) {
-  if (!writer.lookDue) return;
-  const std::int64_t line = *writer.lookDue;
-  writer.lookDue.reset();
   if (const std::int64_t first = sameQuestionBefore(writer.seen); first != 0) {
     sendDiagnostic(
-        writer.out, line, false,
+        writer.out, record.line, false,
         "the same question text is at line " + std::to_string(first) + "; both are written");
   }
-}
-
-std::int64_t allSaidBefore(const QuizTxtWriter& writer) {
-  return writer.lookDue.value_or(std::numeric_limits<std::int64_t>::max());
+  ++writer.written;
+  sendText(writer.out, writer.text);
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
   Rendered out;
   QuizTxtWriter writer{collectInto(out)};
   for (const QuizRecord& record : records) writeRecord(writer, record);
-  finishWriting(writer);
   out.written = writer.written;
   return out;
 }

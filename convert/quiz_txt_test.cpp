@@ -317,30 +317,4 @@ TEST(RoundTrip, TheSampleBankThroughBothFormats) {
   EXPECT_EQ(loaded(convertToQuizTxt(QuizFormat::Aiken, aiken.text).text), single);
 }
 
-// quiz.txt read a piece at a time, in room that starts small: every format's text,
-// messages, line numbers and status are those of the same bytes read all at once,
-// whatever the room and however few bytes each read brings.
-TEST(QuizTxtInPieces, ConvertsAsAllTheBytesAtOnce) {
-  const std::string mixed = "\xEF\xBB\xBF" + quizRecord("Which one?", "A") + "\n" +
-                            quizRecord("Which one?", "B, C") + "text between\n" +
-                            quizRecord("Windows <b>&</b>?\r", "D") + "\r\n" +
-                            quizRecord("A longer question " + std::string(100, 'x') + "?", "A") +
-                            "\nNot a record\nCorrect: E\n\n" + quizRecord("Last?", "C");
-  const std::vector<std::string> inputs = {mixed,
-                                           mixed + "\x1a",
-                                           mixed + "\x1a\nwhat follows\n",
-                                           quizRecord("First?", "A") + "\x1a" + mixed,
-                                           mixed.substr(0, mixed.size() - 1),
-                                           "",
-                                           "\n\n"};
-  for (const std::string& input : inputs) {
-    for (const QuizFormat format : {QuizFormat::Aiken, QuizFormat::Gift, QuizFormat::MoodleXml}) {
-      expectConvertsAsWhole(formatName(format), input, convertFromQuizTxt(format, input),
-                            [&](std::size_t room, std::size_t most) {
-                              return convertFromQuizTxt(format, input, room, most);
-                            });
-    }
-  }
-}
-
 }  // namespace

@@ -6,8 +6,8 @@
 #include "text/encoding.h"
 #include "text/text.h"
 
-std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink, TextPlace place) {
-  if (place.atStart && bytes.starts_with(kByteOrderMark)) {
+std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink) {
+  if (bytes.starts_with(kByteOrderMark)) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
   // Old DOS editors end a file with Ctrl-Z; the game's own parser stops there too.
@@ -15,7 +15,7 @@ std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink, Te
   if (end == std::string_view::npos) return bytes;
   const std::string_view rest = bytes.substr(end);
   if (rest.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos) {
-    const auto line = place.firstLine + std::count(bytes.begin(), bytes.begin() + end, '\n');
+    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + end, '\n');
     sendDiagnostic(sink, line, false,
                    "a Ctrl-Z byte (0x1A) ends the text here; what follows it is not read");
   }

@@ -15,34 +15,23 @@ struct SourceLine {
   std::int64_t number;    // from 1
 };
 
-// Where bytes stand in the input they come from: the number of their first line,
-// and whether they begin it. An input read a piece at a time is read as the same
-// bytes all at once.
-struct TextPlace {
-  std::int64_t firstLine = 1;
-  bool atStart = true;
-};
-
 // The bytes that are text: without a UTF-8 byte-order mark at the start of the
 // input, and up to a 0x1A byte, which ends the text; tells `sink` with a warning
 // when anything but blanks and line ends stands after that byte.
-std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink, TextPlace place = {});
+std::string_view sourceTextOf(std::string_view bytes, const RecordSink& sink);
 
 // Hands `onLine` each line of `bytes` as a SourceLine, a view into them, in order.
 // A line ends at LF; a CR right before the LF (or before the end of the text)
 // belongs to the line end. The text is what sourceTextOf leaves of the bytes.
-// Returns the number of the last line.
 template <typename OnLine>
-std::int64_t forEachSourceLine(std::string_view bytes, const RecordSink& sink, OnLine&& onLine,
-                               TextPlace place = {}) {
-  std::int64_t number = place.firstLine - 1;
+void forEachSourceLine(std::string_view bytes, const RecordSink& sink, OnLine&& onLine) {
+  std::int64_t number = 0;
   const auto take = [&](std::string_view line) { onLine(SourceLine{line, ++number}); };
   // The end of the text ends its last line as an LF would, CR and all: a file that
   // stops right after a CR is a Windows file whose last CR LF lost its LF (cut off,
   // or ended by Ctrl-Z), and an export's last "ANSWER: B" must still convert.
-  const std::string_view last = takeEndedLines(sourceTextOf(bytes, sink, place), take);
+  const std::string_view last = takeEndedLines(sourceTextOf(bytes, sink), take);
   if (!last.empty()) take(withoutLineEnd(last));
-  return number;
 }
 
 // The option letter for a zero-based index: 0 is A.
