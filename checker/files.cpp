@@ -3,23 +3,47 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <memory>
+#include <new>
+#include <system_error>
 
 #include "checker/report.h"
+#include "platform/backups.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_file.h"
 #include "text/text.h"
 
 namespace {
 
+// The room asked for at a time when the file's size is not known beforehand.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
 std::string cannot(const std::string& what, const std::string& name, const std::string& why) {
   return std::string(kName) + ": cannot " + what + " '" + caretNotation(name) + "': " + why + "\n";
 }
 
+// Room for the file's next bytes, never past the limit (`context`): all of a file
+// of known size at once, else twice what there was.
+bool makeRoomUpTo(void* context, QuizStorage& text, const QuizFile& file) {
+  const std::uint64_t limit = *static_cast<const std::uint64_t*>(context);
+  if (text.size >= limit) return false;
+  if (text.size < text.capacity) return true;
+  std::uint64_t wanted = std::max<std::uint64_t>(kPiece, std::uint64_t{text.capacity} * 2);
+  // A file that grew since it was opened is read on at twice the room.
+  if (file.sizeKnown && file.size >= text.size) wanted = file.size + 1;
+  wanted = std::min<std::uint64_t>({wanted, limit, SIZE_MAX / 2});
+  return wanted > text.capacity && growQuizStorage(text, static_cast<std::size_t>(wanted));
+}
+
+// The bytes after a 0x1A byte are read too: they stay in a mended file.
+bool readOn(void*, std::int64_t, std::string_view) {
+  return true;
+}
+
 }  // namespace
 
-bool readQuizBytes(const std::string& name, std::string& bytes, std::uint64_t limit,
+bool loadQuizBytes(const std::string& name, std::string& bytes, std::uint64_t limit,
                    std::string& why) {
   QuizFile file;
   if (name == "-") {
@@ -28,38 +52,55 @@ bool readQuizBytes(const std::string& name, std::string& bytes, std::uint64_t li
     why = openFailureReason(name);
     return false;
   }
-  const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(256 * 1024, limit));
-  const std::unique_ptr<char[]> buffer(new char[piece]);
-  bool failed = false;
-  while (bytes.size() < limit) {
-    const std::uint64_t wanted = std::min<std::uint64_t>(piece, limit - bytes.size());
-    const std::int64_t got = readQuizFile(file, buffer.get(), static_cast<std::size_t>(wanted));
-    failed = got < 0;
-    if (got <= 0) break;
-    bytes.append(buffer.get(), static_cast<std::size_t>(got));
-  }
+  // No question is made: the parser only follows the lines, as for the game.
+  QuizParser parser =
+      newQuizParser(std::pmr::get_default_resource(), {.afterEnd = readOn, .keepQuestions = false});
+  QuizStorage text;
+  const ReadEnd end =
+      readQuizText(file, text, parser, {.context = &limit, .makeRoom = makeRoomUpTo});
   closeQuizFile(file);
-  if (failed) why = "it could not be read to its end";
-  return !failed;
+  if (end == ReadEnd::ReadError) {
+    why = "it could not be read to its end";
+    return false;
+  }
+  if (end == ReadEnd::NoMemory && text.size < limit) throw std::bad_alloc();
+  bytes.assign(
+      bytesOf(text).substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(text.size, limit))));
+  return true;
 }
 
-std::string backupName(const std::string& name) {
-  return name + ".bak";
+bool sameFile(const std::string& name, const std::string& other) {
+  std::error_code error;
+  return std::filesystem::equivalent(pathOfName(name), pathOfName(other), error) && !error;
 }
 
-BackupResult mendInPlace(const std::string& name, std::string_view original,
-                         std::string_view mended, std::string& failure) {
+bool mendInPlace(const std::string& name, std::string_view original, std::string_view mended,
+                 int& backup, std::string& failure) {
+  const std::filesystem::path path = pathOfName(name);
+  // A file its owner made read-only is one they mean to keep as it is, as an
+  // editor would not write it without asking.
+  if (isReadOnlyFile(path)) {
+    failure = std::string(kName) + ": cannot mend '" + caretNotation(name) +
+              "': it is read-only; nothing is changed\n";
+    return false;
+  }
   std::string why;
-  const NewFileResult kept = writeNewFile(pathOfName(backupName(name)), original, why);
-  if (kept == NewFileResult::Failed) {
-    failure = cannot("keep the original as", backupName(name), why);
-    return BackupResult::Failed;
+  // The backup first: in a folder where none can be made, the file is not touched.
+  if (!keepBackup(name, original, backup, why)) {
+    failure = backup < 0 ? cannot("keep the original of", name, why)
+                         : cannot("keep the original as", name + backupEnding(backup), why);
+    return false;
   }
-  if (!replaceFile(pathOfName(name), mended, why)) {
-    failure = cannot("write", name, why);
-    return BackupResult::Failed;
+  PendingFile file;
+  if (openReplacement(path, file, why) && writePending(file, mended, why) &&
+      replaceTarget(file, why)) {
+    return true;
   }
-  return kept == NewFileResult::Written ? BackupResult::Made : BackupResult::KeptFromBefore;
+  discardPending(file);
+  std::error_code ignored;
+  std::filesystem::remove(pathOfName(name + backupEnding(backup)), ignored);
+  failure = cannot("write", name, why);
+  return false;
 }
 
 bool writeMended(const std::string& output, std::string_view text, std::string& failure) {

@@ -10,6 +10,8 @@
 #include "checker/report.h"
 #include "checker/wrong_format.h"
 #include "console/console.h"
+#include "platform/backups.h"
+#include "platform/program_io.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void say(const std::string& message) {
 // not set, when it cannot be read.
 bool prepare(const std::string& file, Mending& m, bool quiet) {
   std::string why;
-  if (!readQuizBytes(file, m.bytes, UINT64_MAX, why)) {
+  if (!loadQuizBytes(file, m.bytes, UINT64_MAX, why)) {
     if (!quiet) say(std::string(kName) + ": cannot read '" + shownName(file) + "': " + why + "\n");
     return false;
   }
@@ -40,10 +42,9 @@ bool prepare(const std::string& file, Mending& m, bool quiet) {
   return true;
 }
 
-std::string aboutInPlace(const std::string& shown, const Mending& m, BackupResult backup) {
+std::string aboutInPlace(const std::string& shown, const Mending& m, int backup) {
   if (m.mended.mends.empty()) return "nothing to mend; the file is left as it was";
-  if (backup == BackupResult::Made) return "mended; the original is kept as " + backupName(shown);
-  return "mended; " + backupName(shown) + ", kept from before its first mend, is left as it was";
+  return "mended; the original is kept as " + shown + backupEnding(backup);
 }
 
 // Writes what mending made of `file` (in place when `output` is empty) and reports
@@ -54,17 +55,12 @@ int writeAndReport(const std::string& file, const std::string& output, const Men
   Printer printer{inPlace || output == "-" ? shown : displayText(output),
                   output == "-" ? OutputStream::Error : OutputStream::Output};
   std::string failure;
-  BackupResult backup = BackupResult::Made;
-  if (!inPlace && !writeMended(output, m.mended.text, failure)) {
+  int backup = 0;
+  if (inPlace
+          ? !m.mended.mends.empty() && !mendInPlace(file, m.bytes, m.mended.text, backup, failure)
+          : !writeMended(output, m.mended.text, failure)) {
     say(failure);
     return 2;
-  }
-  if (inPlace && !m.mended.mends.empty()) {
-    backup = mendInPlace(file, m.bytes, m.mended.text, failure);
-    if (backup == BackupResult::Failed) {
-      say(failure);
-      return 2;
-    }
   }
   for (const AppliedMend& mend : m.mended.mends) printMend(printer, mend);
   const FileCheck check = m.otherFormat ? printOtherFormat(printer, *m.otherFormat, file)
@@ -79,20 +75,26 @@ int writeAndReport(const std::string& file, const std::string& output, const Men
 int fixFile(const std::string& file, const std::string& output) {
   Mending m;
   if (!prepare(file, m, false)) return 2;
-  return writeAndReport(file, output, m);
+  // Written over its own input under another name, or through a link to it, the
+  // file would lose its original: that is a mend in place, which keeps it.
+  const bool ontoItself = file != "-" && output != "-" && !output.empty() && sameFile(file, output);
+  return writeAndReport(file, ontoItself ? std::string() : output, m);
 }
 
 void offerMends(const std::vector<std::string>& files, std::vector<int>& statuses) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     Mending m;
+    // A read-only file is not offered: it would not be mended.
     if (files[i] == "-" || statuses[i] == 2 || !prepare(files[i], m, true) ||
-        m.mended.mends.empty()) {
+        m.mended.mends.empty() || isReadOnlyFile(pathOfName(files[i]))) {
       continue;
     }
+    const int backup = freeBackupNumber(files[i]);
+    if (backup < 0) continue;
     const std::string shown = shownName(files[i]);
     std::string question = std::to_string(m.mended.mends.size());
     question += " of these mistakes can be mended for you. Mend " + shown +
-                " now? The original is kept as " + backupName(shown) + ". [y/n] ";
+                " now? The original is kept as " + shown + backupEnding(backup) + ". [y/n] ";
     std::cout << "\n";
     writeUtf8Text(OutputStream::Output, question);
     if (answeredYesOnConsole()) statuses[i] = writeAndReport(files[i], "", m);

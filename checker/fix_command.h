@@ -1,6 +1,7 @@
-// examora-quiz-check --fix: a file mended in place (its original kept as FILE.bak)
-// or written elsewhere, with a report of each mend and of what is left; and the
-// offer to mend, made in a console window the checker is alone in.
+// examora-quiz-check --fix: a file mended in place (its original kept as FILE.bak,
+// or the next free backup name) or written elsewhere, with a report of each mend
+// and of what is left; and the offer to mend, made in a console window the
+// checker is alone in.
 #pragma once
 
 #include <string>

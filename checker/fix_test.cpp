@@ -3,7 +3,9 @@
 // changing nothing; the report of each mend and of what is left.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,18 +84,151 @@ TEST(CheckerFix, MendsInPlaceKeepingTheOriginalAndASecondRunChangesNothing) {
   EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
 }
 
+// Each mend keeps its original at the next free name, and no backup is written over.
 TEST(CheckerFix, AnEarlierBackupIsNeverWrittenOver) {
   ScratchDir dir;
   dir.write("bank.txt", kPasted);
   dir.write("bank.txt.bak", "what the author had first\n");
-  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
+  dir.write("bank.txt.1.bak", "what the author had next\n");
+  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
   EXPECT_EQ(s.out, mendsAndWhatIsLeft("bank.txt") +
-                       "bank.txt: mended; bank.txt.bak, kept from before its first mend, is left "
-                       "as it was\n" +
+                       "bank.txt: mended; the original is kept as bank.txt.2.bak\n" +
                        summaryOfMended("bank.txt"));
+  EXPECT_EQ(s.err, "");
   expectStatus(s, 1);
   EXPECT_EQ(fileContent(dir.path + "/bank.txt"), kMended);
   EXPECT_EQ(fileContent(dir.path + "/bank.txt.bak"), "what the author had first\n");
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt.1.bak"), "what the author had next\n");
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt.2.bak"), kPasted);
+
+  // Broken again and mended again: its own first backup stays too.
+  dir.write("bank.txt", kPasted);
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
+  EXPECT_NE(s.out.find("bank.txt: mended; the original is kept as bank.txt.3.bak\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt.2.bak"), kPasted);
+  EXPECT_EQ(fileContent(dir.path + "/bank.txt.3.bak"), kPasted);
+}
+
+// -o naming the file itself, under whatever name, mends it in place and keeps its
+// original, as --fix alone does.
+TEST(CheckerFix, OutputOntoItsOwnInputIsAMendInPlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool posixOnly = false;  // links the test makes with POSIX calls
+  };
+  const Case cases[] = {
+      {"same name", {"--fix", "-o", "quiz.txt", "quiz.txt"}},
+      {"another spelling", {"--fix", "--output=./quiz.txt", "quiz.txt"}},
+      {"a symbolic link to it", {"--fix", "-o", "link.txt", "quiz.txt"}, true},
+      {"another name of it", {"--fix", "-o", "hard.txt", "quiz.txt"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.posixOnly && programIsWindows()) continue;
+    ScratchDir dir;
+    dir.write("quiz.txt", kPasted);
+    std::filesystem::create_symlink("quiz.txt", dir.path + "/link.txt");
+    std::filesystem::create_hard_link(dir.path + "/quiz.txt", dir.path + "/hard.txt");
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, c.args);
+    EXPECT_EQ(s.out, mendsAndWhatIsLeft("quiz.txt") +
+                         "quiz.txt: mended; the original is kept as quiz.txt.bak\n" +
+                         summaryOfMended("quiz.txt"));
+    EXPECT_EQ(s.err, "");
+    expectStatus(s, 1);
+    EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kMended);
+    EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
+    if (!programIsWindows()) {
+      EXPECT_TRUE(std::filesystem::equivalent(dir.path + "/quiz.txt", dir.path + "/hard.txt"));
+    }
+  }
+}
+
+// Mended in place, a file stays what it was: a symbolic link stays a link (its target
+// is mended, its backup is named after the link), and its mode stays, also in its
+// backup.
+TEST(CheckerFix, KeepsALinkALinkAndTheFileItsMode) {
+  if (programIsWindows()) GTEST_SKIP() << "POSIX links and modes";
+  for (const std::filesystem::perms mode :
+       {std::filesystem::perms(0600), std::filesystem::perms(0640), std::filesystem::perms(0664)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path + "/bank");
+    dir.write("bank/quiz.txt", kPasted);
+    std::filesystem::permissions(dir.path + "/bank/quiz.txt", mode);
+    std::filesystem::create_symlink("bank/quiz.txt", dir.path + "/link.txt");
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "link.txt"});
+    EXPECT_EQ(s.out, mendsAndWhatIsLeft("link.txt") +
+                         "link.txt: mended; the original is kept as link.txt.bak\n" +
+                         summaryOfMended("link.txt"));
+    expectStatus(s, 1);
+    ASSERT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path + "/link.txt"), "bank/quiz.txt");
+    EXPECT_EQ(fileContent(dir.path + "/bank/quiz.txt"), kMended);
+    EXPECT_EQ(std::filesystem::status(dir.path + "/bank/quiz.txt").permissions(), mode);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path + "/link.txt.bak"));
+    EXPECT_EQ(fileContent(dir.path + "/link.txt.bak"), kPasted);
+    EXPECT_EQ(std::filesystem::status(dir.path + "/link.txt.bak").permissions(), mode);
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.path + "/bank")->path().filename(),
+              "quiz.txt");  // nothing else was left there
+  }
+}
+
+// A file its owner made read-only (on Windows: its read-only attribute) is not
+// mended, nor one in a folder where its original cannot be kept: nothing changes.
+TEST(CheckerFix, LeavesAReadOnlyFileAsItIs) {
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  std::filesystem::permissions(dir.path + "/quiz.txt", std::filesystem::perms(0444));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--fix"}, {"--fix", "-o", "quiz.txt", "quiz.txt"}}) {
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, args);
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err,
+              "examora-quiz-check: cannot mend 'quiz.txt': it is read-only; nothing is "
+              "changed\n");
+    expectStatus(s, 2);
+  }
+  std::filesystem::permissions(dir.path + "/quiz.txt", std::filesystem::perms(0644));
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+  // Nothing to mend: a read-only file is checked as any other.
+  dir.write("fine.txt", kMended);
+  std::filesystem::permissions(dir.path + "/fine.txt", std::filesystem::perms(0444));
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "fine.txt"});
+  EXPECT_NE(s.out.find("fine.txt: nothing to mend; the file is left as it was\n"),
+            std::string::npos)
+      << s.out;
+  expectStatus(s, 1);
+}
+
+TEST(CheckerFix, LeavesAFileWhoseOriginalCannotBeKeptAsItIs) {
+  if (programIsWindows()) GTEST_SKIP() << "POSIX folder permissions";
+  ScratchDir dir;
+  // root writes anywhere, so the checker runs as nobody there, as the owner of the
+  // folder and the file; nobody may not reach the build folder, so it runs a copy.
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  const std::string program = dir.path + "/examora-quiz-check";
+  std::filesystem::copy_file(checkProgram(), program);
+  std::filesystem::create_directory(dir.path + "/bank");
+  dir.write("bank/quiz.txt", kPasted);
+  if (uid != -1) {
+    ASSERT_EQ(chown((dir.path + "/bank").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((dir.path + "/bank/quiz.txt").c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(dir.path, std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0555));
+  const Session s = runWithInput(program, dir.path, "", 10, uid, {"--fix", "bank/quiz.txt"});
+  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0755));
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err,
+            "examora-quiz-check: cannot keep the original as 'bank/quiz.txt.bak': Permission "
+            "denied\n");
+  expectStatus(s, 2);
+  EXPECT_EQ(fileContent(dir.path + "/bank/quiz.txt"), kPasted);
 }
 
 TEST(CheckerFix, WritesElsewhereAndLeavesTheFileAlone) {

@@ -36,12 +36,12 @@ void printUsage() {
                "      --fix      mend each mistake that has one plain mend (an answer line\n"
                "                 such as 'correct: b' or 'Answer: A and C', a blank line\n"
                "                 missing between two records, options that carry their own\n"
-               "                 letters), in place, keeping the original as FILE.bak (an\n"
-               "                 existing FILE.bak is never written over); then report each\n"
-               "                 mend and what is left\n"
+               "                 letters), in place, keeping the original as FILE.bak (when\n"
+               "                 that is taken, as FILE.1.bak, FILE.2.bak, ...: no backup is\n"
+               "                 written over); then report each mend and what is left\n"
                "  -o OUT         with --fix, write the mended file to OUT instead (-o -: to\n"
                "                 standard output, with the report on standard error); also\n"
-               "                 --output=OUT\n"
+               "                 --output=OUT; OUT that is FILE itself mends it in place\n"
                "      --help     display this help and exit\n"
                "      --version  output version information and exit\n"
                "\n"
@@ -57,7 +57,7 @@ int checkOne(const std::string& file) {
   // once instead, when the game loads nothing from it.
   std::string start;
   std::string why;
-  if (file != "-" && readQuizBytes(file, start, kFormatSniffBytes, why)) {
+  if (file != "-" && loadQuizBytes(file, start, kFormatSniffBytes, why)) {
     if (const std::optional<std::string> format = otherFormatOf(start)) {
       if (const FileCheck quiet = checkQuizFile(file);
           quiet.readable && quiet.questionsLoaded == 0) {

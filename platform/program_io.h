@@ -82,6 +82,17 @@ void endOnBrokenPipe(bool deferred);
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view bytes,
                            std::string& why);
 
+// writeNewFile for a copy of the file `like`: the new file has its permissions
+// (on POSIX its mode) from the start, so that a copy of a file only its owner may
+// read is never open to others, not even for a moment.
+NewFileResult writeNewCopy(const std::filesystem::path& path, std::string_view bytes,
+                           const std::filesystem::path& like, std::string& why);
+
+// Whether the file at `path` (through a symbolic link, the file it points at) is
+// one its owner has made read-only: on POSIX, no write permission for its owner;
+// on Windows, the read-only attribute. False when there is no such file.
+bool isReadOnlyFile(const std::filesystem::path& path);
+
 // Puts `bytes` in the place of the file at `path`, or makes it: they are written to
 // a new file beside it, which then takes its name, so that the file holds all of
 // its old bytes or all of the new ones, never a part. The file keeps its

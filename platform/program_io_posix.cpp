@@ -116,8 +116,9 @@ bool copyInto(int from, const std::filesystem::path& path, std::string& why) {
 // Makes the file `path` for writing, into `fd`; Written when it was made,
 // AlreadyThere when something has that name. O_EXCL: the check and the creation
 // are one step, so nothing is ever overwritten.
-NewFileResult createNew(const std::filesystem::path& path, int& fd, std::string& why) {
-  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+NewFileResult createNew(const std::filesystem::path& path, int& fd, std::string& why,
+                        mode_t mode = 0666) {
+  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd >= 0) return NewFileResult::Written;
   if (errno == EEXIST) return NewFileResult::AlreadyThere;
   why = reasonFor(errno);
@@ -254,6 +255,29 @@ NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view b
   if (writePending(file, bytes, why) && closePending(file, why)) return NewFileResult::Written;
   discardPending(file);
   return NewFileResult::Failed;
+}
+
+NewFileResult writeNewCopy(const std::filesystem::path& path, std::string_view bytes,
+                           const std::filesystem::path& like, std::string& why) {
+  struct stat original {};
+  if (stat(like.c_str(), &original) != 0) return writeNewFile(path, bytes, why);
+  int fd = -1;
+  // Open to its owner alone until it has the original's mode.
+  const NewFileResult created = createNew(path, fd, why, 0600);
+  if (created != NewFileResult::Written) return created;
+  PendingFile file{fd, path, path};
+  if (writePending(file, bytes, why) && fchmod(fd, original.st_mode & 07777) == 0 &&
+      closePending(file, why)) {
+    return NewFileResult::Written;
+  }
+  if (why.empty()) why = reasonFor(errno);
+  discardPending(file);
+  return NewFileResult::Failed;
+}
+
+bool isReadOnlyFile(const std::filesystem::path& path) {
+  struct stat found {};
+  return stat(path.c_str(), &found) == 0 && (found.st_mode & S_IWUSR) == 0;
 }
 
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {

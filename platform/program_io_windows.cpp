@@ -220,6 +220,18 @@ NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view b
   return NewFileResult::Failed;
 }
 
+// A new file in a folder takes the folder's permissions, as the original did.
+NewFileResult writeNewCopy(const std::filesystem::path& path, std::string_view bytes,
+                           const std::filesystem::path&, std::string& why) {
+  return writeNewFile(path, bytes, why);
+}
+
+bool isReadOnlyFile(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
     std::filesystem::path fresh = path;

@@ -1,0 +1,49 @@
+#include "platform/backups.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/program_io.h"
+
+namespace {
+
+// Far more backups than anyone keeps of one file; the bound only ends the search
+// in a folder that holds every name.
+constexpr int kMostBackups = 10000;
+
+}  // namespace
+
+std::string backupEnding(int number) {
+  if (number == 0) return ".bak";
+  std::string ending = std::to_string(number);
+  ending.insert(ending.begin(), '.');
+  return ending + ".bak";
+}
+
+int freeBackupNumber(const std::string& name) {
+  for (int number = 0; number < kMostBackups; ++number) {
+    std::error_code error;
+    // A dangling symbolic link is a name taken too.
+    const std::filesystem::file_status found =
+        std::filesystem::symlink_status(pathOfName(name + backupEnding(number)), error);
+    if (found.type() == std::filesystem::file_type::not_found) return number;
+  }
+  return -1;
+}
+
+bool keepBackup(const std::string& name, std::string_view original, int& number, std::string& why) {
+  const std::filesystem::path file = pathOfName(name);
+  for (number = 0; number < kMostBackups; ++number) {
+    switch (writeNewCopy(pathOfName(name + backupEnding(number)), original, file, why)) {
+      case NewFileResult::Written:
+        return true;
+      case NewFileResult::Failed:
+        return false;
+      case NewFileResult::AlreadyThere:
+        break;
+    }
+  }
+  number = -1;
+  why = "every backup name is taken";
+  return false;
+}
