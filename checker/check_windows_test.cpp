@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,7 +68,7 @@ class CheckerWindowsConsole : public testing::Test {
     return s;
   }
 
-  std::string reportAndOffer() const {
+  std::string reportAndOffer(const std::string& backup = ".bak") const {
     return shown(file, 7, 12, "error",
                  "a blank line is missing before this line: the game takes it as the separator "
                  "of the record above, and the question that starts here is lost") +
@@ -76,7 +77,7 @@ class CheckerWindowsConsole : public testing::Test {
                  "dropped") +
            file + ": the game will load 1 question; 2 errors, 0 warnings\n\n" +
            "2 of these mistakes can be mended for you. Mend " + file +
-           " now? The original is kept as " + file + ".bak. [y/n] ";
+           " now? The original is kept as " + file + backup + ". [y/n] ";
   }
 
   ScratchDir dir;
@@ -100,6 +101,35 @@ TEST_F(CheckerWindowsConsole, AnsweredYesTheDroppedFileIsMendedAndItsOriginalKep
   EXPECT_EQ(WEXITSTATUS(s.status), 0);
   EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt"), kMendedText);
   EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt.bak"), kToMend);
+}
+
+// The offer names the backup it makes: an earlier one is never written over.
+TEST_F(CheckerWindowsConsole, TheOfferNamesTheNextFreeBackup) {
+  dir.write("quiz.txt.bak", "an earlier backup\r\n");
+  const Session s = dropAndAnswer("y");
+  const std::string screen = unwrapped(coloursOnScreen(s.out));
+  EXPECT_NE(screen.find(unwrapped(coloursOnScreen(reportAndOffer(".1.bak")))), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(file + ": mended; the original is kept as " + file + ".1.bak"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt"), kMendedText);
+  EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt.bak"), "an earlier backup\r\n");
+  EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt.1.bak"), kToMend);
+}
+
+// A read-only file is reported, and no mend is offered that could not be made.
+TEST_F(CheckerWindowsConsole, AReadOnlyFileIsNotOffered) {
+  std::filesystem::permissions(dir.path + "/quiz.txt", std::filesystem::perms(0444));
+  Session s = startOnTerminal(checkProgram(), dir.path, {}, {file});
+  EXPECT_TRUE(readUntilOnScreen(s, "close this window.", 20)) << coloursOnScreen(s.out);
+  send(s, "k");
+  EXPECT_TRUE(finish(s, 20));
+  EXPECT_EQ(coloursOnScreen(s.out).find("[y/n]"), std::string::npos) << coloursOnScreen(s.out);
+  ASSERT_TRUE(WIFEXITED(s.status));
+  EXPECT_EQ(WEXITSTATUS(s.status), 1);
+  std::filesystem::permissions(dir.path + "/quiz.txt", std::filesystem::perms(0644));
+  EXPECT_EQ(contentOfFile(dir.path + "/quiz.txt"), kToMend);
 }
 
 TEST_F(CheckerWindowsConsole, AnsweredNoNothingChanges) {

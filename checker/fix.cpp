@@ -4,6 +4,7 @@
 
 #include "checker/check.h"
 #include "checker/mends.h"
+#include "question_bank/quiz_parser.h"
 #include "text/text.h"
 
 namespace {
@@ -16,20 +17,44 @@ constexpr int kMaxRounds = 100;
 constexpr std::size_t kShownBytes = 40;
 
 struct Round {
-  std::vector<Mend> mends;  // in line order
-  std::int64_t loaded = 0;  // questions the text loads
+  std::vector<Mend> mends;             // in line order
+  std::vector<std::string> questions;  // the text of each question that loads, sorted
 };
 
 void collectMend(void* context, const Mend& mend) {
   static_cast<std::vector<Mend>*>(context)->push_back(mend);
 }
 
+void collectQuestion(void* context, const Question& question, std::int64_t) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(question.text);
+}
+
+// The questions the game loads from `text`, by their text: a mend changes a record's
+// options and answer line, never its question.
+std::vector<std::string> loadedQuestions(std::string_view text) {
+  std::vector<std::string> questions;
+  QuizParser parser =
+      newQuizParser(std::pmr::get_default_resource(),
+                    {.context = &questions, .question = collectQuestion, .keepQuestions = false});
+  feedQuizBytes(parser, text);
+  finishQuiz(parser);
+  std::sort(questions.begin(), questions.end());
+  return questions;
+}
+
 Round findMends(std::string_view text) {
   Round round;
-  round.loaded = checkQuizText(text, {}, {&round.mends, collectMend}).questionsLoaded;
+  checkQuizText(text, {}, {&round.mends, collectMend});
   std::stable_sort(round.mends.begin(), round.mends.end(),
                    [](const Mend& a, const Mend& b) { return a.line < b.line; });
+  round.questions = loadedQuestions(text);
   return round;
+}
+
+// Whether every question of `before` is among those of `after`, each as often.
+bool keepsEveryQuestion(const Round& before, const Round& after) {
+  return std::includes(after.questions.begin(), after.questions.end(), before.questions.begin(),
+                       before.questions.end());
 }
 
 std::string shownLine(std::string_view line) {
@@ -133,8 +158,10 @@ MendedText mendQuizText(std::string_view bytes) {
     Applying applied = applyRound(result.text, round.mends);
     if (applied.made == result.text) break;
     Round after = findMends(applied.made);
-    // A mend never costs a question that loaded; should a round ever, it is not kept.
-    if (after.loaded < round.loaded) break;
+    // A mend never costs a question that loaded, nor puts another in its place (a
+    // record read one line later may swallow the first line of the next); should a
+    // round ever, it is not kept.
+    if (!keepsEveryQuestion(round, after)) break;
     shiftLines(result.mends, applied.insertedBefore);
     result.mends.insert(result.mends.end(), applied.applied.begin(), applied.applied.end());
     result.text = std::move(applied.made);

@@ -20,6 +20,7 @@ struct MendedText {
   std::vector<AppliedMend> mends;  // in line order
 };
 
-// `bytes` with every mend put in. The mended text keeps at least the questions
-// that loaded before, and mending it again changes nothing.
+// `bytes` with every mend put in. Every question that loaded before still loads
+// from the mended text (a round of mends that would lose one is not kept), and
+// mending it again changes nothing.
 MendedText mendQuizText(std::string_view bytes);

@@ -278,6 +278,26 @@ TEST(CheckerFix, WritesToStandardOutputWithTheReportOnStandardError) {
   expectStatus(s, 1);
 }
 
+// Mending Q1's answer line would make Q2 its separator and let the record read a
+// line later swallow Q3's first line: Q3, which loads, would be lost for Q1.
+TEST(CheckerFix, NoMendCostsAQuestionThatLoads) {
+  ScratchDir dir;
+  const std::string quiz =
+      "Q1\na\nb\nc\nd\nAnswer: A\nQ2\na\nb\nc\nd\nCorrect: E\nQ3\na\nb\nc\nd\nCorrect: A\n";
+  dir.write("quiz.txt", quiz);
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
+  EXPECT_EQ(s.out,
+            "quiz.txt:6: error: answer line must begin with \"Correct: \"; the record starting at "
+            "line 1 is dropped\n"
+            "quiz.txt:7: error: lines 7 to 12 are read out of step because of the error at line "
+            "6; mend that one and check again\n"
+            "quiz.txt: nothing to mend; the file is left as it was\n"
+            "quiz.txt: the game will load 1 question; 2 errors, 0 warnings\n");
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), quiz);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+}
+
 // A question bank in another format is for the converter: nothing is mended.
 TEST(CheckerFix, LeavesAFileInAnotherFormatToTheConverter) {
   ScratchDir dir;

@@ -2,18 +2,43 @@
 // each guess refused, and what a mend must never touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checker/check.h"
 #include "checker/fix.h"
 #include "checker/mends.h"
+#include "question_bank/quiz_parser.h"
 #include "testing/case_name.h"
 
 namespace {
+
+// The question texts the game loads from `text`, in file order.
+std::vector<std::string> questionsOf(std::string_view text) {
+  std::vector<std::string> texts;
+  for (const Question& q : parseQuizText(text).questions) texts.emplace_back(q.text);
+  return texts;
+}
+
+// Every question that loads from `before` loads from `after` too, each as often: not
+// only as many questions, the same ones.
+testing::AssertionResult keepsEveryQuestion(std::string_view before, std::string_view after) {
+  std::vector<std::string> had = questionsOf(before);
+  std::vector<std::string> has = questionsOf(after);
+  std::sort(had.begin(), had.end());
+  std::sort(has.begin(), has.end());
+  std::vector<std::string> lost;
+  std::set_difference(had.begin(), had.end(), has.begin(), has.end(), std::back_inserter(lost));
+  if (lost.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure() << "lost:";
+  for (const std::string& text : lost) failure << " \"" << text << "\"";
+  return failure;
+}
 
 struct AnswerCase {
   const char* line;
@@ -94,10 +119,12 @@ TEST_P(Mending, MendsOnlyWhereThereIsOneReading) {
   const MendedText again = mendQuizText(mended.text);
   EXPECT_EQ(again.text, mended.text);
   EXPECT_TRUE(again.mends.empty());
-  EXPECT_GE(left.questionsLoaded, checkQuizText(c.before).questionsLoaded);
+  EXPECT_TRUE(keepsEveryQuestion(c.before, mended.text));
 }
 
 const std::string kGood = record("Good", "Correct: A");
+const std::string kLosesQ3 =
+    "Q1\na\nb\nc\nd\nAnswer: A\nQ2\na\nb\nc\nd\nCorrect: E\nQ3\na\nb\nc\nd\nCorrect: A\n";
 const std::string kLast = record("Last", "Correct: D");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                     MendCase{"TextBetweenRecords", kGood + "---\n" + record("Two", "Correct: B"),
                              kGood + "---\n" + record("Two", "Correct: B"), 0, 1},
                     MendCase{"NotAWholeRecord", kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast,
-                             kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast, 2, 1}),
+                             kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast, 2, 1},
+                    // Mending Q1's answer line makes Q2 its separator; the record read a
+                    // line later, which no mend saves, swallows Q3's first line, and Q3,
+                    // which loads now, would be lost for Q1: as many questions, not the
+                    // same ones. Nothing is mended.
+                    MendCase{"AMendThatWouldLoseAnotherQuestion", kLosesQ3, kLosesQ3, 2},
+                    // The same mend where it costs nothing is made.
+                    MendCase{"TheSameMendWithBlankLines",
+                             record("Q1", "Answer: A") + "\n" + record("Q2", "Correct: E") + "\n" +
+                                 record("Q3", "Correct: A"),
+                             record("Q1", "Correct: A") + "\n" + record("Q2", "Correct: E") + "\n" +
+                                 record("Q3", "Correct: A"),
+                             1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +254,7 @@ TEST(MendingCorpus, EveryFileKeepsItsQuestionsAndASecondMendChangesNothing) {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       const MendedText mended = mendQuizText(bytes);
-      EXPECT_GE(checkQuizText(mended.text).questionsLoaded, checkQuizText(bytes).questionsLoaded);
+      EXPECT_TRUE(keepsEveryQuestion(bytes, mended.text));
       EXPECT_EQ(mended.mends.empty(), mended.text == bytes);
       const MendedText again = mendQuizText(mended.text);
       EXPECT_EQ(again.text, mended.text);
