@@ -11,6 +11,7 @@
 #include "convert/source_text.h"
 #include "qti/qti.h"
 #include "qti/qti_items.h"
+#include "text/encoding.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
 
@@ -497,6 +498,6 @@ Conversion readQti(std::string_view bytes) {
 }
 
 bool isQtiDocument(std::string_view bytes) {
-  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  const bool utf16 = hasUtf16ByteOrderMark(bytes);
   return (utf16 ? rootName(asciiOfUtf16(bytes)) : rootName(bytes)) == "questestinterop";
 }
