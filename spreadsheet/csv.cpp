@@ -76,7 +76,7 @@ struct CsvSplit {
 };
 
 void endCell(CsvSplit& s) {
-  s.row.cells.push_back({std::move(s.cell), false});
+  s.row.cells.push_back({std::move(s.cell), false, s.row.cells.size()});
   s.cell.clear();
   s.cellStarted = false;
 }

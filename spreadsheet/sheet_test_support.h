@@ -14,7 +14,8 @@ inline std::vector<SheetRow> sheetOf(const std::vector<std::vector<std::string>>
   std::vector<SheetRow> rows;
   for (const auto& row : cells) {
     SheetRow sheetRow{static_cast<std::int64_t>(rows.size()) + 1, {}};
-    for (const std::string& text : row) sheetRow.cells.push_back({text, false});
+    for (const std::string& text : row)
+      sheetRow.cells.push_back({text, false, sheetRow.cells.size()});
     rows.push_back(sheetRow);
   }
   return rows;

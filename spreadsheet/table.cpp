@@ -60,18 +60,14 @@ Named roleOf(std::string_view header) {
   return optionSuffix(key, true);
 }
 
-const SheetCell& cellAt(const SheetRow& row, std::size_t column) {
-  static const SheetCell kEmpty{};
-  return column < row.cells.size() ? row.cells[column] : kEmpty;
-}
-
 // Where `row`'s headers put each part, if it names the question and four options.
 std::optional<SheetColumns> columnsOf(const SheetRow& row) {
   SheetColumns columns;
   bool question = false;
   std::array<bool, 4> options{};
-  for (std::size_t c = 0; c < row.cells.size(); ++c) {
-    const Named named = roleOf(row.cells[c].text);
+  for (const SheetCell& cell : row.cells) {
+    const std::size_t c = cell.column;
+    const Named named = roleOf(cell.text);
     if (named.role == Role::Question && !question) {
       question = true;
       columns.question = c;
@@ -82,7 +78,7 @@ std::optional<SheetColumns> columnsOf(const SheetRow& row) {
       columns.correct = c;
     } else if (named.role == Role::ExtraOption) {
       columns.extraOptions.push_back(c);
-    } else if (!isBlank(row.cells[c].text)) {
+    } else if (!isBlank(cell.text)) {
       columns.ignored.push_back(c);
     }
   }
@@ -121,18 +117,18 @@ RowParts partsOf(const SheetRow& row, const SheetColumns& columns) {
   RowParts parts;
   parts.row = row.number;
   parts.record.line = row.number;
-  parts.record.text = cellText(cellAt(row, columns.question), parts.lines[0]);
+  parts.record.text = cellText(sheetCellAt(row, columns.question), parts.lines[0]);
   for (int i = 0; i < 4; ++i) {
-    parts.record.options[i] = cellText(cellAt(row, columns.options[i]), parts.lines[i + 1]);
+    parts.record.options[i] = cellText(sheetCellAt(row, columns.options[i]), parts.lines[i + 1]);
   }
   parts.correctColumn = columns.correct.has_value();
   if (columns.correct) {
-    const SheetCell& cell = cellAt(row, *columns.correct);
+    const SheetCell& cell = sheetCellAt(row, *columns.correct);
     int lines = 0;
     parts.correct = {cellText(cell, lines), cell.number};
   }
   for (const std::size_t c : columns.extraOptions) {
-    if (!isBlank(cellAt(row, c).text)) parts.extraFilled.push_back(c);
+    if (!isBlank(sheetCellAt(row, c).text)) parts.extraFilled.push_back(c);
   }
   return parts;
 }
@@ -146,7 +142,7 @@ bool isEmpty(const RowParts& parts) {
 constexpr std::string_view kFourOptions = ": only questions with four options can be converted";
 
 // Why the row is no question, or nothing when it is one.
-std::optional<std::string> refusal(RowParts& parts, const std::vector<SheetCell>& header) {
+std::optional<std::string> refusal(RowParts& parts, const SheetRow& header) {
   QuizRecord& r = parts.record;
   if (r.text.empty()) return "the question cell is empty";
   std::string empty;
@@ -160,8 +156,8 @@ std::optional<std::string> refusal(RowParts& parts, const std::vector<SheetCell>
   }
   if (!parts.extraFilled.empty()) {
     const std::size_t c = parts.extraFilled.front();
-    const std::string name = c < header.size() ? header[c].text : std::string();
-    return "the row has a fifth option (" + quoted(name) + ")" + std::string(kFourOptions);
+    return "the row has a fifth option (" + quoted(trimBlanks(sheetCellAt(header, c).text)) + ")" +
+           std::string(kFourOptions);
   }
   if (!parts.correctColumn) {
     return "no column gives the right answer: the header row needs one named Correct";
@@ -176,7 +172,7 @@ std::optional<std::string> refusal(RowParts& parts, const std::vector<SheetCell>
   return std::nullopt;
 }
 
-void judgeRow(RowParts& parts, const std::vector<SheetCell>& header, Conversion& out) {
+void judgeRow(RowParts& parts, const SheetRow& header, Conversion& out) {
   if (isEmpty(parts)) return;
   if (const std::optional<std::string> why = refusal(parts, header)) {
     out.diagnostics.push_back({parts.row, true, *why + "; the row is skipped"});
@@ -197,7 +193,7 @@ void noteIgnored(const SheetRow& header, const SheetColumns& columns, Conversion
   if (columns.ignored.empty()) return;
   std::string names;
   for (const std::size_t c : columns.ignored)
-    listName(names, quoted(trimBlanks(header.cells[c].text)));
+    listName(names, quoted(trimBlanks(sheetCellAt(header, c).text)));
   const bool one = columns.ignored.size() == 1;
   out.diagnostics.push_back({header.number, false,
                              std::string(one ? "the column " : "the columns ") + names +
@@ -335,10 +331,16 @@ std::optional<SheetColumns> findSheetHeader(const std::vector<SheetRow>& rows) {
   return std::nullopt;
 }
 
+const SheetCell& sheetCellAt(const SheetRow& row, std::size_t column) {
+  static const SheetCell kEmpty{};
+  const auto found = std::ranges::lower_bound(row.cells, column, {}, &SheetCell::column);
+  return found != row.cells.end() && found->column == column ? *found : kEmpty;
+}
+
 std::size_t filledCells(const SheetRow& row) {
-  std::size_t filled = row.cells.size();
-  while (filled > 0 && isBlank(row.cells[filled - 1].text)) --filled;
-  return filled;
+  const auto last = std::find_if(row.cells.rbegin(), row.cells.rend(),
+                                 [](const SheetCell& cell) { return !isBlank(cell.text); });
+  return last == row.cells.rend() ? 0 : last->column + 1;
 }
 
 std::optional<std::vector<int>> sheetRightAnswers(const SheetCell& cell,
@@ -370,7 +372,7 @@ Conversion readSheetRows(const std::vector<SheetRow>& rows) {
   noteIgnored(header, *columns, out);
   for (std::size_t i = columns->row + 1; i < rows.size(); ++i) {
     RowParts parts = partsOf(rows[i], *columns);
-    judgeRow(parts, header.cells, out);
+    judgeRow(parts, header, out);
   }
   return out;
 }

@@ -13,13 +13,16 @@
 #include "convert/conversion.h"
 
 struct SheetCell {
-  std::string text;     // as the spreadsheet shows it
-  bool number = false;  // the cell holds a number, not text
+  std::string text;        // as the spreadsheet shows it
+  bool number = false;     // the cell holds a number, not text
+  std::size_t column = 0;  // from 0 (column A)
 };
 
 struct SheetRow {
-  std::int64_t number = 0;       // as the spreadsheet numbers it, from 1
-  std::vector<SheetCell> cells;  // from column A on, an empty cell where none is
+  std::int64_t number = 0;  // as the spreadsheet numbers it, from 1
+  // The cells the sheet holds, by column; a cell not there is empty. A sheet need
+  // not hold its empty cells, so a row costs what its cells say, wherever they stand.
+  std::vector<SheetCell> cells;
 };
 
 // Where the header row puts each part of a question, by column from 0.
@@ -32,6 +35,9 @@ struct SheetColumns {
   std::vector<std::size_t> ignored;       // named columns of nothing a question needs
 };
 
+// The cell of `row` in `column`, or an empty one.
+const SheetCell& sheetCellAt(const SheetRow& row, std::size_t column);
+
 // The name `header` stands for, normalised: case, blanks and punctuation dropped,
 // and anything from " - " or "(" on ("Answer 1 - max 75 characters" is "answer1").
 std::string sheetHeaderKey(std::string_view header);
@@ -40,7 +46,7 @@ std::string sheetHeaderKey(std::string_view header);
 // every part; none when no row does.
 std::optional<SheetColumns> findSheetHeader(const std::vector<SheetRow>& rows);
 
-// How many cells `row` has up to its last cell that is not blank.
+// How many columns `row` has up to its last cell that is not blank.
 std::size_t filledCells(const SheetRow& row);
 
 // The rows of a sheet as records and messages, the message lines the rows' numbers.
