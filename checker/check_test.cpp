@@ -367,6 +367,29 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     CaseName());
 
+std::string inUtf16(const std::string& order, bool fixable) {
+  return at(1, "error",
+            "the text is UTF-16 (" + order +
+                ", with a byte order mark): the game reads it byte by byte and loads no question "
+                "from it; save it as UTF-8 (in Notepad: Save As, Encoding: UTF-8)" +
+                (fixable ? ", or let `examora-quiz-check --fix quiz.txt` write it as UTF-8"
+                         : "; it is not whole UTF-16 (an odd byte at its end, or half a "
+                           "surrogate pair), so --fix cannot")) +
+         summary(0, 1, 0);
+}
+
+// A quiz.txt saved as UTF-16: one error that says so, in place of one for each record.
+INSTANTIATE_TEST_SUITE_P(Utf16, CheckerTable,
+                         testing::Values(CheckCase{"LittleEndian", utf16Of(kOne + "\n" + kTwo),
+                                                   inUtf16("little-endian", true), 1},
+                                         CheckCase{"BigEndian", utf16Of(kOne + "\r\n" + kTwo, true),
+                                                   inUtf16("big-endian", true), 1},
+                                         CheckCase{"OddByteAtTheEnd", utf16Of(kOne) + "Q",
+                                                   inUtf16("little-endian", false), 1},
+                                         CheckCase{"HalfASurrogatePair", utf16Of(kOne) + "\x3D\xD8",
+                                                   inUtf16("little-endian", false), 1}),
+                         CaseName());
+
 std::string inOtherFormat(const std::string& format) {
   return "quiz.txt: note: this file is written in " + format +
          ", not as a quiz.txt; `examora-quiz-convert quiz.txt` brings its questions in, written "

@@ -8,6 +8,7 @@
 #include "checker/files.h"
 #include "checker/fix.h"
 #include "checker/report.h"
+#include "checker/utf16.h"
 #include "checker/wrong_format.h"
 #include "console/console.h"
 #include "platform/backups.h"
@@ -20,6 +21,8 @@ struct Mending {
   std::string bytes;
   // Written in a format the converter brings in: then nothing is mended.
   std::optional<std::string> otherFormat;
+  // In UTF-16 that is not whole, so not to be written as UTF-8: nothing is mended.
+  ByteOrderMark brokenUtf16 = ByteOrderMark::None;
   MendedText mended;
 };
 
@@ -38,8 +41,32 @@ bool prepare(const std::string& file, Mending& m, bool quiet) {
   }
   m.otherFormat = otherFormatOf(std::string_view(m.bytes).substr(0, kFormatSniffBytes));
   if (m.otherFormat && checkQuizText(m.bytes).questionsLoaded > 0) m.otherFormat.reset();
-  m.mended = m.otherFormat ? MendedText{m.bytes, {}} : mendQuizText(m.bytes);
+  const ByteOrderMark mark = byteOrderMarkOf(m.bytes);
+  if (m.otherFormat || !isUtf16(mark)) {
+    m.mended = m.otherFormat ? MendedText{m.bytes, {}} : mendQuizText(m.bytes);
+    return true;
+  }
+  // UTF-16 is written as UTF-8 first, which the other mends then read as the game will.
+  const std::optional<std::string> utf8 = utf8OfUtf16(m.bytes);
+  if (!utf8) {
+    m.brokenUtf16 = mark;
+    m.mended = MendedText{m.bytes, {}};
+    return true;
+  }
+  m.mended = mendQuizText(*utf8);
+  m.mended.mends.insert(m.mended.mends.begin(), {1, utf16MendMessage(mark)});
   return true;
+}
+
+// What is left of the mended text, reported.
+FileCheck checkWhatIsLeft(Printer& printer, const std::string& file, const Mending& m) {
+  if (m.otherFormat) return printOtherFormat(printer, *m.otherFormat, file);
+  if (m.brokenUtf16 != ByteOrderMark::None) {
+    const std::int64_t loaded = checkQuizText(m.bytes).questionsLoaded;
+    printDiagnostic(&printer, utf16Error(m.brokenUtf16, loaded, file, false));
+    return utf16Check(loaded);
+  }
+  return checkQuizText(m.mended.text, {&printer, printDiagnostic});
 }
 
 std::string aboutInPlace(const std::string& shown, const Mending& m, int backup) {
@@ -63,8 +90,7 @@ int writeAndReport(const std::string& file, const std::string& output, const Men
     return 2;
   }
   for (const AppliedMend& mend : m.mended.mends) printMend(printer, mend);
-  const FileCheck check = m.otherFormat ? printOtherFormat(printer, *m.otherFormat, file)
-                                        : checkQuizText(m.mended.text, {&printer, printDiagnostic});
+  const FileCheck check = checkWhatIsLeft(printer, file, m);
   if (inPlace) printAboutFile(printer, aboutInPlace(shown, m, backup));
   printSummary(printer, check);
   return checkStatus(check);

@@ -298,6 +298,50 @@ TEST(CheckerFix, NoMendCostsAQuestionThatLoads) {
   EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
 }
 
+// A quiz.txt saved as UTF-16 is written as UTF-8, its mark as a UTF-8 one, and then
+// mended and checked as any other.
+TEST(CheckerFix, WritesUtf16AsUtf8) {
+  const std::string mended = "\xEF\xBB\xBF" + quizRecord("One", "Correct: A", "\r\n") + "\r\n" +
+                             quizRecord("Two", "Correct: B", "\r\n");
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    ScratchDir dir;
+    const std::string original = utf16Of(
+        quizRecord("One", "Correct: A", "\r\n") + "\r\n" + quizRecord("Two", "answer: b", "\r\n"),
+        bigEndian);
+    dir.write("quiz.txt", original);
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
+    EXPECT_EQ(s.out,
+              std::string("quiz.txt:1: fixed: the text written as UTF-8 in place of UTF-16 (") +
+                  (bigEndian ? "big" : "little") +
+                  "-endian), its byte order mark as a UTF-8 one\n"
+                  "quiz.txt:13: fixed: answer line \"answer: b\" written as \"Correct: B\"\n"
+                  "quiz.txt:1: note: the file starts with a UTF-8 byte order mark; it is not "
+                  "part of the first question\n"
+                  "quiz.txt: mended; the original is kept as quiz.txt.bak\n"
+                  "quiz.txt: the game will load 2 questions; 0 errors, 0 warnings\n");
+    EXPECT_EQ(s.err, "");
+    expectStatus(s, 0);
+    EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), mended);
+    EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), original);
+  }
+  // UTF-16 cut short is not guessed at.
+  ScratchDir dir;
+  const std::string cut = utf16Of(quizRecord("One", "Correct: A")) + "Q";
+  dir.write("quiz.txt", cut);
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
+  EXPECT_EQ(s.out,
+            "quiz.txt:1: error: the text is UTF-16 (little-endian, with a byte order mark): the "
+            "game reads it byte by byte and loads no question from it; save it as UTF-8 (in "
+            "Notepad: Save As, Encoding: UTF-8); it is not whole UTF-16 (an odd byte at its end, "
+            "or half a surrogate pair), so --fix cannot\n"
+            "quiz.txt: nothing to mend; the file is left as it was\n"
+            "quiz.txt: the game will load 0 questions; 1 error, 0 warnings\n");
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), cut);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+}
+
 // A question bank in another format is for the converter: nothing is mended.
 TEST(CheckerFix, LeavesAFileInAnotherFormatToTheConverter) {
   ScratchDir dir;

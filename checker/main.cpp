@@ -3,6 +3,7 @@
 // plain mend.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "checker/files.h"
 #include "checker/fix_command.h"
 #include "checker/report.h"
+#include "checker/utf16.h"
 #include "checker/wrong_format.h"
 #include "console/console.h"
 #include "platform/program_io.h"
@@ -51,22 +53,38 @@ void printUsage() {
                " 2  if a file cannot be read or written, or an option is wrong.\n";
 }
 
-int checkOne(const std::string& file) {
-  Printer printer{shownName(file)};
-  // A question bank in another format would be an error at every record: named
-  // once instead, when the game loads nothing from it.
+// A file the game reads nothing right from, for its format or its encoding, would
+// be an error at every record: it is named once instead. False, with nothing said,
+// when `file` is no such file.
+bool reportedAsAWhole(const std::string& file, Printer& printer, int& status) {
   std::string start;
   std::string why;
-  if (file != "-" && loadQuizBytes(file, start, kFormatSniffBytes, why)) {
-    if (const std::optional<std::string> format = otherFormatOf(start)) {
-      if (const FileCheck quiet = checkQuizFile(file);
-          quiet.readable && quiet.questionsLoaded == 0) {
-        const FileCheck check = printOtherFormat(printer, *format, file);
-        printSummary(printer, check);
-        return checkStatus(check);
-      }
-    }
+  if (file == "-" || !loadQuizBytes(file, start, kFormatSniffBytes, why)) return false;
+  const std::optional<std::string> format = otherFormatOf(start);
+  const ByteOrderMark mark = byteOrderMarkOf(start);
+  if (!format && !isUtf16(mark)) return false;
+  const FileCheck quiet = checkQuizFile(file);
+  if (!quiet.readable) return false;
+  FileCheck check;
+  if (format && quiet.questionsLoaded == 0) {
+    check = printOtherFormat(printer, *format, file);
+  } else if (isUtf16(mark)) {
+    // --fix is offered only where it can write the text as UTF-8.
+    std::string whole;
+    const bool fixable = loadQuizBytes(file, whole, UINT64_MAX, why) && utf8OfUtf16(whole);
+    printDiagnostic(&printer, utf16Error(mark, quiet.questionsLoaded, file, fixable));
+    check = utf16Check(quiet.questionsLoaded);
+  } else {
+    return false;
   }
+  printSummary(printer, check);
+  status = checkStatus(check);
+  return true;
+}
+
+int checkOne(const std::string& file) {
+  Printer printer{shownName(file)};
+  if (int status = 0; reportedAsAWhole(file, printer, status)) return status;
   const FileCheck check = file == "-" ? checkStandardInput({&printer, printDiagnostic})
                                       : checkQuizFile(file, {&printer, printDiagnostic});
   if (!check.readable) {

@@ -13,6 +13,7 @@
 #include "checker/check.h"
 #include "checker/fix.h"
 #include "checker/mends.h"
+#include "checker/utf16.h"
 #include "question_bank/quiz_parser.h"
 #include "testing/case_name.h"
 
@@ -263,6 +264,29 @@ TEST(MendingCorpus, EveryFileKeepsItsQuestionsAndASecondMendChangesNothing) {
     }
   }
   EXPECT_GT(files, 5);
+}
+
+// UTF-16 in either byte order, as UTF-8 with a UTF-8 mark: letters past ASCII and a
+// pair of surrogates too; nothing for UTF-16 that is not whole.
+TEST(Utf16AsUtf8, EveryCharacterAndNothingThatIsNotWhole) {
+  const std::string utf8 =
+      "\xEF\xBB\xBF"
+      "Caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80\r\n";
+  EXPECT_EQ(utf8OfUtf16(std::string("\xFF\xFE"
+                                    "C\0a\0f\0\xE9\0 \0\xE5\x65 \0\x3D\xD8\x00\xDE\r\0\n\0",
+                                    24)),
+            utf8);
+  EXPECT_EQ(utf8OfUtf16(std::string("\xFE\xFF"
+                                    "\0C\0a\0f\0\xE9\0 \x65\xE5\0 \xD8\x3D\xDE\x00\0\r\0\n",
+                                    24)),
+            utf8);
+  EXPECT_EQ(utf8OfUtf16("\xFF\xFE"), "\xEF\xBB\xBF");
+  for (const std::string& broken :
+       {std::string("\xFF\xFEQ"), std::string("\xFF\xFE\x3D\xD8", 4),
+        std::string("\xFF\xFE\x3D\xD8Q\0", 6), std::string("\xFF\xFE\x00\xDEQ\0", 6),
+        std::string("Q\0\n\0", 4)}) {
+    EXPECT_EQ(utf8OfUtf16(broken), std::nullopt) << testing::PrintToString(broken);
+  }
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 
 #include "convert/detect_format.h"
 
-namespace {
-
-// `file` as a command line takes it: quoted when it holds more than plain name bytes.
 std::string commandWord(const std::string& file) {
   const bool plain = !file.empty() && std::all_of(file.begin(), file.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -14,8 +11,6 @@ std::string commandWord(const std::string& file) {
   });
   return plain ? file : "\"" + file + "\"";
 }
-
-}  // namespace
 
 std::optional<std::string> otherFormatOf(std::string_view start) {
   const std::optional<QuizFormat> format = detectFormat(start);

@@ -17,5 +17,8 @@ inline constexpr std::size_t kFormatSniffBytes = 64 * 1024;
 // other half of the verdict, is for the caller to know.
 std::optional<std::string> otherFormatOf(std::string_view start);
 
+// `file` as a command line takes it: quoted when it holds more than plain name bytes.
+std::string commandWord(const std::string& file);
+
 // The note for a file named `file` (as the user gave it) written in `format`.
 std::string otherFormatNote(const std::string& format, const std::string& file);

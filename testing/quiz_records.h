@@ -11,3 +11,13 @@ inline std::string quizRecord(const std::string& text, const std::string& answer
   for (const char* letter : {" A", " B", " C", " D"}) made += text + letter + lineEnd;
   return made + answerLine + lineEnd;
 }
+
+// ASCII `text` as UTF-16 with its byte order mark, as Notepad saves "Unicode"
+// (little-endian) or "Unicode big endian".
+inline std::string utf16Of(const std::string& text, bool bigEndian = false) {
+  std::string made = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) {
+    made += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return made;
+}
