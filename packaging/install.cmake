@@ -150,9 +150,9 @@ asks how many questions to play, shuffles them and asks them one by one with
 coloured feedback, then shows the score and offers another game.
 .
 examora-quiz-check reports every mistake in a question file with its line
-number. examora-quiz-convert brings questions in from Moodle's Aiken, GIFT and
-Moodle XML formats and takes a quiz file out to them. A sample bank of questions is
-included.")
+number. examora-quiz-convert brings questions in from Moodle's Aiken, GIFT
+and Moodle XML formats and takes a quiz file out to them. A sample bank of
+questions is included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
