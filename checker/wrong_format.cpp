@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/detect_format.h"
+#include "formats/detect/detect_format.h"
 
 std::string commandWord(const std::string& file) {
   const bool plain = !file.empty() && std::all_of(file.begin(), file.end(), [](char c) {

@@ -5,39 +5,15 @@
 #include <cstdint>
 #include <utility>
 
-#include "convert/aiken.h"
-#include "convert/gift.h"
-#include "convert/moodle_xml.h"
-#include "convert/quiz_txt.h"
+#include "formats/aiken/aiken.h"
+#include "formats/gift/gift.h"
+#include "formats/moodle_xml/moodle_xml.h"
+#include "formats/quiz_txt/quiz_txt.h"
 #include "text/text.h"
 
 namespace {
 
 using Reader = void (*)(std::string_view bytes, const RecordSink& sink);
-
-void readAikenAlone(std::string_view bytes, const RecordSink& sink) {
-  readAikenInto(bytes, sink);
-}
-
-void readGiftAlone(std::string_view bytes, const RecordSink& sink) {
-  readGiftInto(bytes, sink);
-}
-
-void readMoodleXmlAlone(std::string_view bytes, const RecordSink& sink) {
-  readMoodleXmlInto(bytes, sink);
-}
-
-Reader readerOf(QuizFormat format) {
-  switch (format) {
-    case QuizFormat::Aiken:
-      return readAikenAlone;
-    case QuizFormat::Gift:
-      return readGiftAlone;
-    case QuizFormat::MoodleXml:
-      return readMoodleXmlAlone;
-  }
-  return readAikenAlone;
-}
 
 // A diagnostic said on the way, and by whom: on one line, reading's go out first.
 struct Noted {
@@ -136,54 +112,50 @@ ConvertResult held(Convert&& convert) {
   return result;
 }
 
-}  // namespace
+// What the converter does with a format: reads it with its reader, and writes
+// records as it with its writer, as they come (run) or from a list (writeAll).
+struct FormatWays {
+  QuizFormat format;
+  Reader read;
+  ConvertTally (*writeAsRead)(Reader read, std::string_view bytes, const ConvertOutput& output);
+  Rendered (*write)(const std::vector<QuizRecord>& records);
+};
 
-const char* formatName(QuizFormat format) {
-  switch (format) {
-    case QuizFormat::Aiken:
-      return "Aiken";
-    case QuizFormat::Gift:
-      return "GIFT";
-    case QuizFormat::MoodleXml:
-      return "Moodle XML";
-  }
-  return "";
+// The formats besides quiz.txt, a line each.
+constexpr FormatWays kFormats[] = {
+    {QuizFormat::Aiken, [](std::string_view b, const RecordSink& s) { readAikenInto(b, s); },
+     run<AikenWriter>, writeAll<AikenWriter>},
+    {QuizFormat::Gift, [](std::string_view b, const RecordSink& s) { readGiftInto(b, s); },
+     run<GiftWriter>, writeAll<GiftWriter>},
+    {QuizFormat::MoodleXml,
+     [](std::string_view b, const RecordSink& s) { readMoodleXmlInto(b, s); }, run<MoodleXmlWriter>,
+     writeAll<MoodleXmlWriter>},
+};
+
+const FormatWays& waysOf(QuizFormat format) {
+  return *std::ranges::find(kFormats, format, &FormatWays::format);
 }
+
+}  // namespace
 
 Conversion readAs(QuizFormat format, std::string_view bytes) {
   Conversion conversion;
-  readerOf(format)(bytes, collectInto(conversion));
+  waysOf(format).read(bytes, collectInto(conversion));
   return conversion;
 }
 
 Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
-  switch (format) {
-    case QuizFormat::Aiken:
-      return writeAll<AikenWriter>(records);
-    case QuizFormat::Gift:
-      return writeAll<GiftWriter>(records);
-    case QuizFormat::MoodleXml:
-      return writeAll<MoodleXmlWriter>(records);
-  }
-  return {};
+  return waysOf(format).write(records);
 }
 
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
                               const ConvertOutput& output) {
-  return run<QuizTxtWriter>(readerOf(from), bytes, output);
+  return run<QuizTxtWriter>(waysOf(from).read, bytes, output);
 }
 
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
-  switch (to) {
-    case QuizFormat::Aiken:
-      return run<AikenWriter>(readQuizTxtInto, bytes, output);
-    case QuizFormat::Gift:
-      return run<GiftWriter>(readQuizTxtInto, bytes, output);
-    case QuizFormat::MoodleXml:
-      return run<MoodleXmlWriter>(readQuizTxtInto, bytes, output);
-  }
-  return {};
+  return waysOf(to).writeAsRead(readQuizTxtInto, bytes, output);
 }
 
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {

@@ -7,12 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
-
-enum class QuizFormat { Aiken, Gift, MoodleXml };
-
-// How messages name `format`: "Aiken", "GIFT", "Moodle XML".
-const char* formatName(QuizFormat format);
+#include "formats/shared/quiz_format.h"
+#include "formats/shared/quiz_record.h"
 
 // Reads `bytes` as `format`, with that format's reader, all at once.
 Conversion readAs(QuizFormat format, std::string_view bytes);

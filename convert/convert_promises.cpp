@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "convert/html_text.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/html_text.h"
+#include "formats/shared/source_text.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "console/console.h"
 #include "convert/convert.h"
 #include "convert/destination.h"
-#include "convert/detect_format.h"
+#include "formats/detect/detect_format.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
 #include "text/encoding.h"

@@ -138,7 +138,7 @@ TEST(Resources, DebugGameCheckerAndConverterHaveTheManifestAndTheVersionOnly) {
       {EXAMORA_CHECK_PROGRAM, "examora-quiz-check",
        "examora-quiz-check: checks examora-quiz question files"},
       {EXAMORA_CONVERT_PROGRAM, "examora-quiz-convert",
-       "examora-quiz-convert: Moodle's Aiken and GIFT to and from quiz.txt"}};
+       "examora-quiz-convert: Moodle's Aiken, GIFT and Moodle XML to and from quiz.txt"}};
   if (EXAMORA_DEBUG_PROGRAM) {
     programs.push_back(
         {EXAMORA_QUIZ_PROGRAM, "examora-quiz", "examora-quiz: multiple-choice practice quiz"});

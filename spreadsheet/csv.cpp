@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/source_text.h"
 #include "text/encoding.h"
 #include "text/text.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 #include "spreadsheet/table.h"
 
 // The text of CSV bytes in UTF-8: without a UTF-8 byte order mark, UTF-16 with one

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "convert/quiz_txt.h"
+#include "formats/quiz_txt/quiz_txt.h"
 #include "spreadsheet/sheet_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/source_text.h"
+#include "formats/shared/quiz_record.h"
+#include "formats/shared/source_text.h"
 #include "spreadsheet/table.h"
 
 // Rows of text cells, numbered from 1.

@@ -6,7 +6,7 @@
 #include <array>
 #include <charconv>
 
-#include "convert/source_text.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 
 struct SheetCell {
   std::string text;        // as the spreadsheet shows it

@@ -1,4 +1,4 @@
-#include "convert/quiz_txt.h"
+#include "formats/quiz_txt/quiz_txt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/source_text.h"
+#include "formats/shared/source_text.h"
 #include "question_bank/quiz_parser.h"
 #include "text/encoding.h"
 #include "text/text.h"

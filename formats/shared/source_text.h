@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 #include "text/text.h"
 
 struct SourceLine {

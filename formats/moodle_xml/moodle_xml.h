@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/quiz_txt.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/quiz_record.h"
 
 // What reading Moodle XML reuses from one document to the next, the XML parser
 // too (moodle_xml_reader.cpp).

@@ -1,5 +1,5 @@
 // Aiken in and out: small files, every byte of what comes out and of the report.
-#include "convert/aiken.h"
+#include "formats/aiken/aiken.h"
 
 #include <gtest/gtest.h>
 

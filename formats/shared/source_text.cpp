@@ -1,4 +1,4 @@
-#include "convert/source_text.h"
+#include "formats/shared/source_text.h"
 
 #include <algorithm>
 #include <charconv>

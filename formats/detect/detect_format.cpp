@@ -1,11 +1,11 @@
-#include "convert/detect_format.h"
+#include "formats/detect/detect_format.h"
 
 #include <cstdint>
 #include <string>
 
-#include "convert/aiken.h"
-#include "convert/gift.h"
-#include "convert/quiz_txt.h"
+#include "formats/aiken/aiken.h"
+#include "formats/gift/gift.h"
+#include "formats/quiz_txt/quiz_txt.h"
 #include "text/encoding.h"
 #include "text/text.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "convert/html_text.h"
-#include "convert/moodle_xml.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/moodle_xml/moodle_xml.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/html_text.h"
+#include "formats/shared/source_text.h"
 #include "text/encoding.h"
 #include "text/text.h"
 

@@ -1,4 +1,4 @@
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 
 #include <utility>
 

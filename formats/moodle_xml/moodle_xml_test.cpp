@@ -1,6 +1,6 @@
 // Moodle XML in and out: small documents, every byte of what comes out and of the
 // report; and quiz.txt through Moodle XML and back.
-#include "convert/moodle_xml.h"
+#include "formats/moodle_xml/moodle_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "convert/convert_test_support.h"
-#include "convert/detect_format.h"
-#include "convert/html_text.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/detect/detect_format.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/html_text.h"
+#include "formats/shared/source_text.h"
 
 namespace {
 

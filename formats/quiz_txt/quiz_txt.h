@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 #include "question_bank/question_texts.h"
 
 // Hands `sink` the questions the game would load from `bytes`, and every record it

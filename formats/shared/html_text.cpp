@@ -1,4 +1,4 @@
-#include "convert/html_text.h"
+#include "formats/shared/html_text.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/convert.h"
+#include "formats/shared/quiz_format.h"
 
 // The format `bytes` are written in: Moodle XML when they are XML whose root element
 // is <quiz> (UTF-8, or UTF-16 with a byte order mark); else GIFT when they hold an

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "convert/gift.h"
-#include "convert/gift_syntax.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/gift/gift.h"
+#include "formats/gift/gift_syntax.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/gift_syntax.h"
+#include "formats/gift/gift_syntax.h"
 
 #include <algorithm>
 #include <array>

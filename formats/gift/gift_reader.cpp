@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "convert/gift.h"
-#include "convert/gift_syntax.h"
-#include "convert/source_text.h"
+#include "formats/gift/gift.h"
+#include "formats/gift/gift_syntax.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 
 // What the reading below keeps from one question to the next, outside the file's

@@ -1,5 +1,5 @@
 // HTML to the text a browser shows, and back: tables of small texts.
-#include "convert/html_text.h"
+#include "formats/shared/html_text.h"
 #include "testing/case_name.h"
 
 #include <gtest/gtest.h>

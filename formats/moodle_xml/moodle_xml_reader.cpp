@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/html_text.h"
-#include "convert/moodle_xml.h"
-#include "convert/source_text.h"
+#include "formats/moodle_xml/moodle_xml.h"
+#include "formats/shared/html_text.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
 

@@ -1,4 +1,4 @@
-#include "convert/aiken.h"
+#include "formats/aiken/aiken.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 
 namespace {

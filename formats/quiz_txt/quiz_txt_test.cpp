@@ -1,7 +1,7 @@
 // quiz.txt in and out: what the game's parser reports becomes the converter's
 // report, every record written loads back unchanged, and conversions there and
 // back give the records they started from.
-#include "convert/quiz_txt.h"
+#include "formats/quiz_txt/quiz_txt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // GIFT in and out: small files, every byte of what comes out and of the report.
-#include "convert/gift.h"
+#include "formats/gift/gift.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "convert/convert_test_support.h"
-#include "convert/gift_syntax.h"
+#include "formats/gift/gift_syntax.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/quiz_record.h"
+#include "formats/shared/source_text.h"
 
 // What reading GIFT reuses from one question to the next (gift_reader.cpp).
 struct GiftReading;

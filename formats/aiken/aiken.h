@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/quiz_txt.h"
-#include "convert/source_text.h"
+#include "formats/quiz_txt/quiz_txt.h"
+#include "formats/shared/quiz_record.h"
+#include "formats/shared/source_text.h"
 
 // What reading Aiken reuses from one question to the next: the question being read,
 // its choices, the questions held back without any.

@@ -1,0 +1,13 @@
+#include "formats/shared/quiz_format.h"
+
+const char* formatName(QuizFormat format) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return "Aiken";
+    case QuizFormat::Gift:
+      return "GIFT";
+    case QuizFormat::MoodleXml:
+      return "Moodle XML";
+  }
+  return "";
+}

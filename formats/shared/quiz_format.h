@@ -1,0 +1,8 @@
+// The formats a bank can be converted from and to, besides quiz.txt, and how
+// messages name them.
+#pragma once
+
+enum class QuizFormat { Aiken, Gift, MoodleXml };
+
+// How messages name `format`: "Aiken", "GIFT", "Moodle XML".
+const char* formatName(QuizFormat format);
