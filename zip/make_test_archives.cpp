@@ -84,10 +84,15 @@ Archives hostile() {
   TestZipEntry lying = bomb;
   lying.size = 200u << 20;
   TestZipEntry ratio = deflatedZerosTestEntry("ratio.xml", 255u << 20);
+  // The most an entry may cost: 256 MiB, padded after its Deflate stream to expand
+  // exactly 1,000 times.
+  TestZipEntry largest = deflatedZerosTestEntry("largest.xml", kMaxZipEntrySize);
+  largest.data.resize((kMaxZipEntrySize + 999) / 1000, '\0');
   const std::string inner = buildTestZip({storedTestEntry("inner.xml", "<item/>")}).bytes;
   std::string cutShort = twoEntries().bytes;
   cutShort.resize(cutShort.size() - 30);
   return {{"gigabyte-bomb.zip", buildTestZip({bomb}).bytes},
+          {"largest-entry.zip", buildTestZip({largest}).bytes},
           {"lying-bomb.zip", buildTestZip({lying}).bytes},
           {"ratio-bomb.zip", buildTestZip({ratio}).bytes},
           {"overlapping-bomb.zip", overlappingBomb()},

@@ -93,6 +93,10 @@ bool looksLikeZipArchive(std::string_view bytes);
 // (method, encryption, size, checksum) is checked when it is read.
 ZipListing listZipEntries(std::string_view archive);
 
+// The first of `entries` named `name` exactly (byte for byte), or null. An archive
+// may hold two entries of one name; the directory's first is the one found.
+const ZipEntry* findZipEntry(const std::vector<ZipEntry>& entries, std::string_view name);
+
 // The bytes of `entry`, one of listZipEntries(archive)'s entries, checked against
 // its CRC-32, or why they cannot be read. Inflating stops as soon as more comes
 // out than the entry declares, so neither time nor memory exceed its declared size,

@@ -165,6 +165,19 @@ TEST(ZipArchive, ReadsAnEntryOfExactlyTheLargestExpansion) {
   expectReadFails(buildTestZip({entry}).bytes, 0, ZipFailure::TooCompressed);
 }
 
+TEST(ZipArchive, FindsAnEntryByItsExactName) {
+  const TestZip zip = buildTestZip({storedTestEntry("content.xml", "first"),
+                                    storedTestEntry("Content.xml", "other case"),
+                                    storedTestEntry("content.xml", "second of the name")});
+  const std::vector<ZipEntry> entries = listedEntries(zip.bytes);
+  const ZipEntry* found = findZipEntry(entries, "content.xml");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(readZipEntry(zip.bytes, *found).bytes, "first");
+  EXPECT_EQ(findZipEntry(entries, "Content.xml"), &entries[1]);
+  EXPECT_EQ(findZipEntry(entries, "content"), nullptr);
+  EXPECT_EQ(findZipEntry(entries, "content.xml/"), nullptr);
+}
+
 TEST(ZipArchive, TellsAnArchiveByItsFirstBytes) {
   EXPECT_TRUE(looksLikeZipArchive(buildTestZip(sampleEntries()).bytes));
   EXPECT_TRUE(looksLikeZipArchive(buildTestZip({}).bytes));

@@ -289,3 +289,12 @@ ZipListing listZipEntries(std::string_view archive) {
   }
   return listing;
 }
+
+const ZipEntry* findZipEntry(const std::vector<ZipEntry>& entries, std::string_view name) {
+  for (const ZipEntry& entry : entries) {
+    if (entry.name == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
