@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 
 // One QTI document of those read together: its name in messages that point into
 // another document ("" for a document read alone) and its bytes.

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/html_text.h"
-#include "convert/source_text.h"
+#include "formats/shared/html_text.h"
+#include "formats/shared/source_text.h"
 #include "text/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 #include "qti/qti_scoring.h"
 
 // One <mattext> or <mat_formattedtext> (or a <matimage>) of a text.

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "convert/source_text.h"
+#include "formats/shared/source_text.h"
 #include "qti/qti.h"
 #include "qti/qti_items.h"
 #include "text/encoding.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/source_text.h"
+#include "formats/shared/quiz_record.h"
+#include "formats/shared/source_text.h"
 
 // A document holding `items`, which start at line 5.
 inline std::string qtiDocument(const std::string& items) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "formats/shared/quiz_record.h"
 #include "spreadsheet/table.h"
 
 // The parts of a workbook's archive, by name ("xl/workbook.xml", "content.xml").
