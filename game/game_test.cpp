@@ -255,21 +255,25 @@ TEST_F(Game, TwoLettersOnOneLineAnswerTwoQuestions) {
                        farewell());
 }
 
+// q and Q alike leave at each of the three prompts.
 TEST_F(Game, QuitAtEachPrompt) {
-  Session s = play({kSolo}, "Q\n");
-  EXPECT_EQ(s.out, welcome() + countPrompt(1) + farewell());
-  expectEnded(s, 0);
+  for (const std::string quit : {"q", "Q"}) {
+    SCOPED_TRACE(quit);
+    Session s = play({kSolo}, quit + "\n");
+    EXPECT_EQ(s.out, welcome() + countPrompt(1) + farewell());
+    expectEnded(s, 0);
 
-  s = play({kSolo}, all(1) + "q\n");
-  EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt +
-                       "No questions were answered correctly.\n" + farewell());
-  expectEnded(s, 0);
+    s = play({kSolo}, all(1) + quit + "\n");
+    EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt +
+                         "No questions were answered correctly.\n" + farewell());
+    expectEnded(s, 0);
 
-  // The replay prompt's q says goodbye in the plain form: same text, no colour change.
-  s = play({kSolo}, all(1) + "b\nq\n");
-  EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt +
-                       verdict(kSolo, true) + summary(1, 1, "100") + kReplay + farewell());
-  expectEnded(s, 0);
+    // The replay prompt's q says goodbye in the plain form: same text, no colour change.
+    s = play({kSolo}, all(1) + "b\n" + quit + "\n");
+    EXPECT_EQ(s.out, welcome() + countPrompt(1) + block(1, kSolo) + kAnswerPrompt +
+                         verdict(kSolo, true) + summary(1, 1, "100") + kReplay + farewell());
+    expectEnded(s, 0);
+  }
 }
 
 TEST_F(Game, QuitMidGameShowsTheScoreSoFar) {
