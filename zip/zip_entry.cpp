@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -152,12 +153,16 @@ std::uint32_t crcOf(std::string_view bytes) {
 // Reads the entry's bytes into `out`, checked against its declared size and CRC-32.
 ZipError readChecked(std::string_view archive, const ZipEntry& entry, std::string& out) {
   const std::string_view data = archive.substr(entry.dataOffset, entry.compressedSize);
+  // The one allocation: the declared size, which the limits bound. For Deflate it
+  // takes address space only at first, memory being used as the bytes come.
+  try {
+    out.reserve(entry.size);
+  } catch (const std::bad_alloc&) {
+    return entryFailed(entry, ZipFailure::OutOfMemory, "there is not enough memory to read it");
+  }
   if (entry.method == kZipStored || (entry.size == 0 && data.empty())) {
     out.assign(data);  // also an empty entry marked deflated with no data at all
   } else {
-    // Reserving the declared size (which the limits bound) takes address space only:
-    // memory is used as the bytes come.
-    out.reserve(entry.size);
     ZipError error = inflateInto(data, entry, out);
     if (error.failure != ZipFailure::None) {
       return error;
