@@ -1,0 +1,44 @@
+// The spreadsheet fuzz targets' seeds, and the samples, replayed on each test run
+// through every promise check: any bytes are fair input for any of them.
+#include "spreadsheet/sheet_promises.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string bytesOfFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void expectPromisesHold(const std::filesystem::path& path) {
+  const std::string bytes = bytesOfFile(path);
+  EXPECT_EQ(checkCsvPromises(bytes), "") << path << " read as CSV";
+  EXPECT_EQ(checkCsvWritePromises(bytes), "") << path << " read as quiz.txt, through CSV";
+  EXPECT_EQ(checkWorkbookPromises(bytes), "") << path << " read as a workbook's XML";
+}
+
+TEST(SheetPromises, HoldOnTheSeedCorpora) {
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(EXAMORA_SHEET_FUZZ_CORPUS)) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".dict") continue;
+    expectPromisesHold(entry.path());
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(SheetPromises, HoldOnTheSamples) {
+  for (const char* name : {"quiz.txt", "gift-sample.txt"}) {
+    expectPromisesHold(std::filesystem::path(EXAMORA_EXAMPLES) / name);
+  }
+}
+
+}  // namespace
