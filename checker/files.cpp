@@ -84,6 +84,15 @@ bool mendInPlace(const std::string& name, std::string_view original, std::string
               "': it is read-only; nothing is changed\n";
     return false;
   }
+  // So is a folder: the backup goes beside the name given, the mended file where
+  // the file itself is.
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  if (isReadOnlyFolder(path.parent_path()) || (!error && isReadOnlyFolder(real.parent_path()))) {
+    failure = std::string(kName) + ": cannot mend '" + caretNotation(name) +
+              "': its folder is read-only; nothing is changed\n";
+    return false;
+  }
   std::string why;
   // The backup first: in a folder where none can be made, the file is not touched.
   if (!keepBackup(name, original, backup, why)) {

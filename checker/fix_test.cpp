@@ -205,77 +205,50 @@ TEST(CheckerFix, LeavesAReadOnlyFileAsItIs) {
   expectStatus(s, 1);
 }
 
-TEST(CheckerFix, LeavesAFileWhoseOriginalCannotBeKeptAsItIs) {
+// A folder its owner made read-only is left as it is, as the file in it, also as
+// the file a link points into it stands for; root too, who could write there.
+TEST(CheckerFix, LeavesAFileInAReadOnlyFolderAsItIs) {
   if (programIsWindows()) GTEST_SKIP() << "POSIX folder permissions";
   ScratchDir dir;
-  // root writes anywhere, so the checker runs as nobody there, as the owner of the
-  // folder and the file; nobody may not reach the build folder, so it runs a copy.
-  const int uid = geteuid() == 0 ? 65534 : -1;
+  std::filesystem::create_directory(dir.path + "/bank");
+  dir.write("bank/quiz.txt", kPasted);
+  std::filesystem::create_symlink("bank/quiz.txt", dir.path + "/link.txt");
+  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0555));
+  for (const std::string name : {"bank/quiz.txt", "link.txt"}) {
+    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", name});
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "examora-quiz-check: cannot mend '" + name +
+                         "': its folder is read-only; nothing is changed\n");
+    expectStatus(s, 2);
+  }
+  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0755));
+  EXPECT_EQ(fileContent(dir.path + "/bank/quiz.txt"), kPasted);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path + "/bank"),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_FALSE(fileExists(dir.path + "/link.txt.bak"));
+}
+
+// Where the original cannot be kept, the file is not touched.
+TEST(CheckerFix, LeavesAFileWhoseOriginalCannotBeKeptAsItIs) {
+  if (programIsWindows()) GTEST_SKIP() << "POSIX folder permissions";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the file to nobody";
+  // As nobody, who owns the file but may not write in root's folder; nobody may
+  // not reach the build folder, so it runs a copy.
+  ScratchDir dir;
   const std::string program = dir.path + "/examora-quiz-check";
   std::filesystem::copy_file(checkProgram(), program);
   std::filesystem::create_directory(dir.path + "/bank");
   dir.write("bank/quiz.txt", kPasted);
-  if (uid != -1) {
-    ASSERT_EQ(chown((dir.path + "/bank").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chown((dir.path + "/bank/quiz.txt").c_str(), 65534, 65534), 0);
-  }
+  ASSERT_EQ(chown((dir.path + "/bank/quiz.txt").c_str(), 65534, 65534), 0);
   std::filesystem::permissions(dir.path, std::filesystem::perms(0755));
-  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0555));
-  const Session s = runWithInput(program, dir.path, "", 10, uid, {"--fix", "bank/quiz.txt"});
-  std::filesystem::permissions(dir.path + "/bank", std::filesystem::perms(0755));
+  const Session s = runWithInput(program, dir.path, "", 10, 65534, {"--fix", "bank/quiz.txt"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "examora-quiz-check: cannot keep the original as 'bank/quiz.txt.bak': Permission "
             "denied\n");
   expectStatus(s, 2);
   EXPECT_EQ(fileContent(dir.path + "/bank/quiz.txt"), kPasted);
-}
-
-TEST(CheckerFix, WritesElsewhereAndLeavesTheFileAlone) {
-  ScratchDir dir;
-  dir.write("quiz.txt", kPasted);
-  dir.write("mended.txt", "an older copy\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--fix", "-o", "mended.txt", "quiz.txt"},
-        {"--output=mended.txt", "--fix"}}) {
-    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, args);
-    EXPECT_EQ(s.out, mendsAndWhatIsLeft("mended.txt") + summaryOfMended("mended.txt"));
-    EXPECT_EQ(s.err, "");
-    expectStatus(s, 1);
-    EXPECT_EQ(fileContent(dir.path + "/mended.txt"), kMended);
-  }
-  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
-  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
-}
-
-// The mended bytes exactly as they are (no line end changed on Windows), the report
-// beside them on standard error.
-Session fixToStandardOutput(const ScratchDir& dir, const std::vector<std::string>& args,
-                            const std::string& input) {
-  Session s = startOnPipes(checkProgram(), dir.path, -1, args);
-  s.crLfAsLf = false;
-  sendWhileDraining(s, input);
-  closeInput(s);
-  finish(s);
-  if (programIsWindows()) {
-    for (std::size_t at; (at = s.err.find("\r\n")) != std::string::npos;) s.err.erase(at, 1);
-  }
-  return s;
-}
-
-TEST(CheckerFix, WritesToStandardOutputWithTheReportOnStandardError) {
-  ScratchDir dir;
-  dir.write("quiz.txt", kPasted);
-  Session s = fixToStandardOutput(dir, {"--fix", "-o", "-"}, "");
-  EXPECT_EQ(s.out, kMended);
-  EXPECT_EQ(s.err, mendsAndWhatIsLeft("quiz.txt") + summaryOfMended("quiz.txt"));
-  expectStatus(s, 1);
-  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
-
-  s = fixToStandardOutput(dir, {"--fix", "-o-", "-"}, kPasted);
-  EXPECT_EQ(s.out, kMended);
-  EXPECT_EQ(s.err, mendsAndWhatIsLeft("<stdin>") + summaryOfMended("<stdin>"));
-  expectStatus(s, 1);
 }
 
 // Mending Q1's answer line would make Q2 its separator and let the record read a

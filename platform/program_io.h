@@ -93,6 +93,12 @@ NewFileResult writeNewCopy(const std::filesystem::path& path, std::string_view b
 // on Windows, the read-only attribute. False when there is no such file.
 bool isReadOnlyFile(const std::filesystem::path& path);
 
+// Whether the folder at `folder` is one its owner has made read-only: on POSIX, no
+// write permission for its owner (root included, who could write there anyway).
+// Always false on Windows, where a folder's read-only attribute only marks it as
+// customised.
+bool isReadOnlyFolder(const std::filesystem::path& folder);
+
 // Puts `bytes` in the place of the file at `path`, or makes it: they are written to
 // a new file beside it, which then takes its name, so that the file holds all of
 // its old bytes or all of the new ones, never a part. The file keeps its

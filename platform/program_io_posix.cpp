@@ -280,6 +280,12 @@ bool isReadOnlyFile(const std::filesystem::path& path) {
   return stat(path.c_str(), &found) == 0 && (found.st_mode & S_IWUSR) == 0;
 }
 
+bool isReadOnlyFolder(const std::filesystem::path& folder) {
+  struct stat found {};
+  return stat(folder.empty() ? "." : folder.c_str(), &found) == 0 && S_ISDIR(found.st_mode) &&
+         (found.st_mode & S_IWUSR) == 0;
+}
+
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
   // Through a symbolic link, the file it points at is the one replaced.
   std::filesystem::path target = path;

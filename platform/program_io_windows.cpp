@@ -232,6 +232,10 @@ bool isReadOnlyFile(const std::filesystem::path& path) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+bool isReadOnlyFolder(const std::filesystem::path&) {
+  return false;
+}
+
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
     std::filesystem::path fresh = path;
