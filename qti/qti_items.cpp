@@ -121,7 +121,7 @@ Shown shownBy(const SeenItem& item) {
 
 // A text's pieces by the text rules, joined with a space; where plain text ran
 // over several lines, `lines` counts them.
-PlainText plainTextOf(const std::vector<TextPiece>& pieces, bool& plainJoined) {
+PlainText plainTextOf(const std::deque<TextPiece>& pieces, bool& plainJoined) {
   PlainText all;
   all.lines = 0;
   plainJoined = false;
@@ -175,7 +175,7 @@ void noteText(const PlainText& t, bool plainJoined, const std::string& what, std
   }
 }
 
-std::int64_t lineOf(const std::vector<TextPiece>& pieces, std::int64_t otherwise) {
+std::int64_t lineOf(const std::deque<TextPiece>& pieces, std::int64_t otherwise) {
   return pieces.empty() ? otherwise : pieces.front().line;
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "formats/shared/quiz_record.h"
 #include "qti/qti_scoring.h"
@@ -20,22 +20,23 @@ struct TextPiece {
 struct SeenChoice {
   std::string ident;
   std::int64_t line = 0;
-  std::vector<TextPiece> pieces;
+  std::deque<TextPiece> pieces;
 };
 
-// What an <item> holds, as far as the converter cares.
+// What an <item> holds, as far as the converter cares. Its lists are deques: the
+// reader gathers a text into the last of them while more may be added.
 struct SeenItem {
   std::int64_t line = 0;
   std::string ident;
   std::string canvasType;  // question_type
   std::string ccProfile;   // cc_profile
   std::string bbType;      // bbmd_questiontype
-  std::vector<TextPiece> question;
-  int choiceLists = 0;              // <response_lid>s holding a <render_choice>
-  int otherLists = 0;               // <response_lid>s without one
-  int typedResponses = 0;           // <response_str>, <response_num>, ...
-  std::string cardinality;          // of the first choice list: "Single", "Multiple"
-  std::vector<SeenChoice> choices;  // of the first choice list
+  std::deque<TextPiece> question;
+  int choiceLists = 0;             // <response_lid>s holding a <render_choice>
+  int otherLists = 0;              // <response_lid>s without one
+  int typedResponses = 0;          // <response_str>, <response_num>, ...
+  std::string cardinality;         // of the first choice list: "Single", "Multiple"
+  std::deque<SeenChoice> choices;  // of the first choice list
   Scoring scoring;
 };
 

@@ -87,7 +87,7 @@ bool isTextElement(std::string_view name) {
 
 // The pieces a text element or picture met now belongs to; null when it belongs
 // to no question text or choice (feedback, a solution, another list).
-std::vector<TextPiece>* piecesHere(Reading& r) {
+std::deque<TextPiece>* piecesHere(Reading& r) {
   if (r.presentationDepth == 0) return nullptr;
   if (r.responseDepth == 0) return &r.item.question;
   if (r.firstList && r.labelDepth > 0) return &r.item.choices.back().pieces;
@@ -104,7 +104,7 @@ bool isHtml(std::string_view name, const XmlAttribute* attributes, std::size_t c
 
 void startMaterial(Reading& r, std::string_view name, const XmlAttribute* attributes,
                    std::size_t count, std::int64_t line) {
-  std::vector<TextPiece>* pieces = piecesHere(r);
+  std::deque<TextPiece>* pieces = piecesHere(r);
   if (pieces == nullptr) return;
   if (name == "matimage") {
     pieces->push_back({"", false, true, line});
@@ -230,6 +230,8 @@ void startItem(Reading& r, const XmlAttribute* attributes, std::size_t count, st
 
 void startInItem(Reading& r, std::string_view name, const XmlAttribute* attributes,
                  std::size_t count, std::int64_t line) {
+  // Inside a test every element is a test, one pushed for each popped at its end.
+  if (r.conditionDepth > 0) return startInScoring(r, name, attributes, count);
   if (r.presentationDepth > 0) return startInPresentation(r, name, attributes, count, line);
   if (name == "presentation") {
     r.presentationDepth = r.depth;

@@ -3,6 +3,7 @@
 // platform scoring the item runs them.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,18 @@ struct SetVariable {
 struct ResponseCondition {
   bool continues = false;  // continue="Yes": the conditions after it are tried too
   int test = 0;            // its <conditionvar>, an index into Scoring::nodes
-  std::vector<SetVariable> sets;
+  std::deque<SetVariable> sets;
 };
 
-// What an item's <resprocessing> says about its score.
+// What an item's <resprocessing> says about its score. Its lists are deques: the
+// reader gathers a value into the last of them while more may be added.
 struct Scoring {
   bool declared = false;  // a <decvar> for the score was met
   std::string variable = "SCORE";
   std::string maxValue;      // as written; empty when not given
   std::string defaultValue;  // as written; empty when not given
-  std::vector<TestNode> nodes;
-  std::vector<ResponseCondition> conditions;
+  std::deque<TestNode> nodes;
+  std::deque<ResponseCondition> conditions;
 };
 
 // The choices (indices into `idents`, the choices' idents in order) whose selection

@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "... [) is refused: one can make a file read other files or grow without end; "
                 "nothing after it is read\n"},
         QtiCase{"ItemsBeforeABreakComeThrough",
-                qtiDocument(canvasMars("q1") + "<item ident=\"q2\">\n<presentation>&bad;\n"),
+                qtiDocument(canvasMars("q1") + "<item ident=\"q2\">\n<presentation></item>\n"),
                 "12: error: the XML is not well-formed here: a tag, a reference or a character "
                 "stands where none can; the question starting at line 11 is skipped, and nothing "
                 "after it is read\n" +

@@ -1,0 +1,94 @@
+#include "qti/qti_promises.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "convert/quiz_txt.h"
+#include "qti/qti.h"
+#include "question_bank/quiz_parser.h"
+
+namespace {
+
+std::string lineOf(std::int64_t line) {
+  return " (line " + std::to_string(line) + ")";
+}
+
+bool sameDiagnostics(const std::vector<ConvertDiagnostic>& a,
+                     const std::vector<ConvertDiagnostic>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const ConvertDiagnostic& x, const ConvertDiagnostic& y) {
+                      return x.line == y.line && x.error == y.error && x.message == y.message;
+                    });
+}
+
+std::string checkRecord(const QuizRecord& r) {
+  const auto broken = [](const std::string& text) {
+    return text.empty() || text.find_first_of("\r\n") != std::string::npos;
+  };
+  if (broken(r.text) || std::any_of(r.options.begin(), r.options.end(), broken)) {
+    return "a record with an empty text or a line break" + lineOf(r.line);
+  }
+  const bool ordered = std::adjacent_find(r.answers.begin(), r.answers.end(),
+                                          [](int a, int b) { return a >= b; }) == r.answers.end();
+  if (r.answers.empty() || !ordered || r.answers.front() < 0 || r.answers.back() > 3) {
+    return "a record whose right letters are not among A to D, each once, in order" +
+           lineOf(r.line);
+  }
+  return {};
+}
+
+std::string checkOrder(const Conversion& read) {
+  for (std::size_t i = 1; i < read.diagnostics.size(); ++i) {
+    if (read.diagnostics[i].line < read.diagnostics[i - 1].line) {
+      return "messages out of line order" + lineOf(read.diagnostics[i].line);
+    }
+  }
+  for (const QuizRecord& r : read.records) {
+    for (const ConvertDiagnostic& d : read.diagnostics) {
+      if (d.error && d.line == r.line) return "a record at a line an error skips" + lineOf(r.line);
+    }
+  }
+  return {};
+}
+
+std::string checkQuizTxt(const std::vector<QuizRecord>& records) {
+  const Rendered quiz = writeQuizTxt(records);
+  const ParseResult parsed = parseQuizText(quiz.text);
+  if (!parsed.problems.empty()) {
+    return "the quiz.txt written gives the game a message" + lineOf(parsed.problems.front().line);
+  }
+  if (static_cast<std::int64_t>(parsed.questions.size()) != quiz.written) {
+    return "the quiz.txt written loads " + std::to_string(parsed.questions.size()) +
+           " questions, and " + std::to_string(quiz.written) + " are reported";
+  }
+  // The writer may skip a record the game could not read back (each with an error).
+  std::vector<QuizRecord> kept;
+  for (const QuizRecord& r : records) {
+    const bool skipped =
+        std::any_of(quiz.diagnostics.begin(), quiz.diagnostics.end(),
+                    [&r](const ConvertDiagnostic& d) { return d.error && d.line == r.line; });
+    if (!skipped) kept.push_back(r);
+  }
+  if (static_cast<std::int64_t>(kept.size()) != quiz.written) {
+    return "quiz.txt's writer writes " + std::to_string(quiz.written) + " records of " +
+           std::to_string(kept.size()) + " it does not skip";
+  }
+  if (readQuizTxt(quiz.text).records != kept) return "the quiz.txt written reads back otherwise";
+  return {};
+}
+
+}  // namespace
+
+std::string checkQtiPromises(std::string_view bytes) {
+  const Conversion read = readQti(bytes);
+  const Conversion again = readQti(bytes);
+  if (read.records != again.records || !sameDiagnostics(read.diagnostics, again.diagnostics)) {
+    return "the same bytes read twice give otherwise";
+  }
+  if (std::string why = checkOrder(read); !why.empty()) return why;
+  for (const QuizRecord& r : read.records) {
+    if (std::string why = checkRecord(r); !why.empty()) return why;
+  }
+  return checkQuizTxt(read.records);
+}
