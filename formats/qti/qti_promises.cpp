@@ -1,11 +1,11 @@
-#include "qti/qti_promises.h"
+#include "formats/qti/qti_promises.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "convert/quiz_txt.h"
-#include "qti/qti.h"
+#include "formats/qti/qti.h"
+#include "formats/quiz_txt/quiz_txt.h"
 #include "question_bank/quiz_parser.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // QTI documents as Canvas, Common Cartridge, Blackboard and plain QTI write them:
 // which items come through, with which texts and right letters, and what is said
 // about the others.
-#include "qti/qti.h"
+#include "formats/qti/qti.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "qti/qti_test_support.h"
+#include "formats/qti/qti_test_support.h"
 #include "testing/case_name.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Judging a gathered QTI item: what its platform calls it, its texts by the
 // converter's text rules, its right choices by its scoring.
-#include "qti/qti_items.h"
+#include "formats/qti/qti_items.h"
 
 #include <string_view>
 #include <utility>

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "qti/qti.h"
-#include "qti/qti_promises.h"
-#include "qti/qti_test_support.h"
+#include "formats/qti/qti.h"
+#include "formats/qti/qti_promises.h"
+#include "formats/qti/qti_test_support.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ TEST(QtiExports, CanvasQuiz) {
 
 TEST(QtiExports, CanvasBank) {
   EXPECT_EQ(shown(readQti(exportFile("canvas-bank.xml.qti"))),
-            "60: error: a fill-in-the-blank question (question_type \"short_answer_question\") "
-            "cannot be converted; the question starting at line 60 is skipped\n"
+            "131: error: a fill-in-the-blank question (question_type \"short_answer_question\") "
+            "cannot be converted; the question starting at line 131 is skipped\n"
+            "Which planet is called the red planet? | Venus | Mars | Jupiter | Mercury | B\n"
             "Which moon is the largest in the solar system? | Titan | Europa | Ganymede | The "
             "Moon | C\n");
 }
@@ -85,7 +86,8 @@ TEST(QtiExports, ACourseExportBringsEachItemOnce) {
   const QtiConversion read = readQti({{"non_cc_assessments/g5a1c0de.xml.qti", quiz},
                                       {"non_cc_assessments/gbank01.xml.qti", bank},
                                       {"g5a1c0de/assessment_qti.xml", cc}});
-  EXPECT_EQ(read.records.size(), 4u);  // ia01, ia02, ib01; ia05 from the cartridge
+  // ia01 and ia02; ib03 (ib01 is what ia01 copies); ia05 from the cartridge.
+  EXPECT_EQ(read.records.size(), 4u);
   EXPECT_EQ(read.documentOf, (std::vector<std::size_t>{0, 0, 1, 2}));
   std::string messages;
   for (const QtiDiagnostic& d : read.diagnostics) {
@@ -96,12 +98,16 @@ TEST(QtiExports, ACourseExportBringsEachItemOnce) {
             "0:86 the learner ticks every right choice her\n"
             "0:149 a true/false question (question_type \"tr\n"
             "0:189 an essay question (question_type \"essay_\n"
-            "1:60 a fill-in-the-blank question (question_t\n"
+            "1:10 the item \"ib01\" came already, at non_cc_\n"
+            "1:131 a fill-in-the-blank question (question_t\n"
             "2:15 the item \"ia01\" came already, at non_cc_\n"
             "2:69 the learner ticks every right choice her\n"
             "2:80 the question text runs over 2 lines; the\n"
             "2:129 an essay question (cc_profile \"cc.essay.\n");
-  EXPECT_EQ(read.diagnostics[4].diagnostic.message,
+  EXPECT_EQ(read.diagnostics[3].diagnostic.message,
+            "the item \"ib01\" came already, at non_cc_assessments/g5a1c0de.xml.qti:11; it comes "
+            "through once");
+  EXPECT_EQ(read.diagnostics[5].diagnostic.message,
             "the item \"ia01\" came already, at non_cc_assessments/g5a1c0de.xml.qti:11; it comes "
             "through once");
 }

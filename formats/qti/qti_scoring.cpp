@@ -1,7 +1,7 @@
 // Scoring a selection of choices as QTI 1.2's response processing does: conditions
 // in order, each that holds setting the score, the first that holds without
 // continue="Yes" ending it.
-#include "qti/qti_scoring.h"
+#include "formats/qti/qti_scoring.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "formats/qti/qti.h"
+#include "formats/qti/qti_items.h"
 #include "formats/shared/source_text.h"
-#include "qti/qti.h"
-#include "qti/qti_items.h"
 #include "text/encoding.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
@@ -164,6 +164,7 @@ void endMetadataField(Reading& r) {
   const std::string_view label = trimBlanks(r.fieldLabel);
   if (label == "question_type") r.item.canvasType = r.fieldEntry;
   if (label == "cc_profile") r.item.ccProfile = r.fieldEntry;
+  if (label == "assessment_question_identifierref") r.item.copyOf = r.fieldEntry;
 }
 
 // --- Scoring -------------------------------------------------------------------
@@ -273,21 +274,34 @@ void onText(void* context, std::string_view text) {
   if (r.gathering.text != nullptr && r.depth == r.gathering.depth) r.gathering.text->append(text);
 }
 
+// Where the item was met before, under its ident or as the bank item it copies (a
+// Canvas quiz's item names the bank item it was made from); null when it is new,
+// which it is then noted as.
+const Place* metBefore(Reading& r) {
+  const std::string keys[] = {std::string(trimBlanks(r.item.ident)),
+                              std::string(trimBlanks(r.item.copyOf))};
+  for (const std::string& key : keys) {
+    const auto found = r.run.items.find(key);
+    if (!key.empty() && found != r.run.items.end()) return &found->second;
+  }
+  for (const std::string& key : keys) {
+    if (!key.empty()) r.run.items.try_emplace(key, Place{r.document, r.item.line});
+  }
+  return nullptr;
+}
+
 void endItem(Reading& r) {
   r.inItem = false;
-  const std::string ident(trimBlanks(r.item.ident));
-  if (!ident.empty()) {
-    const auto [first, isNew] = r.run.items.try_emplace(ident, Place{r.document, r.item.line});
-    if (!isNew) {
-      const Place& p = first->second;
-      const std::string_view name = r.run.documents[p.document].name;
-      r.found.diagnostics.push_back(
-          {r.item.line, false,
-           "the item " + quoted(ident.substr(0, 40)) + " came already, at " +
-               (p.document == r.document ? "line " : std::string(name) + ":") +
-               std::to_string(p.line) + "; it comes through once"});
-      return;
-    }
+  if (const Place* p = metBefore(r); p != nullptr) {
+    const std::string_view name = r.run.documents[p->document].name;
+    const std::string ident(trimBlanks(r.item.ident));
+    r.found.diagnostics.push_back(
+        {r.item.line, false,
+         (ident.empty() ? std::string("this item") : "the item " + quoted(ident.substr(0, 40))) +
+             " came already, at " +
+             (p->document == r.document ? "line " : std::string(name) + ":") +
+             std::to_string(p->line) + "; it comes through once"});
+    return;
   }
   judgeItem(r.item, r.found);
 }

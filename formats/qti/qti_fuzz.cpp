@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "qti/qti_promises.h"
+#include "formats/qti/qti_promises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string broken = checkQtiPromises({reinterpret_cast<const char*>(data), size});

@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
+#include "formats/qti/qti_scoring.h"
 #include "formats/shared/quiz_record.h"
-#include "qti/qti_scoring.h"
 
 // One <mattext> or <mat_formattedtext> (or a <matimage>) of a text.
 struct TextPiece {
@@ -28,6 +28,7 @@ struct SeenChoice {
 struct SeenItem {
   std::int64_t line = 0;
   std::string ident;
+  std::string copyOf;      // assessment_question_identifierref: the bank item it copies
   std::string canvasType;  // question_type
   std::string ccProfile;   // cc_profile
   std::string bbType;      // bbmd_questiontype
