@@ -9,6 +9,8 @@
 #include "formats/gift/gift.h"
 #include "formats/moodle_xml/moodle_xml.h"
 #include "formats/quiz_txt/quiz_txt.h"
+#include "formats/spreadsheet/csv.h"
+#include "formats/spreadsheet/workbook_archive.h"
 #include "text/text.h"
 
 namespace {
@@ -112,6 +114,13 @@ ConvertResult held(Convert&& convert) {
   return result;
 }
 
+// Hands `sink` what a reader that reads a whole input at once got from it.
+void handOn(Conversion conversion, const RecordSink& sink) {
+  for (ConvertDiagnostic& d : conversion.diagnostics)
+    sendDiagnostic(sink, d.line, d.error, std::move(d.message));
+  for (QuizRecord& record : conversion.records) sendRecord(sink, record);
+}
+
 // What the converter does with a format: reads it with its reader, and writes
 // records as it with its writer, as they come (run) or from a list (writeAll).
 struct FormatWays {
@@ -130,6 +139,19 @@ constexpr FormatWays kFormats[] = {
     {QuizFormat::MoodleXml,
      [](std::string_view b, const RecordSink& s) { readMoodleXmlInto(b, s); }, run<MoodleXmlWriter>,
      writeAll<MoodleXmlWriter>},
+    {QuizFormat::Csv, [](std::string_view b, const RecordSink& s) { handOn(readCsv(b), s); },
+     run<CsvWriter>, writeAll<CsvWriter>},
+    // Workbooks are read, never written.
+    {QuizFormat::Xlsx,
+     [](std::string_view b, const RecordSink& s) {
+       handOn(readWorkbookFile(QuizFormat::Xlsx, b).conversion, s);
+     },
+     nullptr, nullptr},
+    {QuizFormat::Ods,
+     [](std::string_view b, const RecordSink& s) {
+       handOn(readWorkbookFile(QuizFormat::Ods, b).conversion, s);
+     },
+     nullptr, nullptr},
 };
 
 const FormatWays& waysOf(QuizFormat format) {
@@ -145,7 +167,8 @@ Conversion readAs(QuizFormat format, std::string_view bytes) {
 }
 
 Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
-  return waysOf(format).write(records);
+  const auto write = waysOf(format).write;
+  return write != nullptr ? write(records) : Rendered{};
 }
 
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
@@ -155,7 +178,8 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
 
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
-  return waysOf(to).writeAsRead(readQuizTxtInto, bytes, output);
+  const auto writeAsRead = waysOf(to).writeAsRead;
+  return writeAsRead != nullptr ? writeAsRead(readQuizTxtInto, bytes, output) : ConvertTally{};
 }
 
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {

@@ -13,7 +13,8 @@
 // Reads `bytes` as `format`, with that format's reader, all at once.
 Conversion readAs(QuizFormat format, std::string_view bytes);
 
-// Writes `records` as `format`, with that format's writer, all at once.
+// Writes `records` as `format`, with that format's writer, all at once; nothing for
+// a format that is only read (XLSX, ODS).
 Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records);
 
 // Where a conversion sends what it makes, as it goes. Any member may be left empty.
@@ -38,7 +39,7 @@ struct ConvertTally {
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
 // Reads `bytes` as quiz.txt, through the game's parser, and writes their records
-// as `to` to `output`, each as it is read.
+// as `to` to `output`, each as it is read; nothing for a format only read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
 
 // A whole conversion, held.

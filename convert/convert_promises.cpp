@@ -51,13 +51,18 @@ std::string skippedLines(const Rendered& out, const std::vector<QuizRecord>& rec
   return {};
 }
 
-// `record` as `format` promises to bring it back: GIFT trims the texts' blanks and
-// the carriage returns at their ends, and marks each right answer once where it
-// stands; Aiken drops the blanks in front of a choice and the carriage returns at
+// `record` as `format` promises to bring it back: CSV trims the texts' blanks;
+// GIFT trims the texts' blanks and the carriage returns at their ends, and marks
+// each right answer once where it stands; Aiken drops the blanks in front of a choice and the carriage returns at
 // the end of a text, and names the one right letter once; Moodle XML keeps what
 // HTML shows, every run of white space one space and none at the ends, and marks
 // each right answer once where it stands.
 QuizRecord promised(QuizFormat format, QuizRecord record) {
+  if (format == QuizFormat::Csv) {
+    record.text = std::string(trimBlanks(record.text));
+    for (std::string& option : record.options) option = std::string(trimBlanks(option));
+    return record;
+  }
   if (format == QuizFormat::MoodleXml) {
     record.text = collapseWhiteSpace(record.text);
     for (std::string& option : record.options) option = collapseWhiteSpace(option);
@@ -158,7 +163,8 @@ std::string checkReadPromises(QuizFormat from, std::string_view bytes) {
 
 std::string checkWritePromises(std::string_view bytes) {
   const Conversion in = readQuizTxt(bytes);
-  for (const QuizFormat format : {QuizFormat::Gift, QuizFormat::Aiken, QuizFormat::MoodleXml}) {
+  for (const QuizFormat format :
+       {QuizFormat::Gift, QuizFormat::Aiken, QuizFormat::MoodleXml, QuizFormat::Csv}) {
     if (std::string why = checkThrough(format, in.records); !why.empty()) return why;
   }
   return {};

@@ -7,8 +7,8 @@
 
 #include "convert/convert.h"
 
-// Empty when every promise of reading `bytes` as `from` (Aiken, GIFT or Moodle
-// XML) holds, else what broke:
+// Empty when every promise of reading `bytes` as `from` (Aiken, GIFT, Moodle XML
+// or CSV) holds, else what broke:
 // - the report is empty exactly when there is nothing to say;
 // - the quiz.txt written loads in the game's parser without a single message, and
 //   as many questions as the conversion reports;
@@ -17,8 +17,8 @@
 std::string checkReadPromises(QuizFormat from, std::string_view bytes);
 
 // Empty when every promise of writing the quiz.txt `bytes` holds, else what broke:
-// - each record the game's parser reads, written as GIFT, as Aiken and as Moodle
-//   XML and read back to quiz.txt, loads in the game as itself (but for the changes
+// - each record the game's parser reads, written as GIFT, as Aiken, as Moodle XML
+//   and as CSV and read back to quiz.txt, loads in the game as itself (but for the changes
 //   the writer warns of: blanks and carriage returns at the ends, white space HTML
 //   collapses, repeated letters), or is reported skipped with one error.
 std::string checkWritePromises(std::string_view bytes);

@@ -17,6 +17,7 @@ void expectPromisesHold(const std::filesystem::path& path) {
   EXPECT_EQ(checkReadPromises(QuizFormat::Aiken, bytes), "") << path << " read as Aiken";
   EXPECT_EQ(checkReadPromises(QuizFormat::Gift, bytes), "") << path << " read as GIFT";
   EXPECT_EQ(checkReadPromises(QuizFormat::MoodleXml, bytes), "") << path << " read as Moodle XML";
+  EXPECT_EQ(checkReadPromises(QuizFormat::Csv, bytes), "") << path << " read as CSV";
   EXPECT_EQ(checkWritePromises(bytes), "") << path << " read as quiz.txt";
 }
 

@@ -22,6 +22,7 @@
 #include "convert/convert.h"
 #include "convert/destination.h"
 #include "formats/detect/detect_format.h"
+#include "formats/spreadsheet/workbook_archive.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
 #include "text/encoding.h"
@@ -47,13 +48,16 @@ void printUsage() {
             << "  or:  " << kName << " --to FORMAT [OPTION]... [FILE]\n"
             << "  or:  " << kName << " FILE...\n"
             << "Convert multiple-choice questions between examora-quiz's quiz.txt and Moodle's\n"
-               "Aiken, GIFT and Moodle XML formats. With no FILE, or when FILE is -, read\n"
+               "Aiken, GIFT and Moodle XML formats, and bring them in from spreadsheets (CSV,\n"
+               "Excel's XLSX, LibreOffice's ODS). With no FILE, or when FILE is -, read\n"
                "standard input. Given files and no --from or --to, tell the format by what each\n"
                "file holds and write its questions as quiz.txt beside it, as NAME.quiz.txt\n"
                "(never over an existing file: then NAME (2).quiz.txt, and so on).\n"
                "\n"
-               "      --from FORMAT    read FORMAT (aiken, gift or moodle-xml) and write quiz.txt\n"
-               "      --to FORMAT      read quiz.txt and write FORMAT (aiken, gift or moodle-xml)\n"
+               "      --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
+               "                       and write quiz.txt\n"
+               "      --to FORMAT      read quiz.txt and write FORMAT (aiken, gift, moodle-xml\n"
+               "                       or csv)\n"
                "  -o, --output FILE    write to FILE instead of standard output\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n"
@@ -61,6 +65,13 @@ void printUsage() {
                "To bring in a Moodle course's questions: in Moodle, open the course's Question\n"
                "bank, choose Export, pick \"Moodle XML format\" and download the file; then\n"
                "convert it with --from moodle-xml (or drop it on this program).\n"
+               "\n"
+               "A spreadsheet holds a question a row, under a header row such as\n"
+               "  Question,A,B,C,D,Correct\n"
+               "(Kahoot's template's \"Answer 1\" to \"Answer 4\" and \"Correct answer(s)\" work\n"
+               "too), the right answers as letters (B, or A, C) or option numbers (2, or 1,3);\n"
+               "other columns are ignored. Save a sheet as CSV, XLSX or ODS and convert it with\n"
+               "--from csv, xlsx or ods; --to csv writes a quiz.txt for a spreadsheet to edit.\n"
                "\n"
                "Problems go to standard error as FILE:LINE: error: or warning: and a message\n"
                "(standard input is called <stdin>). An error means a question was skipped, a\n"
@@ -84,23 +95,43 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-// The formats --from and --to name, as they are written on the command line.
-constexpr std::pair<std::string_view, QuizFormat> kFormatNames[] = {
-    {"aiken", QuizFormat::Aiken},
-    {"gift", QuizFormat::Gift},
-    {"moodle-xml", QuizFormat::MoodleXml}};
+// The formats --from and --to name, as they are written on the command line, and
+// whether --to writes them: workbooks are only read.
+struct FormatName {
+  std::string_view name;
+  QuizFormat format;
+  bool written;
+};
+constexpr FormatName kFormatNames[] = {
+    {"aiken", QuizFormat::Aiken, true},          {"gift", QuizFormat::Gift, true},
+    {"moodle-xml", QuizFormat::MoodleXml, true}, {"csv", QuizFormat::Csv, true},
+    {"xlsx", QuizFormat::Xlsx, false},           {"ods", QuizFormat::Ods, false}};
+
+// The formats --from (`toQuiz`) or --to takes, for a message: "'aiken', 'gift' and 'csv'".
+std::string validFormats(bool toQuiz) {
+  std::vector<std::string_view> names;
+  for (const FormatName& f : kFormatNames) {
+    if (toQuiz || f.written) names.push_back(f.name);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+    (list += '\'') += std::string(names[i]) + '\'';
+  }
+  return list;
+}
 
 // Takes the value of --from or --to. Returns -1 to go on, or the exit status.
 int takeDirection(Request& request, bool toQuiz, std::string_view value) {
   const char* option = toQuiz ? "--from" : "--to";
-  const auto* named = std::ranges::find(kFormatNames, value, [](const auto& f) { return f.first; });
-  if (named == std::end(kFormatNames)) {
+  const auto* named = std::ranges::find(kFormatNames, value, &FormatName::name);
+  if (named == std::end(kFormatNames) || (!toQuiz && !named->written)) {
     return usageError("invalid argument '" + std::string(value) + "' for '" + option +
-                      "'; valid arguments are 'aiken', 'gift' and 'moodle-xml'");
+                      "'; valid arguments are " + validFormats(toQuiz));
   }
   if (++request.directions > 1) return usageError("give only one --from or --to");
   request.toQuiz = toQuiz;
-  request.format = named->second;
+  request.format = named->format;
   return -1;
 }
 
@@ -299,6 +330,30 @@ bool refuseUtf16(const std::string& name, std::string_view bytes, bool xml) {
   return true;
 }
 
+// Whether `format` is read from UTF-16 as well: XML says its own encoding, and
+// Excel saves "Unicode text" as UTF-16.
+bool readsUtf16(QuizFormat format) {
+  return format == QuizFormat::MoodleXml || format == QuizFormat::Csv;
+}
+
+// Whether the file `name` is called NAME.csv or NAME.tsv, in any case.
+bool namedAsCsv(const std::string& name) {
+  if (name.size() < 5 || name[name.size() - 5] == '/' || name[name.size() - 5] == '\\')
+    return false;
+  const std::string_view extension = std::string_view(name).substr(name.size() - 4);
+  return startsCaseless(extension, ".CSV") || startsCaseless(extension, ".TSV");
+}
+
+// The format of the dropped file `name` holding `bytes`: a workbook or a sheet
+// with a header row by what it holds, else Aiken, GIFT or Moodle XML, else CSV
+// when it is named so.
+std::optional<QuizFormat> droppedFormatOf(const std::string& name, std::string_view bytes) {
+  if (const std::optional<QuizFormat> sheet = spreadsheetFormatOf(bytes)) return sheet;
+  if (const std::optional<QuizFormat> format = detectFormat(bytes)) return format;
+  if (namedAsCsv(name)) return QuizFormat::Csv;
+  return std::nullopt;
+}
+
 // Says on standard error why the converted text could not be written to `name`
 // ("-": standard output).
 void sayCannotWrite(const std::string& name, const std::string& why) {
@@ -310,7 +365,8 @@ void sayCannotWrite(const std::string& name, const std::string& why) {
 // error a piece at a time.
 struct Converting {
   Destination& destination;
-  std::string shown;  // the input's name in the report
+  std::string shown;          // the input's name in the report
+  std::string shownAtRows{};  // a workbook's: "bank.xlsx:Sheet1", for messages about a row
   std::string report{};
 };
 
@@ -320,7 +376,8 @@ void onText(void* context, std::string_view text) {
 
 void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
   Converting& c = *static_cast<Converting*>(context);
-  addDiagnosticLine(c.report, c.shown, diagnostic);
+  const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
+  addDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
   if (c.report.size() >= (1u << 16)) {
     say(c.report);
     c.report.clear();
@@ -334,6 +391,12 @@ void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
 ConvertTally convertInto(bool toQuiz, QuizFormat format, std::string_view bytes,
                          const std::string& shown, Destination& destination) {
   Converting converting{destination, shown};
+  // A workbook's messages name the sheet the questions are read from, as a
+  // spreadsheet program names a cell's place.
+  if (toQuiz && (format == QuizFormat::Xlsx || format == QuizFormat::Ods)) {
+    const std::string sheet = readWorkbookFile(format, bytes).sheet;
+    if (!sheet.empty()) converting.shownAtRows = shown + ":" + caretNotation(sheet);
+  }
   const ConvertOutput output{&converting, onText, onDiagnostic};
   ConvertTally tally;
   try {
@@ -367,9 +430,7 @@ int convert(const Request& request) {
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;
   const std::string_view bytes = bytesOf(storage);
-  if (refuseUtf16(input, bytes, request.toQuiz && request.format == QuizFormat::MoodleXml)) {
-    return 2;
-  }
+  if (refuseUtf16(input, bytes, request.toQuiz && readsUtf16(request.format))) return 2;
   Destination destination = destinationOf(request);
   const ConvertTally tally =
       convertInto(request.toQuiz, request.format, bytes, shownName(input), destination);
@@ -381,8 +442,8 @@ int convertDropped(const std::string& input, const Request& request) {
   if (!readSource(input, storage)) return 2;
   const std::string_view bytes = bytesOf(storage);
   const std::string shown = shownName(input);
-  const std::optional<QuizFormat> format = detectFormat(bytes);
-  if (refuseUtf16(input, bytes, format == QuizFormat::MoodleXml)) return 2;
+  const std::optional<QuizFormat> format = droppedFormatOf(input, bytes);
+  if (refuseUtf16(input, bytes, format && readsUtf16(*format))) return 2;
   if (!format) {
     say(shown + ": error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, no " +
         "answers in braces, no <quiz> element); nothing is written\n");

@@ -44,9 +44,10 @@ TEST(ConvertCommandLine, HelpAndVersion) {
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-convert --from FORMAT [OPTION]... [FILE]\n"))
       << s.out;
   EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
-  EXPECT_NE(s.out.find("  --from FORMAT    read FORMAT (aiken, gift or moodle-xml) and write "
-                       "quiz.txt\n"),
+  EXPECT_NE(s.out.find("  --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
+                       "                       and write quiz.txt\n"),
             std::string::npos);
+  EXPECT_NE(s.out.find("\n  Question,A,B,C,D,Correct\n"), std::string::npos);
   EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(statusOf(s), 0);
@@ -68,11 +69,14 @@ TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
       {{"--to", "gift", "-o"}, "option requires an argument -- 'o'"},
       {{"--to", "gift", "--output"}, "option '--output' requires an argument"},
       {{"--from", "xml"},
-       "invalid argument 'xml' for '--from'; valid arguments are 'aiken', 'gift' and "
-       "'moodle-xml'"},
+       "invalid argument 'xml' for '--from'; valid arguments are 'aiken', 'gift', "
+       "'moodle-xml', 'csv', 'xlsx' and 'ods'"},
       {{"--to=Gift"},
-       "invalid argument 'Gift' for '--to'; valid arguments are 'aiken', 'gift' and "
-       "'moodle-xml'"},
+       "invalid argument 'Gift' for '--to'; valid arguments are 'aiken', 'gift', 'moodle-xml' "
+       "and 'csv'"},
+      {{"--to", "xlsx"},
+       "invalid argument 'xlsx' for '--to'; valid arguments are 'aiken', 'gift', 'moodle-xml' "
+       "and 'csv'"},
       {{"--from", "aiken", "--to", "gift"}, "give only one --from or --to"},
       {{"--from", "aiken", "a.txt", "b.txt"}, "extra operand 'b.txt'"},
       {{"--from", "aiken", "--bad\x1b[2J"}, "unrecognized option '--bad^[[2J'"},

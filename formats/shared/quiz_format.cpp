@@ -8,6 +8,12 @@ const char* formatName(QuizFormat format) {
       return "GIFT";
     case QuizFormat::MoodleXml:
       return "Moodle XML";
+    case QuizFormat::Csv:
+      return "CSV";
+    case QuizFormat::Xlsx:
+      return "XLSX";
+    case QuizFormat::Ods:
+      return "ODS";
   }
   return "";
 }

@@ -2,7 +2,7 @@
 // messages name them.
 #pragma once
 
-enum class QuizFormat { Aiken, Gift, MoodleXml };
+enum class QuizFormat { Aiken, Gift, MoodleXml, Csv, Xlsx, Ods };
 
-// How messages name `format`: "Aiken", "GIFT", "Moodle XML".
+// How messages name `format`: "Aiken", "GIFT", "Moodle XML", "CSV", "XLSX", "ODS".
 const char* formatName(QuizFormat format);

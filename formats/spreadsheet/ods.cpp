@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "spreadsheet/workbook.h"
-#include "spreadsheet/workbook_xml.h"
+#include "formats/spreadsheet/workbook.h"
+#include "formats/spreadsheet/workbook_xml.h"
 
 namespace {
 

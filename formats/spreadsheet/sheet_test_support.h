@@ -7,7 +7,7 @@
 
 #include "formats/shared/quiz_record.h"
 #include "formats/shared/source_text.h"
-#include "spreadsheet/table.h"
+#include "formats/spreadsheet/table.h"
 
 // Rows of text cells, numbered from 1.
 inline std::vector<SheetRow> sheetOf(const std::vector<std::vector<std::string>>& cells) {

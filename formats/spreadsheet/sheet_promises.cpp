@@ -1,11 +1,11 @@
-#include "spreadsheet/sheet_promises.h"
+#include "formats/spreadsheet/sheet_promises.h"
 
 #include <algorithm>
 #include <set>
 
 #include "formats/quiz_txt/quiz_txt.h"
+#include "formats/spreadsheet/csv.h"
 #include "question_bank/quiz_parser.h"
-#include "spreadsheet/csv.h"
 #include "text/text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/shared/quiz_record.h"
-#include "spreadsheet/table.h"
+#include "formats/spreadsheet/table.h"
 
 // The parts of a workbook's archive, by name ("xl/workbook.xml", "content.xml").
 struct WorkbookParts {

@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "spreadsheet/workbook.h"
+#include "formats/spreadsheet/workbook.h"
 
 WorkbookConversion readWorkbookQuestions(const WorkbookReading& reading) {
   WorkbookConversion out;

@@ -1,5 +1,5 @@
 // CSV's cells, its encodings, and the writer that reads back each row it writes.
-#include "spreadsheet/csv.h"
+#include "formats/spreadsheet/csv.h"
 
 #include <algorithm>
 #include <optional>
@@ -223,8 +223,9 @@ char csvSeparator(std::string_view text) {
   return bestHeader ? best : widest;
 }
 
-bool csvHasHeader(std::string_view text) {
+bool csvHasHeader(std::string_view bytes) {
   std::vector<ConvertDiagnostic> ignored;
+  const std::string text = csvText(bytes, ignored);
   return findSheetHeader(splitCsv(text, csvSeparator(text), ignored)).has_value();
 }
 
@@ -243,25 +244,30 @@ Conversion readCsv(std::string_view bytes) {
   return conversion;
 }
 
+void writeRecord(CsvWriter& writer, const QuizRecord& record) {
+  const std::string trimmed = keptInCsv(record, writer.kept);
+  const std::string row = csvRow(writer.kept);
+  if (!readsBack(row, writer.kept) || !comesThroughQuizTxt(writer.kept)) {
+    sendDiagnostic(
+        writer.out, record.line, true,
+        "the question cannot be written as CSV without changing it" + skippedAt(record.line));
+    return;
+  }
+  if (!trimmed.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   "blanks at the start or end of " + trimmed + " are not kept in CSV");
+  }
+  if (writer.written++ == 0) {
+    sendText(writer.out, kByteOrderMark);
+    sendText(writer.out, kCsvHeader);
+  }
+  sendText(writer.out, row);
+}
+
 Rendered writeCsv(const std::vector<QuizRecord>& records) {
   Rendered out;
-  QuizRecord kept;
-  for (const QuizRecord& record : records) {
-    const std::string trimmed = keptInCsv(record, kept);
-    const std::string row = csvRow(kept);
-    if (!readsBack(row, kept) || !comesThroughQuizTxt(kept)) {
-      out.diagnostics.push_back(
-          {record.line, true,
-           "the question cannot be written as CSV without changing it" + skippedAt(record.line)});
-      continue;
-    }
-    if (!trimmed.empty()) {
-      out.diagnostics.push_back(
-          {record.line, false,
-           "blanks at the start or end of " + trimmed + " are not kept in CSV"});
-    }
-    if (out.written++ == 0) (out.text += kByteOrderMark) += kCsvHeader;
-    out.text += row;
-  }
+  CsvWriter writer{collectInto(out)};
+  for (const QuizRecord& record : records) writeRecord(writer, record);
+  out.written = writer.written;
   return out;
 }

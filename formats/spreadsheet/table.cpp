@@ -1,6 +1,6 @@
 // The header row and the rows below it, shared by every spreadsheet format: which
 // column holds what, and each row judged as a question.
-#include "spreadsheet/table.h"
+#include "formats/spreadsheet/table.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/shared/quiz_record.h"
-#include "spreadsheet/table.h"
+#include "formats/spreadsheet/table.h"
 
 // The text of CSV bytes in UTF-8: without a UTF-8 byte order mark, UTF-16 with one
 // decoded (what is not UTF-16 becoming U+FFFD, with a warning into `diagnostics`),
@@ -27,17 +27,29 @@ std::vector<SheetRow> splitCsv(std::string_view text, char separator,
 // the most cells; a comma when nothing tells.
 char csvSeparator(std::string_view text);
 
-// Whether the rows of `text`, cut by the separator it uses, hold a header row.
-bool csvHasHeader(std::string_view text);
+// Whether the rows of the CSV bytes `bytes`, cut by the separator they use, hold a
+// header row.
+bool csvHasHeader(std::string_view bytes);
 
 // Reads CSV bytes as a sheet: every row with a question, four options and a right
 // answer becomes a record, every other that is not empty is reported at its row.
 Conversion readCsv(std::string_view bytes);
 
-// Writes `records` as CSV that spreadsheet programs open alike: UTF-8 with a byte
-// order mark (so that Excel takes it as UTF-8), a header row
-// "Question,A,B,C,D,Correct", one row per record with its right letters as "A, C",
-// CR LF line ends and quotes as RFC 4180 puts them. Blanks at a text's ends are
-// dropped with a warning; a record that would not read back the same and go on to
-// quiz.txt the same is reported and left out.
+// CSV's writer at work: where it writes, the count written, and the record as CSV
+// keeps it.
+struct CsvWriter {
+  TextSink out;
+  std::int64_t written = 0;
+  QuizRecord kept{};
+};
+
+// Writes `record` as a row of CSV that spreadsheet programs open alike: UTF-8 with
+// a byte order mark (so that Excel takes it as UTF-8) and a header row
+// "Question,A,B,C,D,Correct" before the first, its right letters as "A, C", CR LF
+// line ends and quotes as RFC 4180 puts them. Blanks at a text's ends are dropped
+// with a warning; a record that would not read back the same and go on to quiz.txt
+// the same is reported and left out.
+void writeRecord(CsvWriter& writer, const QuizRecord& record);
+
+// writeRecord for each of `records`.
 Rendered writeCsv(const std::vector<QuizRecord>& records);

@@ -1,7 +1,7 @@
 #include <map>
 
-#include "spreadsheet/sheet_promises.h"
-#include "spreadsheet/workbook.h"
+#include "formats/spreadsheet/sheet_promises.h"
+#include "formats/spreadsheet/workbook.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The spreadsheet fuzz targets' seeds, and the samples, replayed on each test run
 // through every promise check: any bytes are fair input for any of them.
-#include "spreadsheet/sheet_promises.h"
+#include "formats/spreadsheet/sheet_promises.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "spreadsheet/workbook_xml.h"
+#include "formats/spreadsheet/workbook_xml.h"
 
 #include <algorithm>
 
-#include "spreadsheet/workbook.h"
+#include "formats/spreadsheet/workbook.h"
 
 std::string_view localName(std::string_view name) {
   const std::size_t colon = name.rfind(':');

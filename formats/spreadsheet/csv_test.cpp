@@ -1,4 +1,4 @@
-#include "spreadsheet/csv.h"
+#include "formats/spreadsheet/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "formats/quiz_txt/quiz_txt.h"
-#include "spreadsheet/sheet_test_support.h"
+#include "formats/spreadsheet/sheet_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "spreadsheet/sheet_promises.h"
+#include "formats/spreadsheet/sheet_promises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

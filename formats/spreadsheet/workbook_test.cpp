@@ -1,10 +1,10 @@
-#include "spreadsheet/workbook.h"
+#include "formats/spreadsheet/workbook.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "spreadsheet/sheet_test_support.h"
+#include "formats/spreadsheet/sheet_test_support.h"
 
 namespace {
 

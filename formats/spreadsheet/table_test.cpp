@@ -1,8 +1,8 @@
-#include "spreadsheet/table.h"
+#include "formats/spreadsheet/table.h"
 
 #include <gtest/gtest.h>
 
-#include "spreadsheet/sheet_test_support.h"
+#include "formats/spreadsheet/sheet_test_support.h"
 
 namespace {
 
