@@ -18,19 +18,33 @@ constexpr std::size_t kShownBytes = 40;
 
 struct Round {
   std::vector<Mend> mends;             // in line order
-  std::vector<std::string> questions;  // the text of each question that loads, sorted
+  std::vector<std::string> questions;  // each question that loads (collectQuestion), sorted
 };
 
 void collectMend(void* context, const Mend& mend) {
   static_cast<std::vector<Mend>*>(context)->push_back(mend);
 }
 
-void collectQuestion(void* context, const Question& question, std::int64_t) {
-  static_cast<std::vector<std::string>*>(context)->emplace_back(question.text);
+// Appends `part` so that no two lists of parts make the same key: its length first.
+void appendPart(std::string& key, std::string_view part) {
+  key += std::to_string(part.size());
+  key += ':';
+  key += part;
 }
 
-// The questions the game loads from `text`, by their text: a mend changes a record's
-// options and answer line, never its question.
+// A question as every mend leaves it: its text and its options but for a letter of
+// their own. Its answer line is not part of it: a record that loads may have that
+// mended too ("Correct: A, C." loads as A alone).
+void collectQuestion(void* context, const Question& question, std::int64_t) {
+  std::string key;
+  appendPart(key, question.text);
+  for (const std::pmr::string& option : question.options) {
+    appendPart(key, std::string_view(option).substr(optionLetterOf(option).length));
+  }
+  static_cast<std::vector<std::string>*>(context)->push_back(std::move(key));
+}
+
+// The questions the game loads from `text`, each as collectQuestion keys it.
 std::vector<std::string> loadedQuestions(std::string_view text) {
   std::vector<std::string> questions;
   QuizParser parser =

@@ -19,11 +19,20 @@
 
 namespace {
 
-// The question texts the game loads from `text`, in file order.
+// The questions the game loads from `text`, in file order, each as its text and its
+// options, a letter of their own taken off (the one mend an option may get), shown
+// as "text | option | option | option | option".
 std::vector<std::string> questionsOf(std::string_view text) {
-  std::vector<std::string> texts;
-  for (const Question& q : parseQuizText(text).questions) texts.emplace_back(q.text);
-  return texts;
+  std::vector<std::string> shown;
+  for (const Question& q : parseQuizText(text).questions) {
+    std::string question(q.text);
+    for (const std::pmr::string& option : q.options) {
+      question +=
+          " | " + std::string(std::string_view(option).substr(optionLetterOf(option).length));
+    }
+    shown.push_back(std::move(question));
+  }
+  return shown;
 }
 
 // Every question that loads from `before` loads from `after` too, each as often: not
@@ -124,6 +133,9 @@ TEST_P(Mending, MendsOnlyWhereThereIsOneReading) {
 }
 
 const std::string kGood = record("Good", "Correct: A");
+const std::string kSameTextOtherOptions =
+    "A) a\nb\nQ2\n\nQ1\nAnswer: A\nA) a\nb\nQ2\nA) a\nAnswer: A\nCorrect: A\nb\nAnswer: A\nB) "
+    "b\nCorrect: E\n";
 const std::string kLosesQ3 =
     "Q1\na\nb\nc\nd\nAnswer: A\nQ2\na\nb\nc\nd\nCorrect: E\nQ3\na\nb\nc\nd\nCorrect: A\n";
 const std::string kLast = record("Last", "Correct: D");
@@ -160,38 +172,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     BlankLines, Mending,
-    testing::Values(MendCase{"Missing", kGood + record("Two", "Correct: B"),
-                             kGood + "\n" + record("Two", "Correct: B")},
-                    MendCase{"MissingInCrLf",
-                             record("One", "Correct: A", {"a", "b", "c", "d"}, "\r\n") +
-                                 record("Two", "Correct: B", {"a", "b", "c", "d"}, "\r\n"),
-                             record("One", "Correct: A", {"a", "b", "c", "d"}, "\r\n") + "\r\n" +
-                                 record("Two", "Correct: B", {"a", "b", "c", "d"}, "\r\n")},
-                    // Records pasted one after another, the third with an answer line to mend.
-                    MendCase{"ManyMissing",
-                             kGood + record("Two", "Correct: B") + record("Three", "correct: c") +
-                                 record("Four", "Correct: D") + "\n" + kLast,
-                             kGood + "\n" + record("Two", "Correct: B") + "\n" +
-                                 record("Three", "Correct: C") + "\n" +
-                                 record("Four", "Correct: D") + "\n" + kLast},
-                    // Four lines and no answer line after them: a separator with text, as an author
-                    // may part records with "---".
-                    MendCase{"TextBetweenRecords", kGood + "---\n" + record("Two", "Correct: B"),
-                             kGood + "---\n" + record("Two", "Correct: B"), 0, 1},
-                    MendCase{"NotAWholeRecord", kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast,
-                             kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast, 2, 1},
-                    // Mending Q1's answer line makes Q2 its separator; the record read a
-                    // line later, which no mend saves, swallows Q3's first line, and Q3,
-                    // which loads now, would be lost for Q1: as many questions, not the
-                    // same ones. Nothing is mended.
-                    MendCase{"AMendThatWouldLoseAnotherQuestion", kLosesQ3, kLosesQ3, 2},
-                    // The same mend where it costs nothing is made.
-                    MendCase{"TheSameMendWithBlankLines",
-                             record("Q1", "Answer: A") + "\n" + record("Q2", "Correct: E") + "\n" +
-                                 record("Q3", "Correct: A"),
-                             record("Q1", "Correct: A") + "\n" + record("Q2", "Correct: E") + "\n" +
-                                 record("Q3", "Correct: A"),
-                             1}),
+    testing::Values(
+        MendCase{"Missing", kGood + record("Two", "Correct: B"),
+                 kGood + "\n" + record("Two", "Correct: B")},
+        MendCase{"MissingInCrLf",
+                 record("One", "Correct: A", {"a", "b", "c", "d"}, "\r\n") +
+                     record("Two", "Correct: B", {"a", "b", "c", "d"}, "\r\n"),
+                 record("One", "Correct: A", {"a", "b", "c", "d"}, "\r\n") + "\r\n" +
+                     record("Two", "Correct: B", {"a", "b", "c", "d"}, "\r\n")},
+        // Records pasted one after another, the third with an answer line to mend.
+        MendCase{"ManyMissing",
+                 kGood + record("Two", "Correct: B") + record("Three", "correct: c") +
+                     record("Four", "Correct: D") + "\n" + kLast,
+                 kGood + "\n" + record("Two", "Correct: B") + "\n" + record("Three", "Correct: C") +
+                     "\n" + record("Four", "Correct: D") + "\n" + kLast},
+        // Four lines and no answer line after them: a separator with text, as an author
+        // may part records with "---".
+        MendCase{"TextBetweenRecords", kGood + "---\n" + record("Two", "Correct: B"),
+                 kGood + "---\n" + record("Two", "Correct: B"), 0, 1},
+        MendCase{"NotAWholeRecord", kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast,
+                 kGood + "Two\nA\nB\nC\nCorrect: B\n\n" + kLast, 2, 1},
+        // Mending Q1's answer line makes Q2 its separator; the record read a
+        // line later, which no mend saves, swallows Q3's first line, and Q3,
+        // which loads now, would be lost for Q1: as many questions, not the
+        // same ones. Nothing is mended.
+        MendCase{"AMendThatWouldLoseAnotherQuestion", kLosesQ3, kLosesQ3, 2},
+        // The question made of mismatched lines that loads from lines 7 to 11
+        // would give way to the record at line 1, whose question reads the
+        // same but whose options do not: not the same question.
+        MendCase{"AQuestionIsMoreThanItsText", kSameTextOtherOptions, kSameTextOtherOptions, 3},
+        // The same mend where it costs nothing is made.
+        MendCase{"TheSameMendWithBlankLines",
+                 record("Q1", "Answer: A") + "\n" + record("Q2", "Correct: E") + "\n" +
+                     record("Q3", "Correct: A"),
+                 record("Q1", "Correct: A") + "\n" + record("Q2", "Correct: E") + "\n" +
+                     record("Q3", "Correct: A"),
+                 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
