@@ -155,19 +155,12 @@ void onQuestion(void* context, std::string_view text, std::int64_t line) {
   holdQuestion(static_cast<Checker*>(context)->questionTexts, text, line);
 }
 
-void onLoads(void* context, std::int64_t line, std::uint64_t offset) {
+void onLoads(void* context, std::int64_t line, std::uint64_t) {
   Checker& c = *static_cast<Checker*>(context);
   beginRecordAt(c, line);
   c.record.loaded = true;
   ++c.check.questionsLoaded;
-  keepHeldQuestion(c.questionTexts, offset);
-}
-
-// A file's questions are read back from it when another has the same hash, rather
-// than copied: at a million questions that is a hundred megabytes the check never
-// takes.
-bool readBack(void* file, std::uint64_t offset, char* into, std::size_t size) {
-  return readQuizFileAt(*static_cast<QuizFile*>(file), offset, into, size);
+  keepHeldQuestion(c.questionTexts);
 }
 
 // Reports what is left once the parser has read the whole file.
@@ -179,15 +172,13 @@ void finishCheck(Checker& checker) {
     emit(checker, {0, Severity::Error, "no question loads from this file"});
 }
 
-// Checks the open `file` to its end into `check`, and closes it. With a `source`,
-// its question texts are read back from there rather than copied.
-void checkOpenFile(QuizFile& file, TextSource source, DiagnosticSink sink, FileCheck& check) {
+// Checks the open `file` to its end into `check`, and closes it.
+void checkOpenFile(QuizFile& file, DiagnosticSink sink, FileCheck& check) {
   Checker checker{sink, check};
-  checker.questionTexts.source = source;
   NoteTaker notes{{&checker, onFinding, onQuestion, onLoads}};
   parseOpenQuizFile(file, noteTakerSink(notes));
   finishNotes(notes);
-  finishCheck(checker);  // the last question is looked for here, in the file still open
+  finishCheck(checker);
   closeQuizFile(file);
 }
 
@@ -201,7 +192,7 @@ FileCheck checkQuizFile(const std::string& path, DiagnosticSink sink) {
     check.readError = openFailureReason(path);
     return check;
   }
-  checkOpenFile(file, {&file, readBack}, sink, check);
+  checkOpenFile(file, sink, check);
   return check;
 }
 
@@ -212,8 +203,7 @@ FileCheck checkStandardInput(DiagnosticSink sink) {
     check.readable = false;
     return check;
   }
-  // Standard input cannot be read again: its texts are copied.
-  checkOpenFile(input, {}, sink, check);
+  checkOpenFile(input, sink, check);
   return check;
 }
 
