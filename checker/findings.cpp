@@ -10,12 +10,8 @@ namespace {
 // must not cost megabytes to report.
 constexpr std::size_t kDetailBytes = 64;
 
-// Kept out of line: the per-line notes below are called for every line of a file
-// and find something on few of them, so they stay small without the making of a
-// Finding in each.
-[[gnu::noinline]] void found(NoteTaker& t, FindingKind kind, std::int64_t line,
-                             std::int64_t recordLine, std::string_view detail = {},
-                             std::int64_t count = 0) {
+void found(NoteTaker& t, FindingKind kind, std::int64_t line, std::int64_t recordLine,
+           std::string_view detail = {}, std::int64_t count = 0) {
   if (t.out.finding == nullptr) return;
   Finding finding{kind, line, recordLine};
   finding.detail.assign(detail.substr(0, kDetailBytes));
@@ -68,10 +64,8 @@ void skipBlankLine(NoteTaker& t, std::int64_t line) {
   if (t.blankRun++ == 0) t.blankRunStart = line;
 }
 
-// How the record beginning at this line follows the one before. Out of line, as
-// the answer fields below: onLine, called for every line, then has little to save
-// on its way in and out.
-[[gnu::noinline]] void noteRecordStart(NoteTaker& t, const QuizLine& l) {
+// How the record beginning at this line follows the one before.
+void noteRecordStart(NoteTaker& t, const QuizLine& l) {
   const bool answerLike = looksLikeAnswerLine(l.text);
   if (t.fifthOptionLine != 0 && answerLike) {
     found(t, FindingKind::FifthOption, t.fifthOptionLine, t.recordLine);
@@ -113,7 +107,7 @@ void noteOption(NoteTaker& t, const QuizLine& l) {
 // The fields the game never reads (those after an invalid one) and letters given
 // twice; the invalid field itself is the parser's to report. True when the game
 // has nothing to say about the line.
-[[gnu::noinline]] bool noteAnswerFields(NoteTaker& t, const QuizLine& l) {
+bool noteAnswerFields(NoteTaker& t, const QuizLine& l) {
   if (!l.text.starts_with(kAnswerPrefix)) return false;
   const std::string_view list = l.text.substr(kAnswerPrefix.size());
   // A single field is neither given twice nor after an invalid one. (A list is a

@@ -86,34 +86,6 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
   return tally;
 }
 
-template <typename Writer>
-Rendered writeAll(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  Writer writer{collectInto(out)};
-  for (const QuizRecord& record : records) writeRecord(writer, record);
-  finish(writer);
-  out.written = writer.written;
-  return out;
-}
-
-void addText(void* context, std::string_view text) {
-  static_cast<ConvertResult*>(context)->text += text;
-}
-
-void addDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
-  static_cast<ConvertResult*>(context)->diagnostics.push_back(diagnostic);
-}
-
-// A whole conversion held: `convert` with an output that keeps it all.
-template <typename Convert>
-ConvertResult held(Convert&& convert) {
-  ConvertResult result;
-  const ConvertTally tally = convert(ConvertOutput{&result, addText, addDiagnostic});
-  result.written = tally.written;
-  result.errors = tally.errors;
-  return result;
-}
-
 // Hands `sink` what a reader that reads a whole input at once got from it.
 void handOn(Conversion conversion, const RecordSink& sink) {
   for (ConvertDiagnostic& d : conversion.diagnostics)
@@ -122,36 +94,36 @@ void handOn(Conversion conversion, const RecordSink& sink) {
 }
 
 // What the converter does with a format: reads it with its reader, and writes
-// records as it with its writer, as they come (run) or from a list (writeAll).
+// the records another reader reads as it, each as it comes (none for a format
+// that is only read).
 struct FormatWays {
   QuizFormat format;
   Reader read;
   ConvertTally (*writeAsRead)(Reader read, std::string_view bytes, const ConvertOutput& output);
-  Rendered (*write)(const std::vector<QuizRecord>& records);
 };
 
 // The formats besides quiz.txt, a line each.
 constexpr FormatWays kFormats[] = {
     {QuizFormat::Aiken, [](std::string_view b, const RecordSink& s) { readAikenInto(b, s); },
-     run<AikenWriter>, writeAll<AikenWriter>},
+     run<AikenWriter>},
     {QuizFormat::Gift, [](std::string_view b, const RecordSink& s) { readGiftInto(b, s); },
-     run<GiftWriter>, writeAll<GiftWriter>},
+     run<GiftWriter>},
     {QuizFormat::MoodleXml,
-     [](std::string_view b, const RecordSink& s) { readMoodleXmlInto(b, s); }, run<MoodleXmlWriter>,
-     writeAll<MoodleXmlWriter>},
+     [](std::string_view b, const RecordSink& s) { readMoodleXmlInto(b, s); },
+     run<MoodleXmlWriter>},
     {QuizFormat::Csv, [](std::string_view b, const RecordSink& s) { handOn(readCsv(b), s); },
-     run<CsvWriter>, writeAll<CsvWriter>},
+     run<CsvWriter>},
     // Workbooks are read, never written.
     {QuizFormat::Xlsx,
      [](std::string_view b, const RecordSink& s) {
        handOn(readWorkbookFile(QuizFormat::Xlsx, b).conversion, s);
      },
-     nullptr, nullptr},
+     nullptr},
     {QuizFormat::Ods,
      [](std::string_view b, const RecordSink& s) {
        handOn(readWorkbookFile(QuizFormat::Ods, b).conversion, s);
      },
-     nullptr, nullptr},
+     nullptr},
 };
 
 const FormatWays& waysOf(QuizFormat format) {
@@ -160,15 +132,8 @@ const FormatWays& waysOf(QuizFormat format) {
 
 }  // namespace
 
-Conversion readAs(QuizFormat format, std::string_view bytes) {
-  Conversion conversion;
-  waysOf(format).read(bytes, collectInto(conversion));
-  return conversion;
-}
-
-Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
-  const auto write = waysOf(format).write;
-  return write != nullptr ? write(records) : Rendered{};
+void readFormat(QuizFormat format, std::string_view bytes, const RecordSink& sink) {
+  waysOf(format).read(bytes, sink);
 }
 
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes,
@@ -180,14 +145,6 @@ ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
   const auto writeAsRead = waysOf(to).writeAsRead;
   return writeAsRead != nullptr ? writeAsRead(readQuizTxtInto, bytes, output) : ConvertTally{};
-}
-
-ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
-  return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
-}
-
-ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
-  return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
 }
 
 void addDiagnosticLine(std::string& report, const std::string& inputName,
@@ -216,17 +173,6 @@ std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
   return end;
 }
 
-std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {
-  std::string report;
-  for (const ConvertDiagnostic& d : result.diagnostics) addDiagnosticLine(report, inputName, d);
-  const auto said = static_cast<std::int64_t>(result.diagnostics.size());
-  return report + reportEnd(inputName, {result.written, result.errors, said});
-}
-
 int conversionStatus(const ConvertTally& tally) {
   return tally.errors > 0 || tally.written == 0 ? 1 : 0;
-}
-
-int conversionStatus(const ConvertResult& result) {
-  return conversionStatus(ConvertTally{result.written, result.errors, 0});
 }

@@ -10,12 +10,9 @@
 #include "formats/shared/quiz_format.h"
 #include "formats/shared/quiz_record.h"
 
-// Reads `bytes` as `format`, with that format's reader, all at once.
-Conversion readAs(QuizFormat format, std::string_view bytes);
-
-// Writes `records` as `format`, with that format's writer, all at once; nothing for
-// a format that is only read (XLSX, ODS).
-Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records);
+// Reads `bytes` as `format` with that format's reader, handing `sink` each record
+// and message as it comes.
+void readFormat(QuizFormat format, std::string_view bytes, const RecordSink& sink);
 
 // Where a conversion sends what it makes, as it goes. Any member may be left empty.
 struct ConvertOutput {
@@ -42,20 +39,6 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const Con
 // as `to` to `output`, each as it is read; nothing for a format only read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
 
-// A whole conversion, held.
-struct ConvertResult {
-  std::string text;                            // what to write; empty when nothing converted
-  std::vector<ConvertDiagnostic> diagnostics;  // reading's and writing's, in line order
-  std::int64_t written = 0;
-  std::int64_t errors = 0;
-};
-
-// convertToQuizTxt, all at once.
-ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes);
-
-// convertFromQuizTxt, all at once.
-ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes);
-
 // Adds to `report` the line for standard error that tells `diagnostic`:
 // "NAME:LINE: error: ..." or "... warning: ...", with control bytes in caret
 // notation. `inputName` is shown as it is.
@@ -66,9 +49,5 @@ void addDiagnosticLine(std::string& report, const std::string& inputName,
 // nothing is written when nothing converted.
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally);
 
-// The whole report for standard error: each diagnostic's line, then its end.
-std::string diagnosticReport(const std::string& inputName, const ConvertResult& result);
-
 // 0 every question converted, 1 something skipped or nothing to convert.
 int conversionStatus(const ConvertTally& tally);
-int conversionStatus(const ConvertResult& result);

@@ -53,8 +53,8 @@ std::string skippedLines(const Rendered& out, const std::vector<QuizRecord>& rec
 
 // `record` as `format` promises to bring it back: CSV trims the texts' blanks;
 // GIFT trims the texts' blanks and the carriage returns at their ends, and marks
-// each right answer once where it stands; Aiken drops the blanks in front of a choice and the carriage returns at
-// the end of a text, and names the one right letter once; Moodle XML keeps what
+// each right answer once where it stands; Aiken drops the blanks in front of a choice and the
+// carriage returns at the end of a text, and names the one right letter once; Moodle XML keeps what
 // HTML shows, every run of white space one space and none at the ends, and marks
 // each right answer once where it stands.
 QuizRecord promised(QuizFormat format, QuizRecord record) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/convert.h"
+#include "convert/conversion_result.h"
 
 // Empty when every promise of reading `bytes` as `from` (Aiken, GIFT, Moodle XML
 // or CSV) holds, else what broke:

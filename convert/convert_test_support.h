@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "convert/convert.h"
+#include "convert/conversion_result.h"
 
 struct ConvertCase {
   const char* name;

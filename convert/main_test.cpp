@@ -44,9 +44,10 @@ TEST(ConvertCommandLine, HelpAndVersion) {
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-convert --from FORMAT [OPTION]... [FILE]\n"))
       << s.out;
   EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
-  EXPECT_NE(s.out.find("  --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
-                       "                       and write quiz.txt\n"),
-            std::string::npos);
+  EXPECT_NE(
+      s.out.find("  --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
+                 "                       and write quiz.txt\n"),
+      std::string::npos);
   EXPECT_NE(s.out.find("\n  Question,A,B,C,D,Correct\n"), std::string::npos);
   EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");

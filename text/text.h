@@ -194,100 +194,16 @@ void finishLines(LineSplitter& splitter, OnLine&& onLine) {
   std::string().swap(splitter.partial);
 }
 
-#if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
-// The bytes of a set, each in all sixteen lanes of a register.
-template <std::size_t N>
-struct SetLanes {
-  static constexpr std::size_t kCount = N - 1;  // without the literal's terminating zero
-  __m128i lanes[kCount];
-};
-
-// The lanes for `set`, a string literal's bytes.
-template <std::size_t N>
-[[gnu::always_inline]] inline SetLanes<N> setLanes(const char (&set)[N]) {
-  static_assert(N >= 2, "the set holds at least one byte");
-  SetLanes<N> wanted;
-  for (std::size_t i = 0; i < wanted.kCount; ++i) wanted.lanes[i] = _mm_set1_epi8(set[i]);
-  return wanted;
-}
-
-// A bit for each of the sixteen bytes at `bytes` that is in the set, the first the lowest.
-template <std::size_t N>
-[[gnu::always_inline]] inline unsigned setBytesAt(const char* bytes, const SetLanes<N>& wanted) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  __m128i hit = _mm_cmpeq_epi8(chunk, wanted.lanes[0]);
-  for (std::size_t i = 1; i < wanted.kCount; ++i)
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted.lanes[i]));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-
-// setBytesAt for the last few bytes of `text`, from `pos` on, fewer than sixteen: found
-// among the text's last sixteen (or a copy of a shorter text), the bytes outside the
-// range left out. Bit 0 is the byte at `pos`.
-template <std::size_t N>
-[[gnu::always_inline]] inline unsigned setBytesInTail(std::string_view text, std::size_t pos,
-                                                      const SetLanes<N>& wanted) {
-  if (text.size() >= 16)
-    return setBytesAt(text.data() + text.size() - 16, wanted) >> (16 - (text.size() - pos));
-  char last[16] = {};
-  std::memcpy(last, text.data() + pos, text.size() - pos);
-  return setBytesAt(last, wanted) & ((1u << (text.size() - pos)) - 1);
-}
-#endif
-
 // The index of the first byte of `text` at `pos` or after it that is one of `set`,
-// else text.size(): for the few bytes a format's syntax or a line's end is made
-// of, looked for in texts of a few dozen bytes, record after record. With SSE2
-// (always there on x86-64) sixteen bytes are compared with every byte of the set
-// at once, the last few among the text's last sixteen (or a copy of a shorter
-// text), the bytes outside the range left out; elsewhere, or with
-// EXAMORA_PORTABLE_LINE_SCAN, a byte at a time.
-template <std::size_t N>
-[[gnu::always_inline]] inline std::size_t findAnyOf(std::string_view text, std::size_t pos,
-                                                    const char (&set)[N]) {
-  static_assert(N >= 2, "the set holds at least one byte");
-  if (pos >= text.size()) return text.size();
-#if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
-  const SetLanes<N> wanted = setLanes(set);
-  for (; pos + 16 <= text.size(); pos += 16) {
-    if (const unsigned bits = setBytesAt(text.data() + pos, wanted); bits != 0) {
-      return pos + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-  }
-  if (pos == text.size()) return pos;
-  const unsigned bits = setBytesInTail(text, pos, wanted);
-  return bits == 0 ? text.size() : pos + static_cast<std::size_t>(std::countr_zero(bits));
-#else
-  for (; pos < text.size(); ++pos) {
-    for (std::size_t i = 0; i + 1 < N; ++i) {
-      if (text[pos] == set[i]) return pos;
-    }
-  }
-  return pos;
-#endif
+// else text.size(): for the few bytes a format's syntax or a line's end is made of.
+inline std::size_t findAnyOf(std::string_view text, std::size_t pos, std::string_view set) {
+  const std::size_t found = text.find_first_of(set, pos);
+  return found == std::string_view::npos ? text.size() : found;
 }
 
-// How many bytes of `text` are one of `set`, looked at as findAnyOf does: one pass
-// over a whole record's lines, where a scan of each text would start and end five
-// times.
-template <std::size_t N>
-[[gnu::always_inline]] inline std::size_t countAnyOf(std::string_view text, const char (&set)[N]) {
-  static_assert(N >= 2, "the set holds at least one byte");
+// How many bytes of `text` are one of `set`.
+inline std::size_t countAnyOf(std::string_view text, std::string_view set) {
   std::size_t count = 0;
-  std::size_t pos = 0;
-#if defined(__SSE2__) && !defined(EXAMORA_PORTABLE_LINE_SCAN)
-  // Set bytes are few, and x86-64 has no popcount instruction to count on (the
-  // library's costs more than this): each set bit is cleared in turn.
-  const auto add = [&count](unsigned bits) {
-    for (; bits != 0; bits &= bits - 1) ++count;
-  };
-  const SetLanes<N> wanted = setLanes(set);
-  for (; pos + 16 <= text.size(); pos += 16) add(setBytesAt(text.data() + pos, wanted));
-  if (pos < text.size()) add(setBytesInTail(text, pos, wanted));
-#else
-  for (; pos < text.size(); ++pos) {
-    for (std::size_t i = 0; i + 1 < N; ++i) count += text[pos] == set[i] ? 1 : 0;
-  }
-#endif
+  for (const char c : text) count += set.find(c) != std::string_view::npos ? 1 : 0;
   return count;
 }

@@ -322,7 +322,7 @@ bool isAikenSyntax(std::string_view text) {
 
 // Whether `text`, as Aiken keeps it, says nothing at all.
 bool saysNothing(const std::string& text) {
-  // Most texts are settled by their first byte.
+  // Most texts are decided by their first byte.
   return (text.empty() || isGap(text.front())) && isBlank(text);
 }
 

@@ -38,35 +38,10 @@ std::size_t decodeGlyphs(std::string_view text, char* chars, char* literal) {
   return size;
 }
 
-void appendGlyphs(std::string_view text, GiftGlyphs& glyphs) {
-  const std::size_t start = glyphs.chars.size();
-  glyphs.chars.resize(start + text.size());
-  glyphs.literal.resize(start + text.size());
-  const std::size_t size =
-      decodeGlyphs(text, glyphs.chars.data() + start, glyphs.literal.data() + start);
-  glyphs.chars.resize(start + size);
-  glyphs.literal.resize(start + size);
-}
-
 std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index) {
   const auto after = std::upper_bound(glyphs.lineStarts.begin(), glyphs.lineStarts.end(), index);
   const auto line = after == glyphs.lineStarts.begin() ? 0 : after - glyphs.lineStarts.begin() - 1;
   return glyphs.lineNumbers[static_cast<std::size_t>(line)];
-}
-
-void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& glyphs) {
-  GiftGlyphs decoded;
-  appendGlyphs(text, decoded);
-  for (std::size_t i = 0; i < decoded.chars.size(); ++i) {
-    glyphs.push_back({decoded.chars[i], decoded.literal[i] != 0, line});
-  }
-}
-
-std::string escapeGift(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  appendEscapedGift(out, text);
-  return out;
 }
 
 bool appendEscapedGift(std::string& out, std::string_view text) {

@@ -27,31 +27,17 @@ inline constexpr char kMayNeedEscape[] = "~=#{}:\\";
 
 // Decodes `text` (one source line) into `chars` and `literal`, which have room for
 // text.size() glyphs and whose `literal` bytes are all 0; sets a literal glyph's to
-// 1. Returns the number of glyphs: text.size() less one for each escape.
+// 1: "\~ \= \# \{ \} \: \\" are the characters themselves, "\n" a literal line
+// end; any other backslash stays. Returns the number of glyphs: text.size() less one
+// for each escape.
 std::size_t decodeGlyphs(std::string_view text, char* chars, char* literal);
-
-// Decodes `text` (one source line) onto `glyphs`: "\~ \= \# \{ \} \: \\" are the
-// characters themselves, "\n" a literal line end; any other backslash stays.
-void appendGlyphs(std::string_view text, GiftGlyphs& glyphs);
 
 // The number of the source line that the character at `index` came from.
 std::int64_t lineAt(const GiftGlyphs& glyphs, std::size_t index);
 
-// One character of a GIFT question, after escapes, with its source line.
-struct Glyph {
-  char c;
-  bool literal;
-  std::int64_t line;
-};
-
-// appendGlyphs, one character at a time.
-void appendGlyphs(std::string_view text, std::int64_t line, std::vector<Glyph>& glyphs);
-
-// `text` with GIFT's special characters escaped, so that it reads back as itself.
-std::string escapeGift(std::string_view text);
-
-// Adds `text` to `out` as escapeGift gives it. True when it holds no byte that may
-// need an escape, and went over as it stands.
+// Adds `text` to `out` with GIFT's special characters escaped, so that it reads
+// back as itself. True when it holds no byte that may need an escape, and went
+// over as it stands.
 bool appendEscapedGift(std::string& out, std::string_view text);
 
 // The length of a format marker ("[html]", "[moodle]", "[plain]", "[markdown]") at

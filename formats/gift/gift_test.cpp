@@ -512,19 +512,27 @@ TEST(QuizToGift, EveryRecordWrittenReadsBackAsItself) {
   }
 }
 
+// `text` with GIFT's special characters escaped.
+std::string escapeGift(std::string_view text) {
+  std::string out;
+  appendEscapedGift(out, text);
+  return out;
+}
+
 TEST(GiftSyntax, EscapingReadsBackAsTheSameText) {
   for (const std::string text :
        {"plain", "~=#{}:", "\\", "\\\\", "a\\n", "\\n\\", "C:\\new", "end\\", "\\~", "%50%",
         "a text of some length, past sixteen bytes: {~=#}",
         "fifteen bytes..\\n and on past the edge\\"}) {
-    std::vector<Glyph> glyphs;
-    appendGlyphs(escapeGift(text), 1, glyphs);
-    std::string back;
-    for (const Glyph& g : glyphs) {
-      back += g.c;
-      EXPECT_TRUE(g.literal || std::string("~=#{}:").find(g.c) == std::string::npos) << text;
+    const std::string escaped = escapeGift(text);
+    std::string chars(escaped.size(), '\0');
+    std::string literal(escaped.size(), '\0');
+    chars.resize(decodeGlyphs(escaped, chars.data(), literal.data()));
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      EXPECT_TRUE(literal[i] != 0 || std::string("~=#{}:").find(chars[i]) == std::string::npos)
+          << text;
     }
-    EXPECT_EQ(back, text);
+    EXPECT_EQ(chars, text);
   }
 }
 

@@ -279,11 +279,61 @@ void keepAnswers(MoodleReading& r, bool plain, std::vector<ConvertDiagnostic>& d
   }
 }
 
-void judgeQuestion(MoodleReading& r) {
+// The right answers among the four kept, by their fractions, into `record`;
+// `changed` lists the fractions that do not carry over. Why the question is
+// skipped, or empty.
+std::string takeRightAnswers(const MoodleReading& r, QuizRecord& record, std::string& changed) {
+  record.answers.clear();
+  for (int i = 0; i < 4; ++i) {
+    const SeenAnswer& a = *r.kept[static_cast<std::size_t>(i)].seen;
+    double fraction = 0;
+    if (a.fractionGiven && !readFraction(a.fraction, fraction)) {
+      return std::string("the fraction ") + quoted(shownName(a.fraction)) + " of answer " +
+             letterOf(i) + " is not a number";
+    }
+    if (fraction > 0) record.answers.push_back(i);
+    if (fraction != 0 && fraction != 100) {
+      changed += std::string(changed.empty() ? "" : ", ") + letterOf(i) + " (" +
+                 std::string(trimBlanks(a.fraction)) + "%) counts as " +
+                 (fraction > 0 ? "fully right" : "wrong");
+    }
+  }
+  if (record.answers.empty()) return "no right answer: no answer has a fraction above 0";
+  return {};
+}
+
+// Hands on the question being read as `record`, its question text `text`, after
+// what changed on the way: its fractions (`changed`), its texts, the answers
+// `dropped`.
+void sendQuestion(MoodleReading& r, PlainText& text, bool plain, const std::string& changed,
+                  std::vector<ConvertDiagnostic>& dropped) {
   const SeenQuestion& q = r.question;
   const RecordSink& out = *r.sink;
+  QuizRecord& record = r.record;
+  if (ticksEveryRightAnswer(q)) {
+    sendDiagnostic(out, q.line, false,
+                   "Moodle has the learner tick every right answer here "
+                   "(<single>false</single>); in quiz.txt any one right letter counts");
+  } else if (!changed.empty()) {
+    sendDiagnostic(out, q.line, false, "answer fractions are not kept: " + changed);
+  }
+  noteText(text, plain, "the question text", q.textLine, out);
+  record.text.swap(text.text);
+  for (ConvertDiagnostic& d : dropped) sendDiagnostic(out, d.line, d.error, std::move(d.message));
+  for (int i = 0; i < 4; ++i) {
+    const KeptAnswer& a = r.kept[static_cast<std::size_t>(i)];
+    if (a.text.pictures > 0 || a.text.unknownNames > 0 || (a.plain && a.text.lines > 1)) {
+      noteText(a.text, a.plain, std::string("answer ") + letterOf(i), a.seen->line, out);
+    }
+    record.options[static_cast<std::size_t>(i)].assign(a.text.text);
+  }
+  sendRecord(out, record);
+}
+
+void judgeQuestion(MoodleReading& r) {
+  const SeenQuestion& q = r.question;
   auto skip = [&](const std::string& why) {
-    sendDiagnostic(out, q.line, true, why + skippedAt(q.line));
+    sendDiagnostic(*r.sink, q.line, true, why + skippedAt(q.line));
   };
   if (!q.typed) return skip("a question with no type cannot be converted");
   if (q.type == "category") return;
@@ -308,45 +358,12 @@ void judgeQuestion(MoodleReading& r) {
     return skip("a multiple-choice question with " + std::to_string(r.keptCount) + " answers" +
                 empty + ": only questions with four answers can be converted");
   }
-
-  QuizRecord& record = r.record;
-  record.line = q.line;
-  record.answers.clear();
-  std::string changed;  // fractions that do not carry over
-  for (int i = 0; i < 4; ++i) {
-    const SeenAnswer& a = *r.kept[static_cast<std::size_t>(i)].seen;
-    double fraction = 0;
-    if (a.fractionGiven && !readFraction(a.fraction, fraction)) {
-      return skip(std::string("the fraction ") + quoted(shownName(a.fraction)) + " of answer " +
-                  letterOf(i) + " is not a number");
-    }
-    if (fraction > 0) record.answers.push_back(i);
-    if (fraction != 0 && fraction != 100) {
-      changed += std::string(changed.empty() ? "" : ", ") + letterOf(i) + " (" +
-                 std::string(trimBlanks(a.fraction)) + "%) counts as " +
-                 (fraction > 0 ? "fully right" : "wrong");
-    }
+  r.record.line = q.line;
+  std::string changed;
+  if (const std::string why = takeRightAnswers(r, r.record, changed); !why.empty()) {
+    return skip(why);
   }
-  if (record.answers.empty()) return skip("no right answer: no answer has a fraction above 0");
-
-  if (ticksEveryRightAnswer(q)) {
-    sendDiagnostic(out, q.line, false,
-                   "Moodle has the learner tick every right answer here "
-                   "(<single>false</single>); in quiz.txt any one right letter counts");
-  } else if (!changed.empty()) {
-    sendDiagnostic(out, q.line, false, "answer fractions are not kept: " + changed);
-  }
-  noteText(text, plain, "the question text", q.textLine, out);
-  record.text.swap(text.text);
-  for (ConvertDiagnostic& d : dropped) sendDiagnostic(out, d.line, d.error, std::move(d.message));
-  for (int i = 0; i < 4; ++i) {
-    const KeptAnswer& a = r.kept[static_cast<std::size_t>(i)];
-    if (a.text.pictures > 0 || a.text.unknownNames > 0 || (a.plain && a.text.lines > 1)) {
-      noteText(a.text, a.plain, std::string("answer ") + letterOf(i), a.seen->line, out);
-    }
-    record.options[static_cast<std::size_t>(i)].assign(a.text.text);
-  }
-  sendRecord(out, record);
+  sendQuestion(r, text, plain, changed, dropped);
 }
 
 // --- A document that cannot be read to its end -----------------------------

@@ -17,8 +17,8 @@ struct PlainText {
 };
 
 // The text a browser shows of `html`: tags removed, <br> and the start and end of
-// block elements (p, div, li, ul, ol, table, tr, td, th, h1 to h6, blockquote, pre)
-// a space; comments, scripts, styles and pictures dropped; character references
+// block elements (p, div, li, ul, ol, table, tr, td, th, h1 to h6, hr, blockquote,
+// pre) a space; comments, scripts, styles and pictures dropped; character references
 // and HTML 4's named entities decoded (&nbsp; a space, an unknown name kept as
 // written); then every run of white space one space, and the ends trimmed.
 PlainText plainTextOfHtml(std::string_view html);

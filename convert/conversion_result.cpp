@@ -1,0 +1,80 @@
+#include "convert/conversion_result.h"
+
+#include "formats/aiken/aiken.h"
+#include "formats/gift/gift.h"
+#include "formats/moodle_xml/moodle_xml.h"
+#include "formats/spreadsheet/csv.h"
+
+namespace {
+
+template <typename Writer>
+Rendered writeAll(const std::vector<QuizRecord>& records) {
+  Rendered out;
+  Writer writer{collectInto(out)};
+  for (const QuizRecord& record : records) writeRecord(writer, record);
+  if constexpr (requires { finishWriting(writer); }) finishWriting(writer);
+  out.written = writer.written;
+  return out;
+}
+
+void addText(void* context, std::string_view text) {
+  static_cast<ConvertResult*>(context)->text += text;
+}
+
+void addDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
+  static_cast<ConvertResult*>(context)->diagnostics.push_back(diagnostic);
+}
+
+// `convert` with an output that keeps it all.
+template <typename Convert>
+ConvertResult held(Convert&& convert) {
+  ConvertResult result;
+  const ConvertTally tally = convert(ConvertOutput{&result, addText, addDiagnostic});
+  result.written = tally.written;
+  result.errors = tally.errors;
+  return result;
+}
+
+}  // namespace
+
+Conversion readAs(QuizFormat format, std::string_view bytes) {
+  Conversion conversion;
+  readFormat(format, bytes, collectInto(conversion));
+  return conversion;
+}
+
+Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
+  switch (format) {
+    case QuizFormat::Aiken:
+      return writeAll<AikenWriter>(records);
+    case QuizFormat::Gift:
+      return writeAll<GiftWriter>(records);
+    case QuizFormat::MoodleXml:
+      return writeAll<MoodleXmlWriter>(records);
+    case QuizFormat::Csv:
+      return writeAll<CsvWriter>(records);
+    case QuizFormat::Xlsx:
+    case QuizFormat::Ods:
+      return {};  // read, never written
+  }
+  return {};
+}
+
+ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
+  return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
+}
+
+ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
+  return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
+}
+
+std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {
+  std::string report;
+  for (const ConvertDiagnostic& d : result.diagnostics) addDiagnosticLine(report, inputName, d);
+  const auto said = static_cast<std::int64_t>(result.diagnostics.size());
+  return report + reportEnd(inputName, {result.written, result.errors, said});
+}
+
+int conversionStatus(const ConvertResult& result) {
+  return conversionStatus(ConvertTally{result.written, result.errors, 0});
+}
