@@ -122,6 +122,18 @@ TEST(ZipArchive, TakesFromZip64FieldsOnlyWhatTheHeaderLeavesToThem) {
   EXPECT_EQ(readEntryBytes(bytes, 1), questionText(50));
 }
 
+TEST(ZipArchive, ReadsAPlainArchiveWhoseLastNameHoldsZip64sLocator) {
+  // The last name ends the directory, so it stands where ZIP64's locator would: one
+  // that points far outside the archive.
+  const std::string locator = std::string("PK\x06\x07", 4) + std::string(8, '\0') +
+                              std::string("\xff\xff\xff\xff\x01\0\0\0", 8);
+  const std::vector<TestZipEntry> entries = {storedTestEntry("first.xml", "<a/>"),
+                                             storedTestEntry(locator, "<b/>")};
+  const TestZip zip = buildTestZip(entries);
+  ASSERT_EQ(zip.bytes.substr(zip.endRecord - 20, 20), locator);
+  expectHolds(zip.bytes, entries);
+}
+
 TEST(ZipArchive, ReadsAnEmptyArchive) {
   const TestZip zip = buildTestZip({});
   EXPECT_EQ(zip.bytes.size(), 22u);

@@ -80,6 +80,18 @@ ZipError readZip64End(std::string_view bytes, std::uint64_t endRecord, Directory
   return {};
 }
 
+// Whether the end record at `at` leaves a field to ZIP64's (gives it as all ones).
+// Only then are ZIP64's records looked for: the bytes before a plain end record are
+// the directory's, and a name there may hold the locator's signature.
+bool leftToZip64(std::string_view bytes, std::uint64_t at) {
+  for (std::uint64_t field : {4, 6, 8, 10}) {
+    if (zip16(bytes, at + field) == 0xffff) {
+      return true;
+    }
+  }
+  return zip32(bytes, at + 12) == 0xffffffff || zip32(bytes, at + 16) == 0xffffffff;
+}
+
 // Where the central directory is and how many entries it holds.
 ZipError findDirectory(std::string_view bytes, Directory& directory) {
   const std::uint64_t at = findEndRecord(bytes);
@@ -88,18 +100,18 @@ ZipError findDirectory(std::string_view bytes, Directory& directory) {
                   "this is not a ZIP archive, or one cut short: it has no end of central "
                   "directory record");
   }
-  if (at >= kZip64EndLocatorSize && zip32(bytes, at - kZip64EndLocatorSize) == kZip64EndLocator) {
+  if (leftToZip64(bytes, at) && at >= kZip64EndLocatorSize &&
+      zip32(bytes, at - kZip64EndLocatorSize) == kZip64EndLocator) {
     ZipError error = readZip64End(bytes, at, directory);
     if (error.failure != ZipFailure::None) {
       return error;
     }
+  } else if (zip16(bytes, at + 4) != 0 || zip16(bytes, at + 6) != 0 ||
+             zip16(bytes, at + 8) != zip16(bytes, at + 10)) {
+    return failed(ZipFailure::SplitArchive,
+                  "the archive is one part of an archive split across several files; "
+                  "join the parts into one archive first");
   } else {
-    if (zip16(bytes, at + 4) != 0 || zip16(bytes, at + 6) != 0 ||
-        zip16(bytes, at + 8) != zip16(bytes, at + 10)) {
-      return failed(ZipFailure::SplitArchive,
-                    "the archive is one part of an archive split across several files; "
-                    "join the parts into one archive first");
-    }
     directory.entries = zip16(bytes, at + 10);
     directory.size = zip32(bytes, at + 12);
     directory.offset = zip32(bytes, at + 16);
