@@ -36,7 +36,7 @@ TEST(SheetPromises, HoldOnTheSeedCorpora) {
 }
 
 TEST(SheetPromises, HoldOnTheSamples) {
-  for (const char* name : {"quiz.txt", "gift-sample.txt"}) {
+  for (const char* name : {"quiz.txt", "gift-sample.txt", "sheet-sample.csv"}) {
     expectPromisesHold(std::filesystem::path(EXAMORA_EXAMPLES) / name);
   }
 }
