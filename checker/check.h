@@ -10,14 +10,7 @@
 #include <string_view>
 
 #include "checker/mends.h"
-
-enum class Severity { Error, Warning, Note };
-
-struct Diagnostic {
-  std::int64_t line;  // 0: about the file as a whole
-  Severity severity;
-  std::string message;
-};
+#include "text/diagnostic.h"
 
 // Where diagnostics go, in line order (the file-wide ones last).
 struct DiagnosticSink {

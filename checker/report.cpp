@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "checker/wrong_format.h"
+#include "text/diagnostic.h"
 #include "text/text.h"
 
 namespace {
@@ -16,28 +17,27 @@ void printLine(const Printer& printer, std::int64_t line, const char* label, int
                const std::string& message) {
   std::ostream& out = streamOf(printer);
   const bool coloured = printer.stream == OutputStream::Output;
-  writeUtf8Text(printer.stream, printer.file);
-  out << ":";
-  if (line > 0) out << line << ":";
-  out << " ";
+  writeUtf8Text(printer.stream, locationOf(printer.file, line) + " ");
   if (coloured) setColor(colour);
   out << label;
   if (coloured) setColor(kColorNormal);
   out << " " << displayText(message) << "\n";
 }
 
-void show(const Printer& printer, const Diagnostic& d) {
-  switch (d.severity) {
+int colourOf(Severity severity) {
+  switch (severity) {
     case Severity::Error:
-      printLine(printer, d.line, "error:", kColorBrightRed, d.message);
-      return;
+      return kColorBrightRed;
     case Severity::Warning:
-      printLine(printer, d.line, "warning:", kColorBrightMagenta, d.message);
-      return;
+      return kColorBrightMagenta;
     case Severity::Note:
-      printLine(printer, d.line, "note:", kColorBrightCyan, d.message);
-      return;
+      return kColorBrightCyan;
   }
+  return kColorNormal;
+}
+
+void show(const Printer& printer, const Diagnostic& d) {
+  printLine(printer, d.line, severityLabel(d.severity), colourOf(d.severity), d.message);
 }
 
 }  // namespace
@@ -55,14 +55,14 @@ void printAboutFile(const Printer& printer, const std::string& text) {
 }
 
 void printSummary(const Printer& printer, const FileCheck& check) {
-  writeUtf8Text(printer.stream, printer.file);
-  streamOf(printer) << ": the game will load " << plural(check.questionsLoaded, "question") << "; "
-                    << plural(check.errors, "error") << ", " << plural(check.warnings, "warning")
-                    << "\n";
+  writeUtf8Text(
+      printer.stream,
+      summaryLine(printer.file, "the game will load " + plural(check.questionsLoaded, "question"),
+                  check.errors, check.warnings));
 }
 
 std::string shownName(const std::string& file) {
-  return file == "-" ? "<stdin>" : displayText(file);
+  return displayText(inputName(file));
 }
 
 FileCheck printOtherFormat(const Printer& printer, const std::string& format,

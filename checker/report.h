@@ -29,7 +29,8 @@ void printAboutFile(const Printer& printer, const std::string& text);
 // "FILE: the game will load N questions; E errors, W warnings".
 void printSummary(const Printer& printer, const FileCheck& check);
 
-// How diagnostics name `file`: as given, or <stdin> for "-", as compilers do.
+// How diagnostics name `file` (inputName), shown as a terminal may show it
+// (displayText).
 std::string shownName(const std::string& file);
 
 // The report on a file written in `format`, one the converter brings in, from which

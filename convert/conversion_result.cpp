@@ -21,7 +21,7 @@ void addText(void* context, std::string_view text) {
   static_cast<ConvertResult*>(context)->text += text;
 }
 
-void addDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
+void addDiagnostic(void* context, const Diagnostic& diagnostic) {
   static_cast<ConvertResult*>(context)->diagnostics.push_back(diagnostic);
 }
 
@@ -70,7 +70,7 @@ ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
 
 std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {
   std::string report;
-  for (const ConvertDiagnostic& d : result.diagnostics) addDiagnosticLine(report, inputName, d);
+  for (const Diagnostic& d : result.diagnostics) appendDiagnosticLine(report, inputName, d);
   const auto said = static_cast<std::int64_t>(result.diagnostics.size());
   return report + reportEnd(inputName, {result.written, result.errors, said});
 }

@@ -19,8 +19,8 @@ Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records);
 
 // A whole conversion, held.
 struct ConvertResult {
-  std::string text;                            // what to write; empty when nothing converted
-  std::vector<ConvertDiagnostic> diagnostics;  // reading's and writing's, in line order
+  std::string text;                     // what to write; empty when nothing converted
+  std::vector<Diagnostic> diagnostics;  // reading's and writing's, in line order
   std::int64_t written = 0;
   std::int64_t errors = 0;
 };

@@ -19,7 +19,7 @@ using Reader = void (*)(std::string_view bytes, const RecordSink& sink);
 
 // A diagnostic said on the way, and by whom: on one line, reading's go out first.
 struct Noted {
-  ConvertDiagnostic diagnostic;
+  Diagnostic diagnostic;
   bool byWriter;
 };
 
@@ -38,12 +38,12 @@ void onRecord(void* context, QuizRecord& record) {
 }
 
 template <typename Writer>
-void onReaderDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+void onReaderDiagnostic(void* context, Diagnostic& diagnostic) {
   static_cast<Run<Writer>*>(context)->noted.push_back({std::move(diagnostic), false});
 }
 
 template <typename Writer>
-void onWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+void onWriterDiagnostic(void* context, Diagnostic& diagnostic) {
   static_cast<Run<Writer>*>(context)->noted.push_back({std::move(diagnostic), true});
 }
 
@@ -68,7 +68,7 @@ void sendInLineOrder(std::vector<Noted>& noted, const ConvertOutput& output, Con
   });
   for (const Noted& n : noted) {
     ++tally.diagnostics;
-    tally.errors += n.diagnostic.error ? 1 : 0;
+    tally.errors += (n.diagnostic.severity == Severity::Error) ? 1 : 0;
     if (output.diagnostic != nullptr) output.diagnostic(output.context, n.diagnostic);
   }
 }
@@ -88,8 +88,8 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
 
 // Hands `sink` what a reader that reads a whole input at once got from it.
 void handOn(Conversion conversion, const RecordSink& sink) {
-  for (ConvertDiagnostic& d : conversion.diagnostics)
-    sendDiagnostic(sink, d.line, d.error, std::move(d.message));
+  for (Diagnostic& d : conversion.diagnostics)
+    sendDiagnostic(sink, d.line, (d.severity == Severity::Error), std::move(d.message));
   for (QuizRecord& record : conversion.records) sendRecord(sink, record);
 }
 
@@ -147,28 +147,16 @@ ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
   return writeAsRead != nullptr ? writeAsRead(readQuizTxtInto, bytes, output) : ConvertTally{};
 }
 
-void addDiagnosticLine(std::string& report, const std::string& inputName,
-                       const ConvertDiagnostic& d) {
-  // Thousands of messages may go out: each is written straight onto the report.
-  char number[24];
-  const auto digits =
-      static_cast<std::size_t>(std::to_chars(number, number + sizeof number, d.line).ptr - number);
-  (report += inputName) += ':';
-  if (d.line > 0) report.append(number, digits) += ':';
-  report += d.error ? " error: " : " warning: ";
-  forEachCaretPiece(d.message, [&report](std::string_view piece) { report += piece; });
-  report += '\n';
-}
-
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
   std::string end;
   if (tally.diagnostics > 0) {
     const std::int64_t warnings = tally.diagnostics - tally.errors;
-    end += inputName + ": " + plural(tally.written, "question") + " converted; " +
-           plural(tally.errors, "error") + ", " + plural(warnings, "warning") + "\n";
+    end += summaryLine(inputName, plural(tally.written, "question") + " converted", tally.errors,
+                       warnings);
   }
   if (tally.written == 0) {
-    end += inputName + ": error: no question to convert; nothing is written\n";
+    appendDiagnosticLine(end, inputName,
+                         {0, Severity::Error, "no question to convert; nothing is written"});
   }
   return end;
 }

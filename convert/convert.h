@@ -21,7 +21,7 @@ struct ConvertOutput {
   void (*text)(void* context, std::string_view text) = nullptr;
   // Reading's and writing's diagnostics, once all is written, in line order (for a
   // line, reading's first, each side's in the order said).
-  void (*diagnostic)(void* context, const ConvertDiagnostic& diagnostic) = nullptr;
+  void (*diagnostic)(void* context, const Diagnostic& diagnostic) = nullptr;
 };
 
 // What a conversion came to.
@@ -38,12 +38,6 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const Con
 // Reads `bytes` as quiz.txt, through the game's parser, and writes their records
 // as `to` to `output`, each as it is read; nothing for a format only read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);
-
-// Adds to `report` the line for standard error that tells `diagnostic`:
-// "NAME:LINE: error: ..." or "... warning: ...", with control bytes in caret
-// notation. `inputName` is shown as it is.
-void addDiagnosticLine(std::string& report, const std::string& inputName,
-                       const ConvertDiagnostic& diagnostic);
 
 // The lines that end the report: a count when there was anything to say, and that
 // nothing is written when nothing converted.

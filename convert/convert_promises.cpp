@@ -38,8 +38,8 @@ std::string checkQuizTxt(const std::string& quiz, std::int64_t written,
 std::string skippedLines(const Rendered& out, const std::vector<QuizRecord>& records,
                          std::set<std::int64_t>& skipped) {
   std::int64_t errors = 0;
-  for (const ConvertDiagnostic& d : out.diagnostics) {
-    if (!d.error) continue;
+  for (const Diagnostic& d : out.diagnostics) {
+    if (!(d.severity == Severity::Error)) continue;
     ++errors;
     skipped.insert(d.line);
   }
@@ -85,9 +85,9 @@ QuizRecord promised(QuizFormat format, QuizRecord record) {
   return record;
 }
 
-std::string firstError(const std::vector<ConvertDiagnostic>& diagnostics) {
-  for (const ConvertDiagnostic& d : diagnostics) {
-    if (d.error) return d.message + lineOf(d.line);
+std::string firstError(const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& d : diagnostics) {
+    if (d.severity == Severity::Error) return d.message + lineOf(d.line);
   }
   return diagnostics.empty() ? std::string() : diagnostics.front().message;
 }
@@ -98,7 +98,7 @@ std::string checkThrough(QuizFormat format, const std::vector<QuizRecord>& recor
   std::set<std::int64_t> skipped;
   if (std::string why = skippedLines(out, records, skipped); !why.empty()) return name + ": " + why;
   std::set<std::int64_t> warned;
-  for (const ConvertDiagnostic& d : out.diagnostics) warned.insert(d.line);
+  for (const Diagnostic& d : out.diagnostics) warned.insert(d.line);
   std::vector<QuizRecord> expected;
   for (const QuizRecord& r : records) {
     if (skipped.count(r.line) > 0) continue;

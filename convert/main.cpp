@@ -25,14 +25,13 @@
 #include "formats/spreadsheet/workbook_archive.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
+#include "text/diagnostic.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
 namespace {
 
 constexpr const char* kName = "examora-quiz-convert";
-// How diagnostics name standard input, as compilers do.
-constexpr const char* kStandardInput = "<stdin>";
 
 struct Request {
   bool toQuiz = true;  // --from: the input is FORMAT, quiz.txt comes out
@@ -304,8 +303,10 @@ bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
   return readAll(*in, bytes, why);
 }
 
+// How diagnostics and messages name the input `name` (inputName), in caret notation
+// wherever they go.
 std::string shownName(const std::string& name) {
-  return name == "-" ? kStandardInput : caretNotation(name);
+  return caretNotation(inputName(name));
 }
 
 void sayCannotRead(const std::string& name, const std::string& why) {
@@ -374,10 +375,10 @@ void onText(void* context, std::string_view text) {
   send(static_cast<Converting*>(context)->destination, text);
 }
 
-void onDiagnostic(void* context, const ConvertDiagnostic& diagnostic) {
+void onDiagnostic(void* context, const Diagnostic& diagnostic) {
   Converting& c = *static_cast<Converting*>(context);
   const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
-  addDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
+  appendDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
   if (c.report.size() >= (1u << 16)) {
     say(c.report);
     c.report.clear();

@@ -87,7 +87,7 @@ struct Reader {
   // was a question of its own; before an ANSWER line, when a line among them
   // looks like a choice, they are one question whose choices are not written as
   // choices, which gets one error, not one a line.
-  std::vector<ConvertDiagnostic>& withoutChoices;
+  std::vector<Diagnostic>& withoutChoices;
   State state = State::Idle;
   std::int64_t lastLine = 0;  // the question's last line so far
   int textLines = 0;
@@ -260,7 +260,7 @@ struct Reader {
       if (withoutChoices.empty()) firstWithoutChoices = question.line;
       std::string why = "no choices after the question line";
       appendSkippedAt(why, question.line);
-      withoutChoices.push_back({lastLine, true, std::move(why)});
+      withoutChoices.push_back({lastLine, Severity::Error, std::move(why)});
       start(line);
       choiceLike = choiceLike || looksLikeChoice(line.text);
       return;
@@ -286,7 +286,8 @@ struct Reader {
 
   // Reports the question lines held back, each as a question without choices.
   void flushWithoutChoices() {
-    for (ConvertDiagnostic& d : withoutChoices) sendDiagnostic(sink, d.line, d.error, d.message);
+    for (Diagnostic& d : withoutChoices)
+      sendDiagnostic(sink, d.line, (d.severity == Severity::Error), d.message);
     withoutChoices.clear();
   }
 

@@ -18,7 +18,7 @@
 struct AikenReading {
   QuizRecord question{};
   std::vector<std::string_view> choices{};
-  std::vector<ConvertDiagnostic> withoutChoices{};
+  std::vector<Diagnostic> withoutChoices{};
 };
 
 // Reads Aiken text, handing `sink` each record and message as it comes. Each

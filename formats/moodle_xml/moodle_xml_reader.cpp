@@ -74,7 +74,7 @@ constexpr std::size_t kNameShown = 40;
 using MoodleReading = MoodleXmlReading;
 using Part = MoodlePart;
 
-std::string shownName(std::string_view name) {
+std::string shortenedName(std::string_view name) {
   return std::string(name.substr(0, kNameShown)) + (name.size() > kNameShown ? "..." : "");
 }
 
@@ -131,7 +131,7 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
     if (name != "quiz") {
       r.notQuiz = true;
       sendDiagnostic(*r.sink, line, true,
-                     "the root element is <" + shownName(name) +
+                     "the root element is <" + shortenedName(name) +
                          ">, not <quiz>: this is no Moodle XML question file");
     }
     return;
@@ -201,7 +201,7 @@ std::string typeDescription(std::string_view type) {
   for (const auto& [name, description] : kKinds) {
     if (type == name) return std::string(description) + " (type " + quoted(type) + ")";
   }
-  return "a question of type " + quoted(shownName(type));
+  return "a question of type " + quoted(shortenedName(type));
 }
 
 bool isPlainFormat(std::string_view format) {
@@ -258,7 +258,7 @@ bool ticksEveryRightAnswer(const SeenQuestion& q) {
 
 // The question's answers that are not empty, into `r.kept`, and a warning for each
 // empty one into `dropped`.
-void keepAnswers(MoodleReading& r, bool plain, std::vector<ConvertDiagnostic>& dropped) {
+void keepAnswers(MoodleReading& r, bool plain, std::vector<Diagnostic>& dropped) {
   const SeenQuestion& q = r.question;
   r.keptCount = 0;
   for (std::size_t i = 0; i < q.answerCount; ++i) {
@@ -271,7 +271,7 @@ void keepAnswers(MoodleReading& r, bool plain, std::vector<ConvertDiagnostic>& d
     if (!kept.text.text.empty()) {
       ++r.keptCount;
     } else {
-      dropped.push_back({a.line, false,
+      dropped.push_back({a.line, Severity::Warning,
                          kept.text.pictures > 0
                              ? "an answer that is only a picture is dropped"
                              : "an empty answer is dropped, as Moodle drops it"});
@@ -288,7 +288,7 @@ std::string takeRightAnswers(const MoodleReading& r, QuizRecord& record, std::st
     const SeenAnswer& a = *r.kept[static_cast<std::size_t>(i)].seen;
     double fraction = 0;
     if (a.fractionGiven && !readFraction(a.fraction, fraction)) {
-      return std::string("the fraction ") + quoted(shownName(a.fraction)) + " of answer " +
+      return std::string("the fraction ") + quoted(shortenedName(a.fraction)) + " of answer " +
              letterOf(i) + " is not a number";
     }
     if (fraction > 0) record.answers.push_back(i);
@@ -306,7 +306,7 @@ std::string takeRightAnswers(const MoodleReading& r, QuizRecord& record, std::st
 // what changed on the way: its fractions (`changed`), its texts, the answers
 // `dropped`.
 void sendQuestion(MoodleReading& r, PlainText& text, bool plain, const std::string& changed,
-                  std::vector<ConvertDiagnostic>& dropped) {
+                  std::vector<Diagnostic>& dropped) {
   const SeenQuestion& q = r.question;
   const RecordSink& out = *r.sink;
   QuizRecord& record = r.record;
@@ -319,7 +319,8 @@ void sendQuestion(MoodleReading& r, PlainText& text, bool plain, const std::stri
   }
   noteText(text, plain, "the question text", q.textLine, out);
   record.text.swap(text.text);
-  for (ConvertDiagnostic& d : dropped) sendDiagnostic(out, d.line, d.error, std::move(d.message));
+  for (Diagnostic& d : dropped)
+    sendDiagnostic(out, d.line, (d.severity == Severity::Error), std::move(d.message));
   for (int i = 0; i < 4; ++i) {
     const KeptAnswer& a = r.kept[static_cast<std::size_t>(i)];
     if (a.text.pictures > 0 || a.text.unknownNames > 0 || (a.plain && a.text.lines > 1)) {
@@ -347,7 +348,7 @@ void judgeQuestion(MoodleReading& r) {
                     ? "the question text is only a picture, which quiz.txt cannot show"
                     : "the question text is empty");
   }
-  std::vector<ConvertDiagnostic> dropped;
+  std::vector<Diagnostic> dropped;
   keepAnswers(r, plain, dropped);
   if (r.keptCount != 4) {
     const std::string empty = dropped.empty()

@@ -620,8 +620,8 @@ TEST(MoodleXmlRoundTrip, TheQuizTxtCorpusComesBackAsTheWarningsSay) {
     // space as HTML shows it and each right letter once.
     const ConvertResult xml = convertFromQuizTxt(QuizFormat::MoodleXml, quiz);
     std::set<std::int64_t> skipped;
-    for (const ConvertDiagnostic& d : xml.diagnostics) {
-      if (d.error) skipped.insert(d.line);
+    for (const Diagnostic& d : xml.diagnostics) {
+      if (d.severity == Severity::Error) skipped.insert(d.line);
     }
     std::vector<QuizRecord> expected;
     for (QuizRecord r : readQuizTxt(quiz).records) {

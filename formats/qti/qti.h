@@ -24,7 +24,7 @@ struct QtiDocument {
 // A message about document `document` (an index into the documents read).
 struct QtiDiagnostic {
   std::size_t document = 0;
-  ConvertDiagnostic diagnostic;
+  Diagnostic diagnostic;
 };
 
 // What the documents read together came to, in document order and, within one,

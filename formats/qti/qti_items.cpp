@@ -147,7 +147,7 @@ PlainText plainTextOf(const std::deque<TextPiece>& pieces, bool& plainJoined) {
 }
 
 void warn(Conversion& out, std::int64_t line, std::string message) {
-  out.diagnostics.push_back({line, false, std::move(message)});
+  out.diagnostics.push_back({line, Severity::Warning, std::move(message)});
 }
 
 // Warnings for what a text lost on its way to one quiz.txt line.
@@ -204,7 +204,7 @@ std::string choicesProblem(const SeenItem& item, std::vector<PlainText>& texts,
 
 void judgeItem(const SeenItem& item, Conversion& out) {
   const auto skip = [&](const std::string& why) {
-    out.diagnostics.push_back({item.line, true, why + skippedAt(item.line)});
+    out.diagnostics.push_back({item.line, Severity::Error, why + skippedAt(item.line)});
   };
   const Shown shown = shownBy(item);
   if (!shown.choice) {

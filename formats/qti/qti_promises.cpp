@@ -14,11 +14,12 @@ std::string lineOf(std::int64_t line) {
   return " (line " + std::to_string(line) + ")";
 }
 
-bool sameDiagnostics(const std::vector<ConvertDiagnostic>& a,
-                     const std::vector<ConvertDiagnostic>& b) {
+bool sameDiagnostics(const std::vector<Diagnostic>& a, const std::vector<Diagnostic>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const ConvertDiagnostic& x, const ConvertDiagnostic& y) {
-                      return x.line == y.line && x.error == y.error && x.message == y.message;
+                    [](const Diagnostic& x, const Diagnostic& y) {
+                      return x.line == y.line &&
+                             (x.severity == Severity::Error) == (y.severity == Severity::Error) &&
+                             x.message == y.message;
                     });
 }
 
@@ -45,8 +46,9 @@ std::string checkOrder(const Conversion& read) {
     }
   }
   for (const QuizRecord& r : read.records) {
-    for (const ConvertDiagnostic& d : read.diagnostics) {
-      if (d.error && d.line == r.line) return "a record at a line an error skips" + lineOf(r.line);
+    for (const Diagnostic& d : read.diagnostics) {
+      if ((d.severity == Severity::Error) && d.line == r.line)
+        return "a record at a line an error skips" + lineOf(r.line);
     }
   }
   return {};
@@ -65,9 +67,9 @@ std::string checkQuizTxt(const std::vector<QuizRecord>& records) {
   // The writer may skip a record the game could not read back (each with an error).
   std::vector<QuizRecord> kept;
   for (const QuizRecord& r : records) {
-    const bool skipped =
-        std::any_of(quiz.diagnostics.begin(), quiz.diagnostics.end(),
-                    [&r](const ConvertDiagnostic& d) { return d.error && d.line == r.line; });
+    const bool skipped = std::any_of(
+        quiz.diagnostics.begin(), quiz.diagnostics.end(),
+        [&r](const Diagnostic& d) { return (d.severity == Severity::Error) && d.line == r.line; });
     if (!skipped) kept.push_back(r);
   }
   if (static_cast<std::int64_t>(kept.size()) != quiz.written) {

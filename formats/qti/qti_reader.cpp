@@ -251,7 +251,7 @@ void onElementStart(void* context, std::string_view fullName, const XmlAttribute
     r.rootSeen = true;
     if (name != "questestinterop") {
       r.notQti = true;
-      r.found.diagnostics.push_back({line, true,
+      r.found.diagnostics.push_back({line, Severity::Error,
                                      "the root element is <" + std::string(fullName.substr(0, 40)) +
                                          (fullName.size() > 40 ? "..." : "") +
                                          ">, not <questestinterop>: this is no QTI document"});
@@ -296,7 +296,7 @@ void endItem(Reading& r) {
     const std::string_view name = r.run.documents[p->document].name;
     const std::string ident(trimBlanks(r.item.ident));
     r.found.diagnostics.push_back(
-        {r.item.line, false,
+        {r.item.line, Severity::Warning,
          (ident.empty() ? std::string("this item") : "the item " + quoted(ident.substr(0, 40))) +
              " came already, at " +
              (p->document == r.document ? "line " : std::string(name) + ":") +
@@ -363,7 +363,7 @@ void reportFailure(const XmlResult& result, Reading& r) {
   } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
     message += "; nothing after it is read";
   }
-  r.found.diagnostics.push_back({result.line, true, std::move(message)});
+  r.found.diagnostics.push_back({result.line, Severity::Error, std::move(message)});
 }
 
 bool isXmlSpace(char c) {
@@ -420,14 +420,13 @@ void readDocument(Export& run, std::size_t index) {
   std::string room;
   const XmlResult result = readXml(withoutNamedDtd(run.documents[index].bytes, room), events);
   if (result.failure != XmlFailure::None) reportFailure(result, reading);
-  std::stable_sort(
-      reading.found.diagnostics.begin(), reading.found.diagnostics.end(),
-      [](const ConvertDiagnostic& a, const ConvertDiagnostic& b) { return a.line < b.line; });
+  std::stable_sort(reading.found.diagnostics.begin(), reading.found.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   for (QuizRecord& record : reading.found.records) {
     run.out.records.push_back(std::move(record));
     run.out.documentOf.push_back(index);
   }
-  for (ConvertDiagnostic& d : reading.found.diagnostics) {
+  for (Diagnostic& d : reading.found.diagnostics) {
     run.out.diagnostics.push_back({index, std::move(d)});
   }
 }
@@ -440,7 +439,7 @@ void reportMissingBanks(Export& run) {
     if (run.banks.contains(bank)) continue;
     missing.push_back(
         {place.document,
-         {place.line, false,
+         {place.line, Severity::Warning,
           "the quiz draws questions from the question bank " + quoted(bank.substr(0, 40)) +
               ", which is not in " + (run.documents.size() > 1 ? "the export" : "this file") +
               ": export the course, which holds its banks, to bring them too"}});

@@ -71,8 +71,9 @@ inline std::string canvasMars(const std::string& ident = "q1") {
 // warning), then each record as "question | A | B | C | D | right letters".
 inline std::string shown(const Conversion& c) {
   std::string out;
-  for (const ConvertDiagnostic& d : c.diagnostics) {
-    out += std::to_string(d.line) + (d.error ? ": error: " : ": warning: ") + d.message + "\n";
+  for (const Diagnostic& d : c.diagnostics) {
+    out += std::to_string(d.line) +
+           ((d.severity == Severity::Error) ? ": error: " : ": warning: ") + d.message + "\n";
   }
   for (const QuizRecord& r : c.records) {
     out += r.text;

@@ -69,8 +69,9 @@ QuizRecord record(std::string text, std::vector<int> answers, std::int64_t line 
 
 std::string report(const Rendered& rendered) {
   std::string text;
-  for (const ConvertDiagnostic& d : rendered.diagnostics) {
-    text += std::to_string(d.line) + (d.error ? " error: " : " warning: ") + d.message + "\n";
+  for (const Diagnostic& d : rendered.diagnostics) {
+    text += std::to_string(d.line) + ((d.severity == Severity::Error) ? " error: " : " warning: ") +
+            d.message + "\n";
   }
   return text;
 }

@@ -8,7 +8,7 @@ void addRecord(void* context, QuizRecord& record) {
   static_cast<Conversion*>(context)->records.push_back(std::move(record));
 }
 
-void addDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+void addDiagnostic(void* context, Diagnostic& diagnostic) {
   static_cast<Conversion*>(context)->diagnostics.push_back(std::move(diagnostic));
 }
 
@@ -16,7 +16,7 @@ void addText(void* context, std::string_view text) {
   static_cast<Rendered*>(context)->text += text;
 }
 
-void addWriterDiagnostic(void* context, ConvertDiagnostic& diagnostic) {
+void addWriterDiagnostic(void* context, Diagnostic& diagnostic) {
   static_cast<Rendered*>(context)->diagnostics.push_back(std::move(diagnostic));
 }
 
@@ -26,7 +26,7 @@ void countRecord(void* context, QuizRecord& record) {
   back.same = record == *back.expected;
 }
 
-void countDiagnostic(void* context, ConvertDiagnostic&) {
+void countDiagnostic(void* context, Diagnostic&) {
   ++static_cast<ReadBack*>(context)->diagnostics;
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/diagnostic.h"
+
 // One multiple-choice question, whatever format it came from.
 struct QuizRecord {
   std::string text;
@@ -24,12 +26,6 @@ struct QuizRecord {
   }
 };
 
-struct ConvertDiagnostic {
-  std::int64_t line;  // 0: about the input as a whole
-  bool error;         // an error skips a question; a warning says what changed on the way
-  std::string message;
-};
-
 // Where a reader hands what it reads, the moment it has it, in the order of its input.
 // Any member may be left empty.
 struct RecordSink {
@@ -37,7 +33,7 @@ struct RecordSink {
   // A record read whole; the receiver may take its strings.
   void (*record)(void* context, QuizRecord& record) = nullptr;
   // Each error stands for one question (or stray piece of one) left out.
-  void (*diagnostic)(void* context, ConvertDiagnostic& diagnostic) = nullptr;
+  void (*diagnostic)(void* context, Diagnostic& diagnostic) = nullptr;
 };
 
 inline void sendRecord(const RecordSink& sink, QuizRecord& record) {
@@ -46,7 +42,7 @@ inline void sendRecord(const RecordSink& sink, QuizRecord& record) {
 
 inline void sendDiagnostic(const RecordSink& sink, std::int64_t line, bool error,
                            std::string message) {
-  ConvertDiagnostic diagnostic{line, error, std::move(message)};
+  Diagnostic diagnostic{line, error ? Severity::Error : Severity::Warning, std::move(message)};
   if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
 }
 
@@ -56,7 +52,7 @@ struct TextSink {
   // The next piece of the document; pieces come only for records written.
   void (*text)(void* context, std::string_view text) = nullptr;
   // About the record being written: its diagnostics carry the record's input line.
-  void (*diagnostic)(void* context, ConvertDiagnostic& diagnostic) = nullptr;
+  void (*diagnostic)(void* context, Diagnostic& diagnostic) = nullptr;
 };
 
 inline void sendText(const TextSink& sink, std::string_view text) {
@@ -65,7 +61,7 @@ inline void sendText(const TextSink& sink, std::string_view text) {
 
 inline void sendDiagnostic(const TextSink& sink, std::int64_t line, bool error,
                            std::string message) {
-  ConvertDiagnostic diagnostic{line, error, std::move(message)};
+  Diagnostic diagnostic{line, error ? Severity::Error : Severity::Warning, std::move(message)};
   if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
 }
 
@@ -73,7 +69,7 @@ inline void sendDiagnostic(const TextSink& sink, std::int64_t line, bool error,
 // stray piece of one) left out.
 struct Conversion {
   std::vector<QuizRecord> records;
-  std::vector<ConvertDiagnostic> diagnostics;
+  std::vector<Diagnostic> diagnostics;
 };
 
 // A sink that adds all a reader hands it to `conversion`.
@@ -82,7 +78,7 @@ RecordSink collectInto(Conversion& conversion);
 // What a writer made of a list of records; its diagnostics carry the records' input lines.
 struct Rendered {
   std::string text;
-  std::vector<ConvertDiagnostic> diagnostics;
+  std::vector<Diagnostic> diagnostics;
   std::int64_t written = 0;
 };
 

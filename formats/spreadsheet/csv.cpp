@@ -151,7 +151,7 @@ std::string keptInCsv(const QuizRecord& record, QuizRecord& kept) {
 
 }  // namespace
 
-std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diagnostics) {
+std::string csvText(std::string_view bytes, std::vector<Diagnostic>& diagnostics) {
   const ByteOrderMark mark = byteOrderMarkOf(bytes);
   if (mark == ByteOrderMark::Utf8) bytes.remove_prefix(kByteOrderMark.size());
   if (mark != ByteOrderMark::Utf16Little && mark != ByteOrderMark::Utf16Big) {
@@ -160,7 +160,7 @@ std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diag
   std::int64_t bad = 0;
   std::string text = utf8OfUtf16(bytes.substr(2), mark == ByteOrderMark::Utf16Big, bad);
   if (bad > 0) {
-    diagnostics.push_back({0, false,
+    diagnostics.push_back({0, Severity::Warning,
                            "the UTF-16 text holds " + plural(bad, "unit") +
                                " that are not UTF-16; each is read as U+FFFD"});
   }
@@ -168,7 +168,7 @@ std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diag
 }
 
 std::vector<SheetRow> splitCsv(std::string_view text, char separator,
-                               std::vector<ConvertDiagnostic>& diagnostics) {
+                               std::vector<Diagnostic>& diagnostics) {
   CsvSplit s;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -178,7 +178,7 @@ std::vector<SheetRow> splitCsv(std::string_view text, char separator,
       s.cellStarted = true;
       i = takeQuoted(text, i, s);
       if (i == std::string_view::npos) {
-        diagnostics.push_back({static_cast<std::int64_t>(s.rows.size()) + 1, false,
+        diagnostics.push_back({static_cast<std::int64_t>(s.rows.size()) + 1, Severity::Warning,
                                "a quote opens a cell here that no quote closes; the rest of "
                                "the file is read as that cell"});
         i = text.size();
@@ -206,7 +206,7 @@ char csvSeparator(std::string_view text) {
   std::size_t mostCells = 0;
   char widest = ',';
   for (const char separator : kSeparators) {
-    std::vector<ConvertDiagnostic> ignored;
+    std::vector<Diagnostic> ignored;
     const std::vector<SheetRow> rows = splitCsv(text, separator, ignored);
     if (const auto header = findSheetHeader(rows);
         header && (!bestHeader || header->row < *bestHeader)) {
@@ -224,21 +224,20 @@ char csvSeparator(std::string_view text) {
 }
 
 bool csvHasHeader(std::string_view bytes) {
-  std::vector<ConvertDiagnostic> ignored;
+  std::vector<Diagnostic> ignored;
   const std::string text = csvText(bytes, ignored);
   return findSheetHeader(splitCsv(text, csvSeparator(text), ignored)).has_value();
 }
 
 Conversion readCsv(std::string_view bytes) {
-  std::vector<ConvertDiagnostic> said;
+  std::vector<Diagnostic> said;
   const std::string text = csvText(bytes, said);
   const std::vector<SheetRow> rows = splitCsv(text, csvSeparator(text), said);
   Conversion conversion = readSheetRows(rows);
   if (!said.empty()) {
     said.insert(said.end(), conversion.diagnostics.begin(), conversion.diagnostics.end());
-    std::stable_sort(
-        said.begin(), said.end(),
-        [](const ConvertDiagnostic& a, const ConvertDiagnostic& b) { return a.line < b.line; });
+    std::stable_sort(said.begin(), said.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
     conversion.diagnostics = std::move(said);
   }
   return conversion;

@@ -15,12 +15,12 @@
 // The text of CSV bytes in UTF-8: without a UTF-8 byte order mark, UTF-16 with one
 // decoded (what is not UTF-16 becoming U+FFFD, with a warning into `diagnostics`),
 // any other bytes kept as they are.
-std::string csvText(std::string_view bytes, std::vector<ConvertDiagnostic>& diagnostics);
+std::string csvText(std::string_view bytes, std::vector<Diagnostic>& diagnostics);
 
 // The rows of `text` with `separator` between cells, numbered from 1; a warning
 // into `diagnostics` for a quote that opens a cell and never closes it.
 std::vector<SheetRow> splitCsv(std::string_view text, char separator,
-                               std::vector<ConvertDiagnostic>& diagnostics);
+                               std::vector<Diagnostic>& diagnostics);
 
 // The separator `text` uses: the one its header row is found with, the first
 // such row winning; else the one that cuts its first row that is not empty into

@@ -11,14 +11,14 @@
 namespace {
 
 std::string cellsOf(std::string_view text, char separator) {
-  std::vector<ConvertDiagnostic> said;
+  std::vector<Diagnostic> said;
   std::string shown;
   for (const SheetRow& row : splitCsv(text, separator, said)) {
     shown += std::to_string(row.number) + ":";
     for (const SheetCell& cell : row.cells) shown += "[" + cell.text + "]";
     shown += "\n";
   }
-  for (const ConvertDiagnostic& d : said) shown += std::to_string(d.line) + ": " + d.message + "\n";
+  for (const Diagnostic& d : said) shown += std::to_string(d.line) + ": " + d.message + "\n";
   return shown;
 }
 
@@ -66,7 +66,7 @@ TEST(CsvText, IsUtf8WithoutItsMarkUtf16DecodedAndOtherBytesAsTheyAre) {
       {"caf\xE9,na\xEFve", "caf\xE9,na\xEFve", ""},  // Windows-1252, kept
   };
   for (const Case& c : cases) {
-    std::vector<ConvertDiagnostic> said;
+    std::vector<Diagnostic> said;
     EXPECT_EQ(csvText(c.bytes, said), c.text);
     EXPECT_EQ(said.empty() ? "" : said[0].message, c.said);
   }
@@ -105,7 +105,7 @@ TEST(CsvWrite, WritesAHeaderRowAndEachRecordQuotedWithItsLettersInUtf8WithAMark)
   ASSERT_EQ(rendered.diagnostics.size(), 2u);
   EXPECT_EQ(rendered.diagnostics[0].message,
             "blanks at the start or end of option A, option B are not kept in CSV");
-  EXPECT_FALSE(rendered.diagnostics[0].error);
+  EXPECT_FALSE(rendered.diagnostics[0].severity == Severity::Error);
   EXPECT_EQ(rendered.diagnostics[1].message,
             "the question cannot be written as CSV without changing it; the question starting at "
             "line 15 is skipped");

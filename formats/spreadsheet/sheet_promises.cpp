@@ -31,8 +31,8 @@ std::string checkRecords(const Conversion& read) {
 std::string writtenOf(const Rendered& out, const std::vector<QuizRecord>& records,
                       std::vector<QuizRecord>& written) {
   std::multiset<std::int64_t> skipped;
-  for (const ConvertDiagnostic& d : out.diagnostics) {
-    if (d.error) skipped.insert(d.line);
+  for (const Diagnostic& d : out.diagnostics) {
+    if (d.severity == Severity::Error) skipped.insert(d.line);
   }
   if (out.written + static_cast<std::int64_t>(skipped.size()) !=
       static_cast<std::int64_t>(records.size())) {

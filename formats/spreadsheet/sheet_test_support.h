@@ -30,8 +30,9 @@ inline std::string shownConversion(const Conversion& conversion) {
     for (const std::string& option : r.options) shown += " | " + option;
     shown += " | " + letterList(r.answers) + "\n";
   }
-  for (const ConvertDiagnostic& d : conversion.diagnostics) {
-    shown += std::to_string(d.line) + (d.error ? ": error: " : ": warning: ") + d.message + "\n";
+  for (const Diagnostic& d : conversion.diagnostics) {
+    shown += std::to_string(d.line) +
+             ((d.severity == Severity::Error) ? ": error: " : ": warning: ") + d.message + "\n";
   }
   return shown;
 }

@@ -175,12 +175,12 @@ std::optional<std::string> refusal(RowParts& parts, const SheetRow& header) {
 void judgeRow(RowParts& parts, const SheetRow& header, Conversion& out) {
   if (isEmpty(parts)) return;
   if (const std::optional<std::string> why = refusal(parts, header)) {
-    out.diagnostics.push_back({parts.row, true, *why + "; the row is skipped"});
+    out.diagnostics.push_back({parts.row, Severity::Error, *why + "; the row is skipped"});
     return;
   }
   for (int part = 0; part < 5; ++part) {
     if (parts.lines[part] > 1) {
-      out.diagnostics.push_back({parts.row, false,
+      out.diagnostics.push_back({parts.row, Severity::Warning,
                                  partName(part) + " runs over " +
                                      std::to_string(parts.lines[part]) +
                                      " lines; they are joined with single spaces"});
@@ -195,7 +195,7 @@ void noteIgnored(const SheetRow& header, const SheetColumns& columns, Conversion
   for (const std::size_t c : columns.ignored)
     listName(names, quoted(trimBlanks(sheetCellAt(header, c).text)));
   const bool one = columns.ignored.size() == 1;
-  out.diagnostics.push_back({header.number, false,
+  out.diagnostics.push_back({header.number, Severity::Warning,
                              std::string(one ? "the column " : "the columns ") + names +
                                  (one ? " is" : " are") +
                                  " ignored: a question needs only its text, four options and "
@@ -216,7 +216,8 @@ void readWithoutHeader(const std::vector<SheetRow>& rows, Conversion& out) {
   if (!anySix) {
     if (anyFilled) {
       out.diagnostics.push_back(
-          {0, true, std::string("no header row and no row of six cells: ") + kUnderstood});
+          {0, Severity::Error,
+           std::string("no header row and no row of six cells: ") + kUnderstood});
     }
     return;
   }
@@ -226,7 +227,7 @@ void readWithoutHeader(const std::vector<SheetRow>& rows, Conversion& out) {
     if (filled == 0) continue;
     if (filled != 6) {
       out.diagnostics.push_back(
-          {row.number, true,
+          {row.number, Severity::Error,
            "the row has " + plural(static_cast<std::int64_t>(filled), "cell") +
                ", and there is no header row: " + kUnderstood + "; the row is skipped"});
       continue;

@@ -20,9 +20,9 @@ WorkbookConversion readWorkbookQuestions(const WorkbookReading& reading) {
   }
   if (!reading.failure.empty()) {
     out.conversion.diagnostics.push_back(
-        {0, true, reading.failure + "; what stands after that is not read"});
+        {0, Severity::Error, reading.failure + "; what stands after that is not read"});
   } else if (reading.sheets.empty()) {
-    out.conversion.diagnostics.push_back({0, true, "the workbook holds no sheet"});
+    out.conversion.diagnostics.push_back({0, Severity::Error, "the workbook holds no sheet"});
   }
   return out;
 }

@@ -33,7 +33,7 @@ WorkbookConversion readWorkbookFile(QuizFormat format, std::string_view bytes) {
   if (archive.listing.error.failure != ZipFailure::None) {
     WorkbookConversion failed;
     failed.conversion.diagnostics.push_back(
-        {0, true,
+        {0, Severity::Error,
          "this is no " + std::string(formatName(format)) +
              " workbook, whose file is a ZIP archive: " + archive.listing.error.message});
     return failed;
