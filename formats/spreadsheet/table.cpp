@@ -317,7 +317,10 @@ std::string sheetHeaderKey(std::string_view header) {
   }
   std::string key;
   for (const char c : header) {
-    if (isAsciiLetter(c) || isDigit(c) || static_cast<unsigned char>(c) >= 0x80) key += lowered(c);
+    // "#" stays: "Question #" numbers the questions, it holds none.
+    if (isAsciiLetter(c) || isDigit(c) || c == '#' || static_cast<unsigned char>(c) >= 0x80) {
+      key += lowered(c);
+    }
   }
   return key;
 }

@@ -38,8 +38,9 @@ struct SheetColumns {
 // The cell of `row` in `column`, or an empty one.
 const SheetCell& sheetCellAt(const SheetRow& row, std::size_t column);
 
-// The name `header` stands for, normalised: case, blanks and punctuation dropped,
-// and anything from " - " or "(" on ("Answer 1 - max 75 characters" is "answer1").
+// The name `header` stands for, normalised: case, blanks and punctuation but "#"
+// dropped, and anything from " - " or "(" on ("Answer 1 - max 75 characters" is
+// "answer1", "Question #" "question#").
 std::string sheetHeaderKey(std::string_view header);
 
 // The first row that names the question and the four options, and where it puts

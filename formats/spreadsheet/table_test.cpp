@@ -15,16 +15,18 @@ TEST(SheetHeaderKey, DropsCaseBlanksPunctuationAndWhatFollowsADashOrParenthesis)
       {"Time limit (sec) \xE2\x80\x93 5, 10, 20", "timelimit"},
       {"option_B", "optionb"},
       {"Right-Answer", "rightanswer"},
+      {"Question #", "question#"},
       {"Réponse", "r\xC3\xA9ponse"},
   };
   for (const auto& [header, key] : cases) EXPECT_EQ(sheetHeaderKey(header), key) << header;
 }
 
 TEST(SheetHeader, IsTheFirstRowNamingTheQuestionAndFourOptions) {
-  const auto rows = sheetOf({{"Quiz on rivers"},
-                             {"Question", "A", "B", "C"},  // three options: not yet
-                             {"#", "Prompt", "Choice 1", "Choice 2", "Choice 3", "Choice 4", "Key"},
-                             {"Question", "A", "B", "C", "D", "Correct"}});
+  const auto rows =
+      sheetOf({{"Quiz on rivers"},
+               {"Question", "A", "B", "C"},  // three options: not yet
+               {"Question #", "Prompt", "Choice 1", "Choice 2", "Choice 3", "Choice 4", "Key"},
+               {"Question", "A", "B", "C", "D", "Correct"}});
   const auto columns = findSheetHeader(rows);
   ASSERT_TRUE(columns);
   EXPECT_EQ(columns->row, 2u);
