@@ -339,6 +339,8 @@ def check_installed(installer, files, version):
     expect_equal(values.get("DisplayName"), "Examora Quiz", f"{key} DisplayName")
     expect_equal(values.get("DisplayVersion"), version, f"{key} DisplayVersion")
     expect_equal(values.get("Publisher"), "examora-quiz developers", f"{key} Publisher")
+    expect_equal(values.get("InstallLocation", "").rstrip("\\"), installer.folder,
+                 f"{key} InstallLocation")
     if installer.kind == "setup":
         expect_equal(values.get("DisplayIcon"), installer.folder + r"\examora-quiz.exe,0",
                      "DisplayIcon")

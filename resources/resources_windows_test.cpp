@@ -103,32 +103,44 @@ std::string picture(int size) {
   return readFile(path.c_str());
 }
 
-TEST(Resources, ReleaseGameHasTheIconTheManifestAndTheVersion) {
+// The release game, and the Start menu's way to it, whose icon the menu shows.
+TEST(Resources, ReleaseGameAndItsStarterHaveTheIconTheManifestAndTheVersion) {
   if (EXAMORA_DEBUG_PROGRAM) GTEST_SKIP() << "the debug game has no icon";
-  const Resources found = resourcesOf(EXAMORA_QUIZ_PROGRAM);
-  ASSERT_EQ(found.size(), 1u + 5u + 2u);
-  expectManifestAndVersion(found, EXAMORA_QUIZ_PROGRAM, "examora-quiz",
-                           "examora-quiz: multiple-choice practice quiz");
-  // The group lists five images, each 32 bits and without a palette: the picture,
-  // 256 (written 0) by 233, then the squares.
-  const std::string& group = found.at({kGroupIcon, 1});
-  ASSERT_EQ(group.size(), 6u + 5 * 14u);
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(group[i]); };
-  EXPECT_EQ(byte(4) | byte(5) << 8, 5);  // images
-  const int sizes[][2] = {{0, 233}, {16, 16}, {24, 24}, {32, 32}, {48, 48}};
-  for (std::size_t i = 0; i < 5; ++i) {
-    const std::size_t entry = 6 + 14 * i;
-    EXPECT_EQ(byte(entry), sizes[i][0]);                    // width
-    EXPECT_EQ(byte(entry + 1), sizes[i][1]);                // height
-    EXPECT_EQ(byte(entry + 2), 0);                          // colours in a palette: none
-    EXPECT_EQ(byte(entry + 6) | byte(entry + 7) << 8, 32);  // bits a pixel
-    const WORD imageId = static_cast<WORD>(byte(entry + 12) | byte(entry + 13) << 8);
-    // Each image is the committed picture at its size, unchanged.
-    EXPECT_TRUE(found.at({kIcon, imageId}) == picture(sizes[i][0])) << "image " << i;
+  const struct {
+    const char* path;
+    const char* name;
+    const char* description;
+  } programs[] = {
+      {EXAMORA_QUIZ_PROGRAM, "examora-quiz", "examora-quiz: multiple-choice practice quiz"},
+      {EXAMORA_START_PROGRAM, "examora-quiz-start",
+       "examora-quiz: plays the quiz in your Documents"},
+  };
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program.name);
+    const Resources found = resourcesOf(program.path);
+    ASSERT_EQ(found.size(), 1u + 5u + 2u);
+    expectManifestAndVersion(found, program.path, program.name, program.description);
+    // The group lists five images, each 32 bits and without a palette: the picture,
+    // 256 (written 0) by 233, then the squares.
+    const std::string& group = found.at({kGroupIcon, 1});
+    ASSERT_EQ(group.size(), 6u + 5 * 14u);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(group[i]); };
+    EXPECT_EQ(byte(4) | byte(5) << 8, 5);  // images
+    const int sizes[][2] = {{0, 233}, {16, 16}, {24, 24}, {32, 32}, {48, 48}};
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::size_t entry = 6 + 14 * i;
+      EXPECT_EQ(byte(entry), sizes[i][0]);                    // width
+      EXPECT_EQ(byte(entry + 1), sizes[i][1]);                // height
+      EXPECT_EQ(byte(entry + 2), 0);                          // colours in a palette: none
+      EXPECT_EQ(byte(entry + 6) | byte(entry + 7) << 8, 32);  // bits a pixel
+      const WORD imageId = static_cast<WORD>(byte(entry + 12) | byte(entry + 13) << 8);
+      // Each image is the committed picture at its size, unchanged.
+      EXPECT_TRUE(found.at({kIcon, imageId}) == picture(sizes[i][0])) << "image " << i;
+    }
   }
 }
 
-TEST(Resources, DebugGameCheckerAndConverterHaveTheManifestAndTheVersionOnly) {
+TEST(Resources, DebugGameAndStarterCheckerAndConverterHaveTheManifestAndTheVersionOnly) {
   struct Program {
     const char* path;
     const char* name;
@@ -142,6 +154,8 @@ TEST(Resources, DebugGameCheckerAndConverterHaveTheManifestAndTheVersionOnly) {
   if (EXAMORA_DEBUG_PROGRAM) {
     programs.push_back(
         {EXAMORA_QUIZ_PROGRAM, "examora-quiz", "examora-quiz: multiple-choice practice quiz"});
+    programs.push_back({EXAMORA_START_PROGRAM, "examora-quiz-start",
+                        "examora-quiz: plays the quiz in your Documents"});
   }
   for (const Program& program : programs) {
     const Resources found = resourcesOf(program.path);
