@@ -61,26 +61,26 @@ std::string readyQuizFolder(const std::string& programs) {
 
 int play(const std::string& programs, const std::string& folder) {
   std::string failure;
-  const int status = runProgram(programs + "\\examora-quiz.exe", {}, folder, failure);
-  if (status == -1) return fail(failure);
+  const auto status = runProgram(programs + "\\examora-quiz.exe", {}, folder, failure);
+  if (!status) return fail(failure);
   // 1 to 127: the game could not start (no questions); above, it was ended from
   // outside, as by closing the window.
-  if (status > 0 && status < 128) {
+  if (*status > 0 && *status < 128) {
     std::cout.flush();
     writeUtf8Text(OutputStream::Output,
                   "\nThe questions are read from " + folder + "\\quiz.txt.\n");
     keepWindowOpen();
   }
-  return status;
+  return static_cast<int>(*status);
 }
 
 int check(const std::string& programs, const std::string& folder) {
   std::string failure;
-  const int status =
+  const auto status =
       runProgram(programs + "\\examora-quiz-check.exe", {"quiz.txt"}, folder, failure);
-  if (status == -1) return fail(failure);
+  if (!status) return fail(failure);
   keepWindowOpen();
-  return status;
+  return static_cast<int>(*status);
 }
 
 }  // namespace

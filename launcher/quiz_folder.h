@@ -5,6 +5,7 @@
 // Names are UTF-8, as everywhere in the programs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,11 @@ FolderSetup prepareQuizFolder(const std::string& folder, const std::string& samp
 std::string programFolder();
 
 // Runs `program` with `arguments` in `folder`, on this program's console and
-// standard streams, and waits for it: its exit status, or -1 when it cannot be
+// standard streams, and waits for it: its exit status, or none when it cannot be
 // started (then `failure` says why).
-int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& folder, std::string& failure);
+std::optional<unsigned long> runProgram(const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        const std::string& folder, std::string& failure);
 
 // Opens `folder` in Explorer; false when Windows refuses, with the reason in `failure`.
 bool openFolder(const std::string& folder, std::string& failure);

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,9 @@ std::string programFolder() {
   return utf8Of(path.substr(0, path.find_last_of(L'\\')));
 }
 
-int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& folder, std::string& failure) {
+std::optional<unsigned long> runProgram(const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        const std::string& folder, std::string& failure) {
   const std::wstring wideProgram = wideOf(program);
   std::wstring commandLine = quoted(wideProgram);
   for (const std::string& argument : arguments) commandLine += L" " + quoted(wideOf(argument));
@@ -118,7 +120,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   if (!CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       wideOf(folder).c_str(), &startup, &process)) {
     failure = "cannot start " + program + ": " + reasonFor(GetLastError());
-    return -1;
+    return std::nullopt;
   }
   CloseHandle(process.hThread);
   // Ctrl+C reaches every program on the console: the program started handles it,
@@ -129,7 +131,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
   SetConsoleCtrlHandler(nullptr, FALSE);
-  return static_cast<int>(status);
+  return status;
 }
 
 bool openFolder(const std::string& folder, std::string& failure) {

@@ -163,12 +163,12 @@ TEST_F(QuizFolder, AProgramRunsInTheFolderWithItsArgumentsAndGivesItsStatus) {
   // The checker finds a file by the name given, in the folder given: one name with
   // a blank, not two names.
   writeAll(folder / "my quiz.txt", kSample);
-  EXPECT_EQ(runProgram(EXAMORA_CHECK_PROGRAM, {"my quiz.txt"}, utf8(folder), failure), 0);
-  EXPECT_EQ(runProgram(EXAMORA_CHECK_PROGRAM, {"quiz.txt"}, utf8(folder), failure), 2);
+  EXPECT_EQ(runProgram(EXAMORA_CHECK_PROGRAM, {"my quiz.txt"}, utf8(folder), failure), 0u);
+  EXPECT_EQ(runProgram(EXAMORA_CHECK_PROGRAM, {"quiz.txt"}, utf8(folder), failure), 2u);
   EXPECT_EQ(failure, "");
 
   const std::string missing = utf8(root / "programs" / "none.exe");
-  EXPECT_EQ(runProgram(missing, {}, utf8(folder), failure), -1);
+  EXPECT_EQ(runProgram(missing, {}, utf8(folder), failure), std::nullopt);
   EXPECT_EQ(failure, "cannot start " + missing + ": No such file or directory");
 }
 
