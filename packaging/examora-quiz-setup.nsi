@@ -62,6 +62,7 @@ UninstPage instfiles
   !insertmacro ${Each} "aiken-sample.txt"
   !insertmacro ${Each} "gift-sample.txt"
   !insertmacro ${Each} "moodle-sample.xml"
+  !insertmacro ${Each} "sheet-sample.csv"
   !insertmacro ${Each} "README.txt"
   !insertmacro ${Each} "LICENSE.txt"
 !macroend

@@ -35,7 +35,9 @@ set(EXAMORA_SIGN_COMMAND "" CACHE STRING
     "A command that signs the Windows file named after it in place (empty: nothing is signed)")
 
 # --- What both installers take in ------------------------------------------------
-# The programs stripped (as CPack strips the ZIP's), the texts of the ZIP, the icon.
+# The programs stripped (as CPack strips the ZIP's), the other files of the ZIP
+# (packaging/windows_zip.cmake), the icon. A file added to the ZIP is added here and
+# to both scripts' lists; the tests expect every file staged here but the icon.
 set(staged ${PROJECT_BINARY_DIR}/installer-files)
 set(programs examora-quiz examora-quiz-check examora-quiz-convert examora-quiz-start)
 set(texts quiz.txt aiken-sample.txt gift-sample.txt moodle-sample.xml README.txt LICENSE.txt)
@@ -51,12 +53,14 @@ endforeach()
 foreach(text IN LISTS texts)
   list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/zip-texts/${text} ${staged}/)
 endforeach()
+set(sheet ${PROJECT_SOURCE_DIR}/examples/sheet-sample.csv)
+list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${sheet} ${staged}/)
 list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy
      ${PROJECT_BINARY_DIR}/resources/examora-quiz.ico ${staged}/)
 list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E touch ${staged}/.staged)
 list(TRANSFORM texts PREPEND ${PROJECT_BINARY_DIR}/zip-texts/ OUTPUT_VARIABLE text_files)
 add_custom_command(OUTPUT ${staged}/.staged ${stage_commands}
-  DEPENDS ${programs} ${text_files} windows_icon
+  DEPENDS ${programs} ${text_files} ${sheet} windows_icon
   COMMENT "Staging the files of the Windows installers" VERBATIM)
 
 add_custom_target(windows_installers ALL)

@@ -33,9 +33,8 @@ import time
 
 SAMPLE_PLAY = b"1\na\nn\n"
 EDITED_QUIZ = b"My own question?\r\nW\r\nX\r\nY\r\nZ\r\nCorrect: A\r\n"
-PROGRAM_FILES = ["examora-quiz.exe", "examora-quiz-check.exe", "examora-quiz-convert.exe",
-                 "examora-quiz-start.exe", "quiz.txt", "aiken-sample.txt", "gift-sample.txt",
-                 "moodle-sample.xml", "README.txt", "LICENSE.txt"]
+# Staged beside what an installer puts in, not installed itself.
+BUILD_ONLY = {"examora-quiz.ico", ".staged"}
 SETUP_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\examora-quiz"
 MACHINE_UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where an install leaves its registry entries; their subkeys are compared before
@@ -263,9 +262,11 @@ class Installer:
             done = self.wine.run(["msiexec", "/i", installer, "/qn"])
         expect_equal(done.returncode, 0, f"status of the silent install of {installer}")
 
-    def files(self):
-        expected = PROGRAM_FILES + (["uninstall.exe"] if self.kind == "setup" else [])
-        return sorted(expected)
+    def files(self, staged):
+        """What an install puts in the programs' folder: all that the build staged for
+        it, and the setup's uninstaller."""
+        expected = [p.name for p in staged.iterdir() if p.name not in BUILD_ONLY]
+        return sorted(expected + (["uninstall.exe"] if self.kind == "setup" else []))
 
     def menu_folder(self):
         if self.wine.host(self.common_menu).exists():
@@ -312,9 +313,12 @@ def check_installed(installer, files, version):
     """The files, the shortcuts and the uninstall entry of `version`, installed."""
     wine = installer.wine
     folder = wine.host(installer.folder)
-    expect_equal(sorted(p.name for p in folder.iterdir()), installer.files(),
+    installed = installer.files(files)
+    expect_equal(sorted(p.name for p in folder.iterdir()), installed,
                  f"files in {installer.folder}")
-    for name in PROGRAM_FILES:
+    expect("sheet-sample.csv" in installed and "examora-quiz-start.exe" in installed,
+           f"what was staged: {installed}")
+    for name in set(installed) - {"uninstall.exe"}:
         expect((folder / name).read_bytes() == (files / name).read_bytes(),
                f"{name} is not the one of version {version}")
     start = installer.folder + r"\examora-quiz-start.exe"
