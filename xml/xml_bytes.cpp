@@ -19,36 +19,7 @@ char32_t unitAt(std::string_view bytes, std::size_t at, bool bigEndian) {
   return bigEndian ? first << 8 | second : second << 8 | first;
 }
 
-// The encoding a declaration at the start of `bytes` names; empty without one.
-std::string_view declaredEncoding(std::string_view bytes) {
-  if (!bytes.starts_with("<?xml")) return {};
-  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
-  std::size_t at = declaration.find("encoding");
-  if (at == std::string_view::npos) return {};
-  at = declaration.find_first_of("\"'", at);
-  if (at == std::string_view::npos) return {};
-  const std::size_t end = declaration.find(declaration[at], at + 1);
-  if (end == std::string_view::npos) return {};
-  return declaration.substr(at + 1, end - at - 1);
-}
-
-bool equalsCaseless(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool declaresUtf8(std::string_view bytes) {
-  if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf8) return true;
-  if (looksUtf16(bytes)) return false;
-  const std::string_view encoding = declaredEncoding(bytes);
-  return encoding.empty() || equalsCaseless(encoding, "UTF-8");
-}
 
 ForbiddenByte firstForbiddenUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {

@@ -14,10 +14,6 @@
 // beside it (UTF-16 without a mark).
 bool looksUtf16(std::string_view bytes);
 
-// Whether `bytes` are UTF-8 by their own account: a UTF-8 mark, or no UTF-16 and a
-// declaration that names UTF-8 or no encoding at all.
-bool declaresUtf8(std::string_view bytes);
-
 // The first byte of UTF-8 `bytes` that no XML document can hold: one that is not
 // UTF-8 (`badEncoding` set), or a control character other than tab, LF and CR, or
 // U+FFFE or U+FFFF. bytes.size() when there is none.

@@ -53,12 +53,13 @@ struct XmlResult {
 // Deeper nesting than this is refused; a Moodle export nests about six deep.
 inline constexpr int kMaxXmlDepth = 256;
 
-// Reads `bytes` as one XML document (UTF-8, or UTF-16 with a byte order mark, or
-// what its declaration names where the parser can read it), sending `events` what
-// it meets up to the first failure (how much of a text cut short by the failure
-// still comes differs between the parsers). A byte order mark wins over the
-// declaration: an editor that saves a UTF-8 export as UTF-16 leaves
-// encoding="UTF-8" in it. Never throws.
+// Reads `bytes` as one XML document (UTF-8, UTF-16 with a byte order mark, or the
+// 8-bit encoding its declaration names: ISO-8859-1, Windows-1252, ISO-8859-15 or
+// US-ASCII), sending `events` what it meets up to the first failure (how much of a
+// text cut short by the failure still comes differs between the parsers). The
+// declaration is judged by the seam, the same on both sides (see xml_input.h). A
+// byte order mark wins over the declaration: an editor that saves a UTF-8 export
+// as UTF-16 leaves encoding="UTF-8" in it. Never throws.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events);
 
 // A parser kept from one document to the next, for a program that reads many small

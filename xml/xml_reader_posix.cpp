@@ -1,7 +1,7 @@
-// The XML reader on expat. Expat reads UTF-8, UTF-16 (by its byte order mark or
-// declaration), ISO-8859-1 and US-ASCII; it loads no outside entity unless asked to,
-// and is never asked: a document type declaration is refused as soon as expat meets
-// it, before anything inside it is read.
+// The XML reader on expat. Expat reads each document in UTF-8, as the seam has made
+// it (xml_input.h); it loads no outside entity unless asked to, and is never asked:
+// a document type declaration is refused as soon as expat meets it, before anything
+// inside it is read.
 #include <expat.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "xml/xml_bytes.h"
+#include "xml/xml_input.h"
 #include "xml/xml_reader.h"
 
 // A document being read: where its events go, and how far expat got.
@@ -91,20 +92,6 @@ void XMLCALL onDocumentType(void* data, const XML_Char*, const XML_Char*, const 
   stopReading(*static_cast<ExpatReading*>(data), XmlFailure::DocumentType);
 }
 
-// The document as expat is to read it, and the encoding to tell expat (null: from
-// the declaration). UTF-16 is read as UTF-8, as on Windows: expat takes half a
-// surrogate pair in UTF-16 for a character, and the conversion (into `converted`)
-// makes it a byte no UTF-8 holds. A byte order mark wins over the declaration: an
-// editor that saves a UTF-8 export as UTF-16 leaves encoding="UTF-8" in it.
-const XML_Char* prepare(std::string_view& bytes, std::string& converted) {
-  if (looksUtf16(bytes)) {
-    converted = utf8OfUtf16(bytes);
-    bytes = converted;
-    return "UTF-8";
-  }
-  return byteOrderMarkOf(bytes) == ByteOrderMark::Utf8 ? "UTF-8" : nullptr;
-}
-
 // Expat's error, in the seam's kinds. An invalid token is a fault of encoding when
 // it starts at bytes that are not UTF-8 at all, and of the markup otherwise;
 // `bytes` are those of the document from its byte `base` on.
@@ -161,11 +148,21 @@ XmlResult failureIn(const ExpatReading& reading, std::string_view bytes, std::si
   return {failureOf(reading.parser, bytes, base), currentLine(reading.parser)};
 }
 
-// Reads `bytes` with `parser`, made or reset for them.
-XmlResult readWithExpat(XmlParser& parser, std::string_view bytes, const XmlEvents& events) {
+// Reads `input` with `parser`, made or reset for it. The declaration, which the seam
+// has judged, goes first as spaces, with what comes before it (a byte order mark).
+XmlResult readWithExpat(XmlParser& parser, const XmlInput& input, const XmlEvents& events) {
   ExpatReading reading;
   startReading(parser, reading, events);
-  std::size_t offset = 0;
+  const std::string_view bytes = input.utf8;
+  const std::string head =
+      std::string(bytes.substr(0, input.declarationStart)) +
+      blanked(bytes.substr(input.declarationStart, input.declarationEnd - input.declarationStart));
+  std::size_t offset = head.size();
+  if (!head.empty() && XML_Parse(parser.expat, head.data(), static_cast<int>(head.size()),
+                                 offset == bytes.size()) != XML_STATUS_OK) {
+    return failureIn(reading, head, 0);
+  }
+  if (!head.empty() && offset == bytes.size()) return {};
   std::size_t piece = kPieceSize;
   do {
     const std::size_t size = std::min(piece, bytes.size() - offset);
@@ -199,20 +196,25 @@ void freeXmlParser(XmlParser* parser) {
   delete parser;
 }
 
+// Each document reaches expat in UTF-8, its declaration judged by the seam (see
+// xml_input.h), so expat is told the encoding and never reads one of its own.
 XmlResult readXml(std::string_view bytes, const XmlEvents& events) {
   std::string converted;
-  const XML_Char* encoding = prepare(bytes, converted);
-  XmlParser parser{XML_ParserCreate(encoding), {}, 0};
+  const XmlInput input = prepareXmlInput(bytes, converted);
+  if (input.refused.failure != XmlFailure::None) return input.refused;
+  XmlParser parser{XML_ParserCreate("UTF-8"), {}, 0};
   if (parser.expat == nullptr) return {XmlFailure::OutOfMemory, 0};
-  const XmlResult result = readWithExpat(parser, bytes, events);
+  const XmlResult result = readWithExpat(parser, input, events);
   XML_ParserFree(parser.expat);
   return result;
 }
 
 XmlResult readXmlWith(XmlParser* parser, std::string_view bytes, const XmlEvents& events) {
   std::string converted;
-  if (!reset(*parser, prepare(bytes, converted))) return {XmlFailure::OutOfMemory, 0};
-  return readWithExpat(*parser, bytes, events);
+  const XmlInput input = prepareXmlInput(bytes, converted);
+  if (input.refused.failure != XmlFailure::None) return input.refused;
+  if (!reset(*parser, "UTF-8")) return {XmlFailure::OutOfMemory, 0};
+  return readWithExpat(*parser, input, events);
 }
 
 void startXmlPieces(XmlParser* parser, const XmlEvents& events) {

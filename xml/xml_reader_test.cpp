@@ -174,6 +174,30 @@ const WellFormedCase kWellFormed[] = {
     {"UTF-16, big-endian, with its byte order mark",
      utf16WithMark("<a b=\"\xF0\x9F\x98\x80\">\n\xE2\x82\xAC</a>", true),
      "<a b=\"\xF0\x9F\x98\x80\" @1>\"\n\xE2\x82\xAC\"</a>"},
+    // Declared 8-bit encodings, turned into UTF-8 before either parser reads them.
+    {"ISO-8859-1, as Western European exports declare it",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a b=\"\xE9\">\xE0 \x85\xFF</a>",
+     "<a b=\"\xC3\xA9\" @2>\"\xC3\xA0 \xC2\x85\xC3\xBF\"</a>"},
+    {"ISO-8859-1 by another of its names", "<?xml version='1.0' encoding='latin1'?><a>\xE9</a>",
+     "<a @1>\"\xC3\xA9\"</a>"},
+    {"Windows-1252: its quotes, euro sign and dashes, and the bytes it leaves undefined",
+     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\x93\x80\x94\x96\x81\xE9</a>",
+     "<a @2>\"\xE2\x80\x9C\xE2\x82\xAC\xE2\x80\x9D\xE2\x80\x93\xC2\x81\xC3\xA9\"</a>"},
+    {"ISO-8859-15: the euro sign and the letters it puts in place of ISO-8859-1's",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4\xA6\xBC\xBE\xE9</a>",
+     "<a @1>\"\xE2\x82\xAC\xC5\xA0\xC5\x92\xC5\xB8\xC3\xA9\"</a>"},
+    {"US-ASCII", "<?xml version=\"1.0\" encoding=\"us-ascii\"?><a>plain</a>",
+     "<a @1>\"plain\"</a>"},
+    // Declarations as the seam judges them, the same on both sides.
+    {"a declaration on several lines, with tabs, and the lines after it",
+     "<?xml\tversion=\"1.0\"\n\tencoding=\"UTF-8\"\r\n  standalone='yes'\n?>\n<a>\n<b/></a>",
+     "<a @5>\"\n\"<b @6></b></a>"},
+    {"XML 1.1 read as 1.0", "<?xml version=\"1.1\"?><a/>", "<a @1></a>"},
+    {"the root on the declaration's line, after a byte order mark",
+     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>x</a>", "<a @1>\"x\"</a>"},
+    {"white space before the root and no declaration", "\n\n  <a>x</a>\n", "<a @3>\"x\"</a>"},
+    {"a processing instruction whose name starts with xml", "<?xml-stylesheet href=\"s\"?><a/>",
+     "<a @1></a>"},
 };
 
 TEST(XmlReader, ReadsWellFormedDocumentsAsEvents) {
@@ -235,6 +259,77 @@ const RefusedCase kRefused[] = {
      XmlFailure::DocumentType, 1, ""},
     {"an outside document type", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>",
      XmlFailure::DocumentType, 1, ""},
+    // No root element: the same error on both, on the last line.
+    {"only a declaration (Wine's XmlLite fails an assertion on it)",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", XmlFailure::Truncated, 1, ""},
+    {"a declaration and a comment", "<?xml version=\"1.0\"?>\n<!-- none -->\n",
+     XmlFailure::Truncated, 3, ""},
+    {"only white space", " \n\t\n", XmlFailure::Truncated, 3, ""},
+    {"only a processing instruction", "<?pi x?>", XmlFailure::Truncated, 1, ""},
+    {"only text (Wine's XmlLite stops at text or white space before any markup)", "words\n",
+     XmlFailure::Malformed, 1, ""},
+    {"text before the root", "<!-- c -->\nwords <a/>", XmlFailure::Malformed, 2, ""},
+    // The declaration, judged by the seam: a version that is not 1.x, a misplaced or
+    // unknown pseudo-attribute, a value that does not fit, on the line where it is.
+    {"version 2.0", "<?xml version=\"2.0\"?>\n<a/>", XmlFailure::Malformed, 1, ""},
+    {"a version that is no number, on the line of its value", "<?xml\nversion=\n\"one\"?>\n<a/>",
+     XmlFailure::Malformed, 3, ""},
+    {"no version", "<?xml\nencoding=\"UTF-8\"?><a/>", XmlFailure::Malformed, 2, ""},
+    {"an unknown pseudo-attribute", "<?xml version=\"1.0\"\n\nfoo=\"bar\"?><a/>",
+     XmlFailure::Malformed, 3, ""},
+    {"pseudo-attributes out of order",
+     "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>", XmlFailure::Malformed, 1,
+     ""},
+    {"no space between pseudo-attributes", "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>",
+     XmlFailure::Malformed, 1, ""},
+    {"quotes that do not match", "<?xml version=\"1.0'?><a/>", XmlFailure::Malformed, 1, ""},
+    {"standalone neither yes nor no, before an unknown encoding",
+     "<?xml version=\"1.0\" encoding=\"x-unknown\"\nstandalone=\"maybe\"?><a/>",
+     XmlFailure::Malformed, 2, ""},
+    {"an encoding's name that cannot be one", "<?xml version=\"1.0\" encoding=\"1x\"?><a/>",
+     XmlFailure::Malformed, 1, ""},
+    {"an unknown encoding, on the line of its name",
+     "<?xml version=\"1.0\"\n  encoding=\"Shift_JIS\"?>\n<a/>", XmlFailure::Encoding, 2, ""},
+    {"UTF-16 declared by bytes that are not", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+     XmlFailure::Encoding, 1, ""},
+    {"a declaration cut short", "<?xml version=\"1.0\"\n?", XmlFailure::Truncated, 1, ""},
+    {"a declaration after white space", "\n<?xml version=\"1.0\"?>\n<a/>", XmlFailure::Malformed, 2,
+     ""},
+    {"a second declaration", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><a/>",
+     XmlFailure::Malformed, 1, ""},
+    {"a processing instruction named XML (Wine's XmlLite reads it)", "<a>\n<?XML x?></a>",
+     XmlFailure::Malformed, 2, "<a @1>"},
+    {"US-ASCII holding a byte above 127",
+     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n\xC3\xA9</a>", XmlFailure::Encoding, 3,
+     "<a @2>"},
+    // Faults Wine's XmlLite reads past, which the seam finds itself.
+    {"a bare ampersand", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>", XmlFailure::Malformed, 3,
+     "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>"},
+    {"an entity XML does not define", "<a>\n&nbsp;</a>", XmlFailure::Malformed, 2, "<a @1>"},
+    {"references to characters no document holds", "<a>\n&#0;&#xD800;&#x110000;</a>",
+     XmlFailure::Malformed, 2, "<a @1>"},
+    {"an undefined entity in an attribute", "<a>\n<b c=\"&pct;\"/></a>", XmlFailure::Malformed, 2,
+     "<a @1>"},
+    {"an attribute given twice, on the line of the second", "<a>\n<b c=\"1\"\n c=\"2\"/></a>",
+     XmlFailure::Malformed, 3, "<a @1>"},
+    {"attributes with no space between them", "<a>\n<b c=\"1\"d=\"2\"/></a>", XmlFailure::Malformed,
+     2, "<a @1>"},
+    {"a name that starts with a digit", "<a>\n<1b>x</1b></a>", XmlFailure::Malformed, 2, "<a @1>"},
+    {"a processing instruction's target run into its text", "<a>\n<?pi=1?></a>",
+     XmlFailure::Malformed, 2, "<a @1>"},
+    // Cut short: on the line where the markup it is cut inside starts (the end, for
+    // CDATA), as expat tells it.
+    {"cut inside a comment", "<a>\n<!-- never\nends\n", XmlFailure::Truncated, 2, "<a @1>"},
+    {"cut inside a CDATA section", "<a>\n<![CDATA[ never\nends\n", XmlFailure::Truncated, 4,
+     "<a @1>"},
+    {"cut inside a CDATA section's opening", "<a>\n<![CDA", XmlFailure::Truncated, 2, "<a @1>"},
+    {"cut inside a processing instruction", "<a>\n<?pi never\nends", XmlFailure::Truncated, 2,
+     "<a @1>"},
+    {"cut inside a reference", "<a>\n&#23", XmlFailure::Truncated, 2, "<a @1>"},
+    {"cut inside an attribute value", "<a>\n<b c=\"x\n", XmlFailure::Truncated, 2, "<a @1>"},
+    {"cut inside a UTF-8 sequence", "<a>\n\xE2\x82", XmlFailure::Truncated, 2, "<a @1>"},
+    {"a UTF-8 sequence cut short after the root", "<a/>\n\xE2", XmlFailure::Truncated, 2,
+     "<a @1></a>"},
 };
 
 TEST(XmlReader, RefusesWithWhyAndWhereAfterSendingWhatCameBefore) {
@@ -249,8 +344,11 @@ TEST(XmlReader, RefusesWithWhyAndWhereAfterSendingWhatCameBefore) {
   }
 }
 
-// Where Wine's XmlLite, which the Windows build's tests run on, is laxer than expat
-// and Windows' own XmlLite: what they give, and what Wine's gives.
+// Where Wine's XmlLite, which the Windows build's tests run on, still reads otherwise
+// than expat and Windows' own XmlLite: what they give, and what Wine's gives. These
+// are well-formed references whose character Wine gets wrong; the seam finds the
+// faults Wine reads past (an undefined entity, a bare ampersand, a bad character
+// reference: see xml_scan.h) but does not rewrite what a good reference stands for.
 struct LaxOnWineCase {
   const char* what;
   std::string document;
@@ -267,11 +365,6 @@ const LaxOnWineCase kLaxOnWine[] = {
      XmlFailure::None, 0, "<t @1>\"a\nb\tc\"</t>", "<t @1>\"a b c\"</t>"},
     {"a reference to a line feed in an attribute (Wine makes it a space)", "<q b=\"1&#10;2\"/>",
      XmlFailure::None, 0, "<q b=\"1\n2\" @1></q>", "<q b=\"1 2\" @1></q>"},
-    {"a bare ampersand (Wine takes it as text)", "<quiz>\n<q>ok</q>\n<q>a & b</q></quiz>",
-     XmlFailure::Malformed, 3, "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>",
-     "<quiz @1>\"\n\"<q @2>\"ok\"</q>\"\n\"<q @3>\"a & b\"</q></quiz>"},
-    {"an entity XML does not define (Wine takes it as text)", "<a>\n&nbsp;</a>",
-     XmlFailure::Malformed, 2, "<a @1>", "<a @1>\"\n&nbsp;\"</a>"},
 };
 
 TEST(XmlReader, WhereWinesXmlLiteIsLaxOnlyItMayReadOn) {
@@ -291,15 +384,15 @@ TEST(XmlReader, WhereWinesXmlLiteIsLaxOnlyItMayReadOn) {
   }
 }
 
-TEST(XmlReader, AnEncodingItReadsGivesUtf8AndOneItCannotIsRefused) {
-  // Expat reads ISO-8859-1 by itself; XmlLite as far as the system's code pages go.
-  const Read read =
-      readTraced("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"\xE9\">\xE0</a>");
-  if (read.result.failure == XmlFailure::None) {
-    EXPECT_EQ(read.events, "<a b=\"\xC3\xA9\" @1>\"\xC3\xA0\"</a>");
-  } else {
-    EXPECT_EQ(failureName(read.result.failure), "Encoding");
-  }
+// Wine's XmlLite closes the elements a document cut short leaves open; the reader
+// sends no end for them, so that a question cut short is not taken for a whole one.
+TEST(XmlReader, ADocumentCutShortSendsNoEndForWhatItLeavesOpen) {
+  const Read read = readTraced("<quiz>\n<q><t>a</t>\n<t>b</t>");
+  EXPECT_EQ(failureName(read.result.failure), "Truncated");
+  EXPECT_EQ(read.result.line, 3);
+  EXPECT_EQ(read.events.substr(0, read.events.find("\"b")),
+            "<quiz @1>\"\n\"<q @2><t @2>\"a\"</t>\"\n\"<t @3>");
+  EXPECT_EQ(read.events.find("</q>"), std::string::npos) << read.events;
 }
 
 // Elements nested `depth` deep, each start on a line of its own.

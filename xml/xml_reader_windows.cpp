@@ -18,7 +18,9 @@
 
 #include "platform/windows_names.h"
 #include "xml/xml_bytes.h"
+#include "xml/xml_input.h"
 #include "xml/xml_reader.h"
+#include "xml/xml_scan.h"
 
 namespace {
 
@@ -44,7 +46,19 @@ struct MemoryStream {
   std::string_view bytes;
   std::size_t offset = 0;
   ULONG references = 1;
+  // Wine's XmlLite takes white space at the very start of its input for the end of
+  // the document. So the XML declaration, which the seam has judged, is handed out
+  // as a comment of its size (its line ends kept), and a document without one that
+  // starts with white space gets an empty comment first, `prefix`. A UTF-8 byte
+  // order mark is not handed out: the reader is told the encoding.
+  std::size_t commentFrom = 0;
+  std::size_t commentClose = 0;  // where its "-->" goes: three bytes that are no line end
+  std::size_t commentTo = 0;
+  std::string_view prefix;
+  std::size_t prefixHandedOut = 0;
 };
+
+constexpr std::string_view kEmptyComment = "<!---->";
 
 MemoryStream& streamOf(ISequentialStream* com) {
   return *reinterpret_cast<MemoryStream*>(com);
@@ -79,11 +93,47 @@ std::size_t pieceLength(const MemoryStream& stream, std::size_t wanted) {
   return at == std::string_view::npos ? wanted : at + 1;
 }
 
+// The bytes of the declaration that `out` holds from the document's byte `from`
+// written over as a comment.
+void writeComment(const MemoryStream& stream, char* out, std::size_t from, std::size_t count) {
+  for (std::size_t at = std::max(from, stream.commentFrom);
+       at < std::min(from + count, stream.commentTo); ++at) {
+    char& c = out[at - from];
+    if (at < stream.commentFrom + 4) {
+      c = "<!--"[at - stream.commentFrom];
+    } else if (at >= stream.commentClose && at < stream.commentClose + 3) {
+      c = "-->"[at - stream.commentClose];
+    } else if (c != '\r' && c != '\n') {
+      c = ' ';
+    }
+  }
+}
+
+// Where the comment that stands for the declaration at [from, to) of `document` can
+// close: the first three bytes after its "<!--" that are no line end ("version" holds
+// them).
+std::size_t commentCloseIn(std::string_view document, std::size_t from, std::size_t to) {
+  std::size_t run = 0;
+  for (std::size_t at = from + 4; at < to; ++at) {
+    run = document[at] == '\r' || document[at] == '\n' ? 0 : run + 1;
+    if (run == 3) return at - 2;
+  }
+  return from + 4;
+}
+
 HRESULT STDMETHODCALLTYPE streamRead(ISequentialStream* com, void* into, ULONG size, ULONG* done) {
   MemoryStream& stream = streamOf(com);
-  const std::size_t count = pieceLength(stream, size);
-  std::memcpy(into, stream.bytes.data() + stream.offset, count);
-  stream.offset += count;
+  std::size_t count = 0;
+  if (stream.prefixHandedOut < stream.prefix.size()) {
+    count = std::min<std::size_t>(size, stream.prefix.size() - stream.prefixHandedOut);
+    std::memcpy(into, stream.prefix.data() + stream.prefixHandedOut, count);
+    stream.prefixHandedOut += count;
+  } else {
+    count = pieceLength(stream, size);
+    std::memcpy(into, stream.bytes.data() + stream.offset, count);
+    writeComment(stream, static_cast<char*>(into), stream.offset, count);
+    stream.offset += count;
+  }
   if (done != nullptr) *done = static_cast<ULONG>(count);
   return count > 0 ? S_OK : S_FALSE;
 }
@@ -127,6 +177,11 @@ struct LiteReading {
   const MemoryStream* stream = nullptr;
   const XmlEvents* events = nullptr;
   int depth = 0;
+  bool rootSeen = false;
+  // The end tags the document holds before the first fault (npos: not known), and
+  // those met: Wine's XmlLite closes the elements left open at the end of its input.
+  std::size_t endTags = std::string_view::npos;
+  std::size_t endTagsMet = 0;
   std::int64_t failureColumn = 0;           // where XmlLite put its failure on its line
   std::vector<std::string> attributeTexts;  // names and values, reused
   std::vector<XmlAttribute> attributes;
@@ -212,9 +267,17 @@ HRESULT sendText(LiteReading& reading) {
   }
 }
 
+bool isReservedTarget(std::string_view target) {
+  return target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+         (target[2] | 0x20) == 'l';
+}
+
 XmlResult failedAt(LiteReading& reading, XmlFailure failure) {
+  const std::int64_t line = currentLine(reading.reader);
   reading.failureColumn = currentColumn(reading.reader);
-  return {failure, currentLine(reading.reader)};
+  // The empty comment handed out first is not the document's.
+  if (line == 1) reading.failureColumn -= static_cast<std::int64_t>(reading.stream->prefix.size());
+  return {failure, line};
 }
 
 // Reads node after node up to the end of the document or the first failure. Wine's
@@ -227,7 +290,12 @@ XmlResult readNodes(LiteReading& reading) {
   for (;;) {
     XmlNodeType type = XmlNodeType_None;
     HRESULT hr = reader->lpVtbl->Read(reader, &type);
-    if (hr == S_FALSE) break;  // the end of the document
+    if (hr == S_FALSE) {
+      // The end of the input: Wine's XmlLite takes it for the end of the document
+      // even before a root element, or inside one.
+      if (!reading.rootSeen || reading.depth > 0) return failedAt(reading, XmlFailure::Truncated);
+      break;
+    }
     if (FAILED(hr)) return failedAt(reading, failureOf(hr));
     const std::int64_t place[3] = {currentLine(reader), currentColumn(reader), type};
     if (std::equal(place, place + 3, lastPlace) &&
@@ -237,10 +305,12 @@ XmlResult readNodes(LiteReading& reading) {
     std::copy(place, place + 3, lastPlace);
     switch (type) {
       case XmlNodeType_Element:
+        reading.rootSeen = true;
         if (++reading.depth > kMaxXmlDepth) return failedAt(reading, XmlFailure::TooDeep);
         sendElement(reading);
         break;
       case XmlNodeType_EndElement:
+        if (++reading.endTagsMet > reading.endTags) return failedAt(reading, XmlFailure::Truncated);
         --reading.depth;
         if (reading.events->elementEnd != nullptr) {
           const std::string name = utf8OfCall(reader, reader->lpVtbl->GetQualifiedName);
@@ -249,12 +319,26 @@ XmlResult readNodes(LiteReading& reading) {
         break;
       case XmlNodeType_Text:
       case XmlNodeType_CDATA:
+        // Text outside the root element (Wine's XmlLite passes it over).
+        if (reading.depth == 0) return failedAt(reading, XmlFailure::Malformed);
+        hr = sendText(reading);
+        break;
       case XmlNodeType_Whitespace:
         // White space before and after the root element is not its text.
         if (reading.depth > 0) hr = sendText(reading);
         break;
       case XmlNodeType_DocumentType:
         return failedAt(reading, XmlFailure::DocumentType);
+      case XmlNodeType_XmlDeclaration:
+        // The document's own declaration was handed out as spaces, so this one is
+        // out of place (Wine's XmlLite takes one after white space).
+        return failedAt(reading, XmlFailure::Malformed);
+      case XmlNodeType_ProcessingInstruction:
+        // A target of "xml" in any case is reserved; Wine's XmlLite takes "XML".
+        if (isReservedTarget(utf8OfCall(reader, reader->lpVtbl->GetLocalName))) {
+          return failedAt(reading, XmlFailure::Malformed);
+        }
+        break;
       default:
         break;
     }
@@ -289,50 +373,98 @@ HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream,
   return hr;
 }
 
-// What XmlLite's result means for the whole document. It was given the bytes up to
-// the first one no XML document can hold (Wine's XmlLite takes bad UTF-8 for U+FFFD
-// and control characters for text), so its end there, or a broken tag at or past
-// that byte, is that byte's failure. A failure past the last character of a
-// document read to its end is the document cut short (Wine's words for it are those
-// of a broken tag).
-XmlResult judged(XmlResult result, std::string_view bytes, const ForbiddenByte& forbidden,
+// Where the parser is given no more of a document: at the first byte no XML
+// document can hold, or the first reference XML does not define (Wine's XmlLite
+// takes bad UTF-8 for U+FFFD, control characters for text and such a reference as
+// text), with the failure that byte is; or at a UTF-8 sequence that the end cuts
+// short, a document cut short as expat tells it.
+struct Cut {
+  std::size_t offset = 0;
+  XmlFailure failure = XmlFailure::None;
+};
+
+Cut cutOf(std::string_view document, const ForbiddenByte& forbidden, const XmlScan& scan) {
+  if (scan.fault < forbidden.offset) return {scan.fault, XmlFailure::Malformed};
+  if (forbidden.offset == document.size()) return {document.size(), XmlFailure::None};
+  if (endsInsideUtf8Sequence(document, forbidden.offset)) {
+    return {forbidden.offset, XmlFailure::Truncated};
+  }
+  return {forbidden.offset, forbidden.badEncoding ? XmlFailure::Encoding : XmlFailure::Malformed};
+}
+
+// The line expat gives a document cut short: that of the markup it ends inside, or
+// its last line.
+std::int64_t cutShortLine(std::string_view bytes, const XmlScan& scan) {
+  return scan.openAt < bytes.size() && !scan.openIsCdata ? lineAt(bytes, scan.openAt)
+                                                         : endOf(bytes).line;
+}
+
+// Whether XmlLite's failure at `line` and `column` lies inside the markup the
+// document ends inside, which makes it the end's.
+bool insideOpenMarkup(std::string_view bytes, const XmlScan& scan, std::int64_t line,
+                      std::int64_t column) {
+  if (scan.openAt >= bytes.size()) return false;
+  const std::int64_t openLine = lineAt(bytes, scan.openAt);
+  const TextEnd before = endOf(bytes.substr(0, scan.openAt));
+  return line > openLine || (line == openLine && column > before.characters);
+}
+
+// What XmlLite's result means for the whole document, given the bytes up to `cut`:
+// its end there, or a broken tag at or past it, is the cut's failure. A failure past
+// the last character of a document read to its end, or inside the markup it ends
+// inside, is the document cut short (Wine's words for it are those of a broken tag).
+XmlResult judged(XmlResult result, std::string_view bytes, const Cut& cut, const XmlScan& scan,
                  const MemoryStream& stream, std::int64_t failureColumn) {
-  if (forbidden.offset < bytes.size()) {
-    const std::int64_t line = lineAt(bytes, forbidden.offset);
+  if (cut.offset < bytes.size()) {
+    const std::int64_t line = lineAt(bytes, cut.offset);
     const bool before = result.failure != XmlFailure::None &&
                         result.failure != XmlFailure::Truncated &&
                         (result.failure != XmlFailure::Malformed || result.line < line);
     if (before) return result;
-    return {forbidden.badEncoding ? XmlFailure::Encoding : XmlFailure::Malformed, line};
+    if (cut.failure == XmlFailure::Truncated) return {cut.failure, cutShortLine(bytes, scan)};
+    return {cut.failure, line};
   }
   if (result.failure == XmlFailure::Malformed && stream.offset == stream.bytes.size()) {
     const TextEnd end = endOf(bytes);
-    if (result.line > end.line || (result.line == end.line && failureColumn > end.characters)) {
+    if (result.line > end.line || (result.line == end.line && failureColumn > end.characters) ||
+        insideOpenMarkup(bytes, scan, result.line, failureColumn)) {
       result.failure = XmlFailure::Truncated;
     }
   }
+  if (result.failure == XmlFailure::Truncated) result.line = cutShortLine(bytes, scan);
   // A failure in the document is on a line of it, the first for an empty one.
   if (result.failure != XmlFailure::None) result.line = std::max<std::int64_t>(result.line, 1);
   return result;
 }
 
+// XmlLite gets UTF-8 only, and no XML declaration: the seam has made the document
+// UTF-8 (Wine's XmlLite reads no more than a few kilobytes of UTF-16, and knows few
+// 8-bit encodings) and judged its declaration, which is handed out as spaces.
 XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
                    const XmlEvents& events) {
-  // XmlLite gets UTF-8 only: Wine's reads no more than a few kilobytes of UTF-16. A
-  // byte order mark wins over the declaration (an editor that saves a UTF-8 export
-  // as UTF-16 leaves encoding="UTF-8" in it), so the encoding is then named to it.
-  const bool fromUtf16 = looksUtf16(bytes);
-  const std::string converted = fromUtf16 ? utf8OfUtf16(bytes) : std::string();
-  const std::string_view document = fromUtf16 ? std::string_view(converted) : bytes;
-  const bool marked = fromUtf16 || byteOrderMarkOf(bytes) == ByteOrderMark::Utf8;
-  const wchar_t* encoding = marked ? L"UTF-8" : nullptr;
-  const ForbiddenByte forbidden = marked || declaresUtf8(document)
-                                      ? firstForbiddenUtf8(document)
-                                      : ForbiddenByte{document.size(), false};
+  std::string converted;
+  const XmlInput input = prepareXmlInput(bytes, converted);
+  if (input.refused.failure != XmlFailure::None) return input.refused;
+  const std::string_view document = input.utf8;
+  // The scan looks at the bytes before the first forbidden one, which the parser is
+  // given at most, so that it counts the end tags the parser can meet.
+  const ForbiddenByte forbidden = firstForbiddenUtf8(document);
+  const XmlScan scan = scanXml(document.substr(0, forbidden.offset));
+  const Cut cut = cutOf(document, forbidden, scan);
   MemoryStream stream;
   stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
-  stream.bytes = document.substr(0, forbidden.offset);
-  const HRESULT hr = prepareReader(xmllite, reader, stream, encoding);
+  stream.bytes = document.substr(0, cut.offset);
+  stream.offset = byteOrderMarkOf(document) == ByteOrderMark::Utf8 ? 3 : 0;
+  stream.commentFrom = input.declarationStart;
+  stream.commentTo = input.declarationEnd;
+  stream.commentClose = commentCloseIn(document, stream.commentFrom, stream.commentTo);
+  const std::size_t first = stream.offset;
+  if (stream.commentTo == 0 && first < stream.bytes.size() &&
+      (document[first] == ' ' || document[first] == '\t' || document[first] == '\r' ||
+       document[first] == '\n')) {
+    stream.prefix = kEmptyComment;
+  }
+  const HRESULT hr = prepareReader(xmllite, reader, stream, L"UTF-8");
   if (FAILED(hr)) {
     reader->lpVtbl->SetInput(reader, nullptr);
     return {failureOf(hr), 0};
@@ -341,10 +473,11 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   reading.reader = reader;
   reading.stream = &stream;
   reading.events = &events;
+  reading.endTags = scan.endTags;
   const XmlResult result = readNodes(reading);
   // The reader lets go of the stream, which is about to end, before it does.
   reader->lpVtbl->SetInput(reader, nullptr);
-  return judged(result, document, forbidden, stream, reading.failureColumn);
+  return judged(result, document, cut, scan, stream, reading.failureColumn);
 }
 
 }  // namespace

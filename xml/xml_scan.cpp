@@ -1,0 +1,240 @@
+#include "xml/xml_scan.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Whether `code` is a character an XML 1.0 document may hold.
+bool isXmlCharacter(std::uint32_t code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+bool isScanSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether `c` may start a name: a letter, "_", ":" or any character past ASCII.
+bool startsName(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether `c` ends a name: white space or a byte of markup.
+bool endsName(char c) {
+  return isScanSpace(c) || c == '=' || c == '>' || c == '/' || c == '<' || c == '"' || c == '\'' ||
+         c == '?' || c == ';' || c == '&';
+}
+
+// Where the name starting at `at` ends.
+std::size_t nameEnd(std::string_view t, std::size_t at) {
+  while (at < t.size() && !endsName(t[at])) ++at;
+  return at;
+}
+
+int digitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+enum class Reference { Good, Bad, Cut };
+
+// The reference whose "&" is at `at`.
+Reference referenceAt(std::string_view t, std::size_t at) {
+  std::size_t i = at + 1;
+  if (i < t.size() && t[i] == '#') {
+    const bool hex = i + 1 < t.size() && t[i + 1] == 'x';
+    i += hex ? 2 : 1;
+    const std::size_t first = i;
+    std::uint32_t code = 0;
+    for (; i < t.size() && digitValue(t[i], hex) >= 0; ++i) {
+      code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + digitValue(t[i], hex);
+    }
+    if (i == t.size()) return Reference::Cut;
+    return i > first && t[i] == ';' && isXmlCharacter(code) ? Reference::Good : Reference::Bad;
+  }
+  const std::size_t end = nameEnd(t, i);
+  if (end == t.size()) return Reference::Cut;
+  const std::string_view name = t.substr(i, end - i);
+  const bool known =
+      name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos";
+  return t[end] == ';' && known ? Reference::Good : Reference::Bad;
+}
+
+struct Scanner {
+  std::string_view t;
+  XmlScan scan;
+  std::vector<std::string_view> names;  // of the attributes of the tag being read
+  bool rootSeen = false;
+};
+
+// Looks at the references in t[from, to); false once one is bad or cut.
+bool referencesFine(Scanner& s, std::size_t from, std::size_t to) {
+  // Looked for within the range: a search to the end of the document each time would
+  // make a document of many tags cost the square of its size.
+  const std::string_view range = s.t.substr(0, to);
+  for (std::size_t at = range.find('&', from); at != kNone; at = range.find('&', at + 1)) {
+    const Reference reference = referenceAt(s.t, at);
+    if (reference == Reference::Bad) s.scan.fault = at;
+    if (reference == Reference::Cut) s.scan.openAt = at;
+    if (reference != Reference::Good) return false;
+  }
+  return true;
+}
+
+// Where the start tag whose attributes begin at `at` (the tag at `tag`) ends, past its
+// ">"; kNone when the scan stops inside it.
+std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
+  const std::string_view t = s.t;
+  const auto stop = [&](bool cut) {
+    if (cut) s.scan.openAt = tag;
+    if (!cut) s.scan.endTags = kNone;  // a tag the parser refuses
+    return kNone;
+  };
+  const auto skipSpace = [&] {
+    while (at < t.size() && isScanSpace(t[at])) ++at;
+  };
+  s.names.clear();
+  for (;;) {
+    const std::size_t before = at;
+    skipSpace();
+    if (at == t.size() || t.substr(at) == "/") return stop(true);
+    if (t[at] == '>') return at + 1;
+    if (t.substr(at, 2) == "/>") return at + 2;
+    if (at == before || !startsName(t[at])) {
+      s.scan.fault = at;
+      return kNone;
+    }
+    const std::string_view name = t.substr(at, nameEnd(t, at) - at);
+    for (const std::string_view seen : s.names) {
+      if (seen == name) {
+        s.scan.fault = at;
+        return kNone;
+      }
+    }
+    s.names.push_back(name);
+    at += name.size();
+    skipSpace();
+    if (at < t.size() && t[at] == '=') ++at;
+    skipSpace();
+    if (at == t.size()) return stop(true);
+    if (t[at] != '"' && t[at] != '\'') return stop(false);
+    const std::size_t close = t.find(t[at], at + 1);
+    if (!referencesFine(s, at + 1, close == kNone ? t.size() : close)) return kNone;
+    if (close == kNone) return stop(true);
+    at = close + 1;
+  }
+}
+
+// Where the tag at `at` ends, past its ">"; kNone when the scan stops inside it.
+std::size_t tagEnd(Scanner& s, std::size_t at) {
+  const std::string_view t = s.t;
+  const bool end = t.substr(at, 2) == "</";
+  const std::size_t name = at + (end ? 2 : 1);
+  if (name == t.size()) {
+    s.scan.openAt = at;
+    return kNone;
+  }
+  if (!startsName(t[name])) {
+    s.scan.fault = at;
+    return kNone;
+  }
+  if (!end) return startTagEnd(s, at, nameEnd(t, name));
+  const std::size_t close = t.find('>', name);
+  if (close == kNone) s.scan.openAt = at;
+  if (close != kNone && s.scan.endTags != kNone) ++s.scan.endTags;
+  return close == kNone ? kNone : close + 1;
+}
+
+struct Span {
+  std::string_view open;
+  std::string_view close;
+};
+constexpr Span kSpans[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+
+// Where the comment, CDATA section or processing instruction at `at` ends, past its
+// close; `kind` is told whether one starts there at all.
+std::size_t spanEnd(Scanner& s, std::size_t at, const Span*& kind) {
+  const std::string_view rest = s.t.substr(at);
+  for (const Span& span : kSpans) {
+    if (rest.size() < span.open.size() && span.open.starts_with(rest)) {
+      kind = &span;
+      s.scan.openAt = at;  // cut inside the opening
+      return kNone;
+    }
+    if (!rest.starts_with(span.open)) continue;
+    kind = &span;
+    const std::size_t close = s.t.find(span.close, at + span.open.size());
+    if (close == kNone) {
+      s.scan.openAt = at;
+      s.scan.openIsCdata = span.open == "<![CDATA[";
+      return kNone;
+    }
+    if (span.open == "<?") {
+      const std::size_t target = nameEnd(s.t, at + 2);
+      if (target == at + 2 || (!isScanSpace(s.t[target]) && target != close)) {
+        s.scan.fault = at;
+        return kNone;
+      }
+    }
+    return close + span.close.size();
+  }
+  return kNone;
+}
+
+// Whether t[from, to) holds text before the root element, which Wine's XmlLite
+// takes for the end of the document; if so, notes where.
+bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
+  if (s.rootSeen) return false;
+  if (from == 0 && s.t.starts_with("\xEF\xBB\xBF")) from = 3;
+  for (std::size_t at = from; at < to; ++at) {
+    if (!isScanSpace(s.t[at])) {
+      s.scan.fault = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+XmlScan scanXml(std::string_view utf8) {
+  Scanner s{utf8, {}, {}, false};
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t next = utf8.find('<', at);
+    const std::size_t textEnd = next == kNone ? utf8.size() : next;
+    if (textBeforeRoot(s, at, textEnd) || !referencesFine(s, at, textEnd) || next == kNone) {
+      return s.scan;
+    }
+    const Span* kind = nullptr;
+    at = spanEnd(s, next, kind);
+    if (kind == nullptr) {
+      if (utf8.substr(next, 2) == "<!") {
+        s.scan.endTags = kNone;  // a document type declaration, which the parsers refuse
+        return s.scan;
+      }
+      s.rootSeen = true;
+      at = tagEnd(s, next);
+    }
+    if (at == kNone) return s.scan;
+  }
+}
+
+bool endsInsideUtf8Sequence(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || at + length <= bytes.size()) return false;
+  for (std::size_t i = at + 1; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}

@@ -1,0 +1,35 @@
+// A light look over a UTF-8 document's markup, for the side of the seam whose parser
+// (Wine's XmlLite) reads on past faults that expat stops at, closes the elements a
+// document cut short leaves open, and says less of where it was cut: the first such
+// fault, the end tags before it, and the markup the document ends inside. It follows
+// tags, attribute values, comments, CDATA sections and processing instructions; past
+// a fault the parser meets first, what it tells does not matter.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct XmlScan {
+  // The first fault that Wine's XmlLite reads past: a reference in text or in an
+  // attribute value that is neither one of the five entities XML defines (a document
+  // type declaration, which could define more, is refused) nor a character a
+  // document may hold; text before the root element; a "<" with no name after it; an attribute with
+  // no space before it, or named twice in a tag; a processing instruction's target with no space
+  // after it. npos for none.
+  std::size_t fault = std::string_view::npos;
+  // Where the markup the document ends inside starts (a tag, a comment, a CDATA
+  // section, a processing instruction or a reference); npos when it ends between
+  // markup. Expat puts the end of a document cut inside a CDATA section at its end.
+  std::size_t openAt = std::string_view::npos;
+  bool openIsCdata = false;
+  // The end tags up to the fault, or the end; npos when the scan stopped at markup
+  // it does not follow (a document type declaration, a tag it cannot read), which
+  // the parser refuses.
+  std::size_t endTags = 0;
+};
+
+XmlScan scanXml(std::string_view utf8);
+
+// Whether the bytes from `at` to the end of `bytes` are the start of a UTF-8
+// sequence that the end cut short.
+bool endsInsideUtf8Sequence(std::string_view bytes, std::size_t at);
