@@ -466,6 +466,9 @@ def run(args):
         else:
             could_not.append("the quiz-folder shortcut opening Explorer: there is no display; "
                              "its target and argument are checked")
+            could_not.append("the Temp folders: the uninstaller runs from a copy of itself "
+                             "there (~nsuN.tmp\\Un.exe), which, as every NSIS uninstaller's, "
+                             "Windows deletes at its next start (PendingFileRenameOperations)")
         for what in could_not:
             print(f"not checked under Wine: {what}")
         return 0
