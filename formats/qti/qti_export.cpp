@@ -1,0 +1,167 @@
+// Reading a QTI export: the archive's directory, its manifest for the order, and
+// each QTI document it holds, read together so that an item given twice comes once.
+#include "formats/qti/qti_export.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "formats/qti/qti.h"
+#include "text/text.h"
+#include "xml/xml_reader.h"
+#include "zip/zip_archive.h"
+
+namespace {
+
+// The file extensions QTI documents come under: .xml, .xml.qti (Canvas), .qti,
+// .dat (Blackboard). Other entries (pictures, pages) are never read.
+bool mayHoldQti(std::string_view name) {
+  for (const std::string_view ending : {".xml", ".qti", ".dat"}) {
+    if (name.size() >= ending.size() &&
+        startsCaseless(name.substr(name.size() - ending.size()),
+                       ending == ".xml" ? ".XML" : (ending == ".qti" ? ".QTI" : ".DAT"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The files a manifest names, in its order: each <resource>'s and <file>'s href
+// (Common Cartridge, Canvas) and Blackboard's bb:file.
+struct ManifestNames {
+  std::vector<std::string> names;
+};
+
+void onManifestElement(void* context, std::string_view name, const XmlAttribute* attributes,
+                       std::size_t count, std::int64_t) {
+  const std::string_view local = name.substr(name.rfind(':') + 1);
+  if (local != "resource" && local != "file") return;
+  auto& names = static_cast<ManifestNames*>(context)->names;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view attribute = attributes[i].name.substr(attributes[i].name.rfind(':') + 1);
+    if (attribute == "href" || attribute == "file") names.emplace_back(attributes[i].value);
+  }
+}
+
+std::vector<std::string> manifestOrder(std::string_view archive,
+                                       const std::vector<ZipEntry>& entries) {
+  const ZipEntry* manifest = findZipEntry(entries, "imsmanifest.xml");
+  if (manifest == nullptr) return {};
+  const ZipRead read = readZipEntry(archive, *manifest);
+  ManifestNames found;
+  // A manifest that cannot be read says no order; its archive's order stands.
+  if (read.error.failure == ZipFailure::None) {
+    readXml(read.bytes, XmlEvents{&found, onManifestElement, nullptr, nullptr});
+  }
+  for (std::string& name : found.names) {
+    if (name.starts_with("./")) name.erase(0, 2);
+  }
+  return std::move(found.names);
+}
+
+// The archive's entries that may hold QTI, in the manifest's order, then the
+// archive's.
+std::vector<const ZipEntry*> entriesInOrder(std::string_view archive,
+                                            const std::vector<ZipEntry>& entries) {
+  std::vector<const ZipEntry*> order;
+  const auto add = [&order](const ZipEntry* entry) {
+    if (entry != nullptr && mayHoldQti(entry->name) && entry->name != "imsmanifest.xml" &&
+        std::ranges::find(order, entry) == order.end()) {
+      order.push_back(entry);
+    }
+  };
+  for (const std::string& name : manifestOrder(archive, entries)) {
+    add(findZipEntry(entries, name));
+  }
+  for (const ZipEntry& entry : entries) add(&entry);
+  return order;
+}
+
+struct ArchiveDocuments {
+  std::vector<std::string> names;
+  std::vector<std::string> bytes;
+  ZipError error;
+};
+
+ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
+  ArchiveDocuments found;
+  const ZipListing listing = listZipEntries(archive);
+  if (listing.error.failure != ZipFailure::None) {
+    found.error = listing.error;
+    return found;
+  }
+  for (const ZipEntry* entry : entriesInOrder(archive, listing.entries)) {
+    ZipRead read = readZipEntry(archive, *entry);
+    if (read.error.failure != ZipFailure::None) {
+      found.error = std::move(read.error);
+      if (found.error.entry.empty()) found.error.entry = entry->name;
+      return found;
+    }
+    if (!isQtiDocument(read.bytes)) continue;
+    found.names.push_back(entry->name);
+    found.bytes.push_back(std::move(read.bytes));
+  }
+  return found;
+}
+
+// Hands `sink` the records and messages of an archive's documents, each line
+// telling its document (documentOfLine), the archive itself being document 0.
+void sendConversion(QtiConversion& read, const RecordSink& sink) {
+  for (std::size_t i = 0; i < read.records.size(); ++i) {
+    read.records[i].line += static_cast<std::int64_t>(read.documentOf[i] + 1) << kQtiDocumentShift;
+    sendRecord(sink, read.records[i]);
+  }
+  for (QtiDiagnostic& d : read.diagnostics) {
+    sendDiagnostic(
+        sink, d.diagnostic.line + (static_cast<std::int64_t>(d.document + 1) << kQtiDocumentShift),
+        d.diagnostic.error, std::move(d.diagnostic.message));
+  }
+}
+
+void readArchiveInto(std::string_view archive, const RecordSink& sink,
+                     std::vector<std::string>* documents) {
+  ArchiveDocuments found = qtiDocumentsOf(archive);
+  if (found.error.failure != ZipFailure::None) {
+    // Nothing of a damaged or hostile archive is read: one error says why, about
+    // the entry concerned where there is one.
+    std::int64_t line = 0;
+    if (!found.error.entry.empty()) {
+      if (documents != nullptr) documents->push_back(found.error.entry);
+      line = std::int64_t{1} << kQtiDocumentShift;
+    }
+    sendDiagnostic(sink, line, true, found.error.message + "; nothing in the archive is read");
+    return;
+  }
+  if (found.names.empty()) {
+    sendDiagnostic(sink, 0, true,
+                   "the archive holds no QTI document (an XML file whose root element is "
+                   "<questestinterop>): it is no Canvas or Blackboard question export");
+    return;
+  }
+  std::vector<QtiDocument> list;
+  for (std::size_t i = 0; i < found.names.size(); ++i) {
+    list.push_back({found.names[i], found.bytes[i]});
+  }
+  QtiConversion read = readQti(list);
+  if (documents != nullptr)
+    documents->insert(documents->end(), found.names.begin(), found.names.end());
+  sendConversion(read, sink);
+}
+
+}  // namespace
+
+bool isQtiExport(std::string_view bytes) {
+  if (isQtiDocument(bytes)) return true;
+  if (!looksLikeZipArchive(bytes)) return false;
+  return !qtiDocumentsOf(bytes).names.empty();
+}
+
+void readQtiExportInto(std::string_view bytes, const RecordSink& sink,
+                       std::vector<std::string>* documents) {
+  if (documents != nullptr) documents->assign(1, "");
+  if (looksLikeZipArchive(bytes)) return readArchiveInto(bytes, sink, documents);
+  Conversion read = readQti(bytes);
+  for (QuizRecord& record : read.records) sendRecord(sink, record);
+  for (ConvertDiagnostic& d : read.diagnostics) {
+    sendDiagnostic(sink, d.line, d.error, std::move(d.message));
+  }
+}
