@@ -8,6 +8,7 @@
 #include "formats/aiken/aiken.h"
 #include "formats/gift/gift.h"
 #include "formats/moodle_xml/moodle_xml.h"
+#include "formats/qti/qti_export.h"
 #include "formats/quiz_txt/quiz_txt.h"
 #include "formats/spreadsheet/csv.h"
 #include "formats/spreadsheet/workbook_archive.h"
@@ -73,17 +74,24 @@ void sendInLineOrder(std::vector<Noted>& noted, const ConvertOutput& output, Con
   }
 }
 
-// Reads `bytes` with `read` and writes each record with a Writer as it comes.
-template <typename Writer>
-ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
+// Reads with `read`, which hands what it reads to the sink it is given, and writes
+// each record with a Writer as it comes.
+template <typename Writer, typename Read>
+ConvertTally runReading(Read&& read, const ConvertOutput& output) {
   Run<Writer> r{output};
   r.writer.out = {&r, onText<Writer>, onWriterDiagnostic<Writer>};
-  read(bytes, RecordSink{&r, onRecord<Writer>, onReaderDiagnostic<Writer>});
+  read(RecordSink{&r, onRecord<Writer>, onReaderDiagnostic<Writer>});
   finish(r.writer);
   ConvertTally tally;
   sendInLineOrder(r.noted, output, tally);
   tally.written = r.writer.written;
   return tally;
+}
+
+// Reads `bytes` with `read` and writes each record with a Writer as it comes.
+template <typename Writer>
+ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& output) {
+  return runReading<Writer>([&](const RecordSink& sink) { read(bytes, sink); }, output);
 }
 
 // Hands `sink` what a reader that reads a whole input at once got from it.
@@ -124,6 +132,8 @@ constexpr FormatWays kFormats[] = {
        handOn(readWorkbookFile(QuizFormat::Ods, b).conversion, s);
      },
      nullptr},
+    {QuizFormat::Qti, [](std::string_view b, const RecordSink& s) { readQtiExportInto(b, s); },
+     nullptr},
 };
 
 const FormatWays& waysOf(QuizFormat format) {
@@ -145,6 +155,12 @@ ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes,
                                 const ConvertOutput& output) {
   const auto writeAsRead = waysOf(to).writeAsRead;
   return writeAsRead != nullptr ? writeAsRead(readQuizTxtInto, bytes, output) : ConvertTally{};
+}
+
+ConvertTally convertQtiToQuizTxt(std::string_view bytes, const ConvertOutput& output,
+                                 std::vector<std::string>& documents) {
+  return runReading<QuizTxtWriter>(
+      [&](const RecordSink& sink) { readQtiExportInto(bytes, sink, &documents); }, output);
 }
 
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {

@@ -35,6 +35,13 @@ struct ConvertTally {
 // as it is read.
 ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const ConvertOutput& output);
 
+// convertToQuizTxt from QTI, whose input may be an archive of several documents:
+// `documents` gets their names ("" first, for the input itself), and a
+// diagnostic's line tells which it is about and where (documentOfLine and
+// lineInDocument of formats/qti/qti_export.h).
+ConvertTally convertQtiToQuizTxt(std::string_view bytes, const ConvertOutput& output,
+                                 std::vector<std::string>& documents);
+
 // Reads `bytes` as quiz.txt, through the game's parser, and writes their records
 // as `to` to `output`, each as it is read; nothing for a format only read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);

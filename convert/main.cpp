@@ -22,6 +22,7 @@
 #include "convert/convert.h"
 #include "convert/destination.h"
 #include "formats/detect/detect_format.h"
+#include "formats/qti/qti_export.h"
 #include "formats/spreadsheet/workbook_archive.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
@@ -48,13 +49,14 @@ void printUsage() {
             << "  or:  " << kName << " FILE...\n"
             << "Convert multiple-choice questions between examora-quiz's quiz.txt and Moodle's\n"
                "Aiken, GIFT and Moodle XML formats, and bring them in from spreadsheets (CSV,\n"
-               "Excel's XLSX, LibreOffice's ODS). With no FILE, or when FILE is -, read\n"
+               "Excel's XLSX, LibreOffice's ODS) and from Canvas' and Blackboard's exports\n"
+               "(QTI). With no FILE, or when FILE is -, read\n"
                "standard input. Given files and no --from or --to, tell the format by what each\n"
                "file holds and write its questions as quiz.txt beside it, as NAME.quiz.txt\n"
                "(never over an existing file: then NAME (2).quiz.txt, and so on).\n"
                "\n"
-               "      --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
-               "                       and write quiz.txt\n"
+               "      --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx, ods or\n"
+               "                       qti) and write quiz.txt\n"
                "      --to FORMAT      read quiz.txt and write FORMAT (aiken, gift, moodle-xml\n"
                "                       or csv)\n"
                "  -o, --output FILE    write to FILE instead of standard output\n"
@@ -64,6 +66,14 @@ void printUsage() {
                "To bring in a Moodle course's questions: in Moodle, open the course's Question\n"
                "bank, choose Export, pick \"Moodle XML format\" and download the file; then\n"
                "convert it with --from moodle-xml (or drop it on this program).\n"
+               "\n"
+               "To bring in questions from Canvas: in the course's Settings, choose Export\n"
+               "Course Content, then Quiz (the quizzes you pick) or Course (all, question banks\n"
+               "too), and download the export (.zip, or .imscc for a course). From Blackboard:\n"
+               "in Course Tools, Tests, Surveys, and Pools, open Pools (or Tests), choose Export\n"
+               "in a pool's (or test's) menu and download the .zip. Convert the file as it\n"
+               "downloads with --from qti (or drop it on this program); a QTI file taken out of\n"
+               "an export (.xml, .xml.qti, .dat) converts too.\n"
                "\n"
                "A spreadsheet holds a question a row, under a header row such as\n"
                "  Question,A,B,C,D,Correct\n"
@@ -95,16 +105,19 @@ int usageError(const std::string& message) {
 }
 
 // The formats --from and --to name, as they are written on the command line, and
-// whether --to writes them: workbooks are only read.
+// whether --to writes them: workbooks and QTI exports are only read.
 struct FormatName {
   std::string_view name;
   QuizFormat format;
   bool written;
 };
-constexpr FormatName kFormatNames[] = {
-    {"aiken", QuizFormat::Aiken, true},          {"gift", QuizFormat::Gift, true},
-    {"moodle-xml", QuizFormat::MoodleXml, true}, {"csv", QuizFormat::Csv, true},
-    {"xlsx", QuizFormat::Xlsx, false},           {"ods", QuizFormat::Ods, false}};
+constexpr FormatName kFormatNames[] = {{"aiken", QuizFormat::Aiken, true},
+                                       {"gift", QuizFormat::Gift, true},
+                                       {"moodle-xml", QuizFormat::MoodleXml, true},
+                                       {"csv", QuizFormat::Csv, true},
+                                       {"xlsx", QuizFormat::Xlsx, false},
+                                       {"ods", QuizFormat::Ods, false},
+                                       {"qti", QuizFormat::Qti, false}};
 
 // The formats --from (`toQuiz`) or --to takes, for a message: "'aiken', 'gift' and 'csv'".
 std::string validFormats(bool toQuiz) {
@@ -334,7 +347,7 @@ bool refuseUtf16(const std::string& name, std::string_view bytes, bool xml) {
 // Whether `format` is read from UTF-16 as well: XML says its own encoding, and
 // Excel saves "Unicode text" as UTF-16.
 bool readsUtf16(QuizFormat format) {
-  return format == QuizFormat::MoodleXml || format == QuizFormat::Csv;
+  return format == QuizFormat::MoodleXml || format == QuizFormat::Csv || format == QuizFormat::Qti;
 }
 
 // Whether the file `name` is called NAME.csv or NAME.tsv, in any case.
@@ -349,6 +362,8 @@ bool namedAsCsv(const std::string& name) {
 // with a header row by what it holds, else Aiken, GIFT or Moodle XML, else CSV
 // when it is named so.
 std::optional<QuizFormat> droppedFormatOf(const std::string& name, std::string_view bytes) {
+  // A QTI document may hold what looks like GIFT's braces or an Aiken line.
+  if (isQtiExport(bytes)) return QuizFormat::Qti;
   if (const std::optional<QuizFormat> sheet = spreadsheetFormatOf(bytes)) return sheet;
   if (const std::optional<QuizFormat> format = detectFormat(bytes)) return format;
   if (namedAsCsv(name)) return QuizFormat::Csv;
@@ -369,6 +384,9 @@ struct Converting {
   std::string shown;          // the input's name in the report
   std::string shownAtRows{};  // a workbook's: "bank.xlsx:Sheet1", for messages about a row
   std::string report{};
+  // For an input of several documents (a QTI archive), their names: a message's
+  // line tells the document (documentOfLine), shown after the input's name.
+  std::vector<std::string> documents{};
 };
 
 void onText(void* context, std::string_view text) {
@@ -377,8 +395,15 @@ void onText(void* context, std::string_view text) {
 
 void onDiagnostic(void* context, const Diagnostic& diagnostic) {
   Converting& c = *static_cast<Converting*>(context);
-  const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
-  appendDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
+  if (c.documents.size() > 1) {
+    const std::string& document = c.documents.at(documentOfLine(diagnostic.line));
+    appendDiagnosticLine(
+        c.report, document.empty() ? c.shown : c.shown + ":" + caretNotation(document),
+        {lineInDocument(diagnostic.line), diagnostic.severity, diagnostic.message});
+  } else {
+    const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
+    appendDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
+  }
   if (c.report.size() >= (1u << 16)) {
     say(c.report);
     c.report.clear();
@@ -401,8 +426,12 @@ ConvertTally convertInto(bool toQuiz, QuizFormat format, std::string_view bytes,
   const ConvertOutput output{&converting, onText, onDiagnostic};
   ConvertTally tally;
   try {
-    tally = toQuiz ? convertToQuizTxt(format, bytes, output)
-                   : convertFromQuizTxt(format, bytes, output);
+    if (toQuiz && format == QuizFormat::Qti) {
+      tally = convertQtiToQuizTxt(bytes, output, converting.documents);
+    } else {
+      tally = toQuiz ? convertToQuizTxt(format, bytes, output)
+                     : convertFromQuizTxt(format, bytes, output);
+    }
   } catch (const std::bad_alloc&) {
     abandon(destination);  // the message that follows says the rest
     throw;

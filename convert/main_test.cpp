@@ -45,10 +45,12 @@ TEST(ConvertCommandLine, HelpAndVersion) {
       << s.out;
   EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
   EXPECT_NE(
-      s.out.find("  --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx or ods)\n"
-                 "                       and write quiz.txt\n"),
+      s.out.find("  --from FORMAT    read FORMAT (aiken, gift, moodle-xml, csv, xlsx, ods or\n"
+                 "                       qti) and write quiz.txt\n"),
       std::string::npos);
   EXPECT_NE(s.out.find("\n  Question,A,B,C,D,Correct\n"), std::string::npos);
+  EXPECT_NE(s.out.find("Course Content, then Quiz"), std::string::npos);
+  EXPECT_NE(s.out.find("open Pools (or Tests), choose Export"), std::string::npos);
   EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(statusOf(s), 0);
@@ -71,7 +73,11 @@ TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
       {{"--to", "gift", "--output"}, "option '--output' requires an argument"},
       {{"--from", "xml"},
        "invalid argument 'xml' for '--from'; valid arguments are 'aiken', 'gift', "
-       "'moodle-xml', 'csv', 'xlsx' and 'ods'"},
+       "'moodle-xml', 'csv', 'xlsx', 'ods' and 'qti'"},
+      // QTI is read only.
+      {{"--to", "qti"},
+       "invalid argument 'qti' for '--to'; valid arguments are 'aiken', 'gift', 'moodle-xml' "
+       "and 'csv'"},
       {{"--to=Gift"},
        "invalid argument 'Gift' for '--to'; valid arguments are 'aiken', 'gift', 'moodle-xml' "
        "and 'csv'"},

@@ -1,5 +1,6 @@
 # The ZIP for Windows users: the programs, the sample quiz and the Aiken, GIFT,
-# Moodle XML and spreadsheet (CSV) samples, a README and the licence, in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
+# Moodle XML, spreadsheet (CSV) and Canvas export samples, a README and the licence,
+# in one folder. Unpacked anywhere, a double-click on examora-quiz.exe
 # plays the sample, as Explorer starts a program in its own folder. Only the
 # release game goes in; a Debug configuration packs the checker and the texts.
 # Another program is one more name in the list below.
@@ -28,6 +29,8 @@ install(FILES ${texts}/quiz.txt ${texts}/aiken-sample.txt ${texts}/gift-sample.t
               ${texts}/moodle-sample.xml ${texts}/README.txt ${texts}/LICENSE.txt DESTINATION .)
 # The sample sheet is CSV as the converter writes it, CR LF and all, for Excel.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/sheet-sample.csv DESTINATION .)
+# The Canvas export goes in as it is: an archive, not a text.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/canvas-sample.zip DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME examora-quiz)

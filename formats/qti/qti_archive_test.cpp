@@ -21,9 +21,9 @@ std::string shownExport(std::string_view bytes) {
   std::vector<std::string> documents;
   readQtiExportInto(bytes, collectInto(read), &documents);
   std::string out;
-  for (const ConvertDiagnostic& d : read.diagnostics) {
+  for (const Diagnostic& d : read.diagnostics) {
     out += documents.at(documentOfLine(d.line)) + ":" + std::to_string(lineInDocument(d.line)) +
-           (d.error ? ": error: " : ": warning: ") + d.message + "\n";
+           ": " + severityLabel(d.severity) + " " + d.message + "\n";
   }
   for (QuizRecord& r : read.records) r.line = lineInDocument(r.line);
   read.diagnostics.clear();

@@ -12,6 +12,10 @@
 
 namespace {
 
+void send(const RecordSink& sink, Diagnostic diagnostic) {
+  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
+}
+
 // The file extensions QTI documents come under: .xml, .xml.qti (Canvas), .qti,
 // .dat (Blackboard). Other entries (pictures, pages) are never read.
 bool mayHoldQti(std::string_view name) {
@@ -111,9 +115,8 @@ void sendConversion(QtiConversion& read, const RecordSink& sink) {
     sendRecord(sink, read.records[i]);
   }
   for (QtiDiagnostic& d : read.diagnostics) {
-    sendDiagnostic(
-        sink, d.diagnostic.line + (static_cast<std::int64_t>(d.document + 1) << kQtiDocumentShift),
-        d.diagnostic.error, std::move(d.diagnostic.message));
+    d.diagnostic.line += static_cast<std::int64_t>(d.document + 1) << kQtiDocumentShift;
+    send(sink, std::move(d.diagnostic));
   }
 }
 
@@ -161,7 +164,5 @@ void readQtiExportInto(std::string_view bytes, const RecordSink& sink,
   if (looksLikeZipArchive(bytes)) return readArchiveInto(bytes, sink, documents);
   Conversion read = readQti(bytes);
   for (QuizRecord& record : read.records) sendRecord(sink, record);
-  for (ConvertDiagnostic& d : read.diagnostics) {
-    sendDiagnostic(sink, d.line, d.error, std::move(d.message));
-  }
+  for (Diagnostic& d : read.diagnostics) send(sink, std::move(d));
 }

@@ -14,6 +14,8 @@ const char* formatName(QuizFormat format) {
       return "XLSX";
     case QuizFormat::Ods:
       return "ODS";
+    case QuizFormat::Qti:
+      return "QTI";
   }
   return "";
 }
