@@ -55,6 +55,7 @@ Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
       return writeAll<CsvWriter>(records);
     case QuizFormat::Xlsx:
     case QuizFormat::Ods:
+    case QuizFormat::Qti:
       return {};  // read, never written
   }
   return {};
@@ -72,9 +73,9 @@ std::string diagnosticReport(const std::string& inputName, const ConvertResult& 
   std::string report;
   for (const Diagnostic& d : result.diagnostics) appendDiagnosticLine(report, inputName, d);
   const auto said = static_cast<std::int64_t>(result.diagnostics.size());
-  return report + reportEnd(inputName, {result.written, result.errors, said});
+  return report + reportEnd(inputName, {result.written, result.errors, said, 0});
 }
 
 int conversionStatus(const ConvertResult& result) {
-  return conversionStatus(ConvertTally{result.written, result.errors, 0});
+  return conversionStatus(ConvertTally{result.written, result.errors, 0, 0});
 }

@@ -70,6 +70,7 @@ void sendInLineOrder(std::vector<Noted>& noted, const ConvertOutput& output, Con
   for (const Noted& n : noted) {
     ++tally.diagnostics;
     tally.errors += (n.diagnostic.severity == Severity::Error) ? 1 : 0;
+    tally.notes += (n.diagnostic.severity == Severity::Note) ? 1 : 0;
     if (output.diagnostic != nullptr) output.diagnostic(output.context, n.diagnostic);
   }
 }
@@ -166,7 +167,7 @@ ConvertTally convertQtiToQuizTxt(std::string_view bytes, const ConvertOutput& ou
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
   std::string end;
   if (tally.diagnostics > 0) {
-    const std::int64_t warnings = tally.diagnostics - tally.errors;
+    const std::int64_t warnings = tally.diagnostics - tally.errors - tally.notes;
     end += summaryLine(inputName, plural(tally.written, "question") + " converted", tally.errors,
                        warnings);
   }

@@ -29,6 +29,7 @@ struct ConvertTally {
   std::int64_t written = 0;
   std::int64_t errors = 0;
   std::int64_t diagnostics = 0;
+  std::int64_t notes = 0;  // of the diagnostics; neither errors nor warnings
 };
 
 // Reads `bytes` as `from` and writes their records as quiz.txt to `output`, each

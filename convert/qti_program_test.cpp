@@ -115,11 +115,11 @@ TestZip canvasExport() {
 }
 
 const std::string kExportReport =
-    "export.zip:g1/g1.xml:4: warning: the item \"i1\" came already, at g2/g2.xml:4; it comes "
+    "export.zip:g1/g1.xml:4: note: the item \"i1\" came already, at g2/g2.xml:4; it comes "
     "through once\n"
     "export.zip:g1/g1.xml:15: error: a true/false question (question_type "
     "\"true_false_question\") cannot be converted; the question starting at line 15 is skipped\n"
-    "export.zip: 3 questions converted; 1 error, 1 warning\n";
+    "export.zip: 3 questions converted; 1 error, 0 warnings\n";
 const std::string kExportQuiz =
     kClose + "\nAnd the largest?\nVenus\nMercury\nEarth\nMars\nCorrect: B\n\n" + kSmallest;
 
@@ -147,7 +147,7 @@ TEST(ConvertQti, DroppedExportsAreToldByWhatTheyHold) {
                 "course.imscc:g1/g1.xml:15: error: a true/false question (question_type "
                 "\"true_false_question\") cannot be converted; the question starting at line 15 "
                 "is skipped\n"
-                "course.imscc: 3 questions converted; 1 error, 1 warning\n"
+                "course.imscc: 3 questions converted; 1 error, 0 warnings\n"
                 "course.imscc: read as QTI; 3 questions written to 'course.quiz.txt'\n"
                 "res00001.dat:15: error: a true/false question (question_type "
                 "\"true_false_question\") cannot be converted; the question starting at line 15 "

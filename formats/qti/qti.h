@@ -44,8 +44,9 @@ struct QtiConversion {
 // where every right choice is to be ticked, the choices the full score requires).
 // Every other item is an error at its <item line, and skipped; an item whose ident
 // came before, or that copies a bank item that came (Canvas' quizzes name the bank
-// item in assessment_question_identifierref), comes through once, with a warning; a quiz section
-// drawing from a question bank that none of the documents holds gets one warning naming the bank.
+// item in assessment_question_identifierref), comes through once, with a note; a
+// quiz section drawing from a question bank that none of the documents holds gets
+// one note naming the bank.
 // Texts are taken as their texttype says: HTML as a browser shows it, plain text
 // with its white space joined. A document that is not well-formed XML is reported
 // where it breaks; the items before that point come through.

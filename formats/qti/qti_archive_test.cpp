@@ -83,11 +83,11 @@ TEST(QtiArchive, ACourseExportNamesTheEntryOfEachMessage) {
   EXPECT_NE(got.find("non_cc_assessments/g5a1c0de.xml.qti:149: error: a true/false question"),
             std::string::npos)
       << got;
-  EXPECT_NE(got.find("non_cc_assessments/gbank01.xml.qti:10: warning: the item \"ib01\" came "
+  EXPECT_NE(got.find("non_cc_assessments/gbank01.xml.qti:10: note: the item \"ib01\" came "
                      "already, at non_cc_assessments/g5a1c0de.xml.qti:11; it comes through once"),
             std::string::npos)
       << got;
-  EXPECT_NE(got.find("g5a1c0de/assessment_qti.xml:15: warning: the item \"ia01\" came already"),
+  EXPECT_NE(got.find("g5a1c0de/assessment_qti.xml:15: note: the item \"ia01\" came already"),
             std::string::npos)
       << got;
   EXPECT_EQ(got.find("question bank \"gbank01\""), std::string::npos) << got;

@@ -29,7 +29,7 @@ TEST(QtiExports, CanvasQuiz) {
             "be converted; the question starting at line 149 is skipped\n"
             "189: error: an essay question (question_type \"essay_question\") cannot be "
             "converted; the question starting at line 189 is skipped\n"
-            "222: warning: the quiz draws questions from the question bank \"gbank01\", which "
+            "222: note: the quiz draws questions from the question bank \"gbank01\", which "
             "is not in this file: export the course, which holds its banks, to bring them too\n"
             "Which planet is called the red planet? | Venus | Mars | Jupiter | Mercury | B\n"
             "Which of these are gas giants? | Jupiter | Earth | Saturn | Mars | A, C\n");

@@ -296,7 +296,7 @@ void endItem(Reading& r) {
     const std::string_view name = r.run.documents[p->document].name;
     const std::string ident(trimBlanks(r.item.ident));
     r.found.diagnostics.push_back(
-        {r.item.line, Severity::Warning,
+        {r.item.line, Severity::Note,
          (ident.empty() ? std::string("this item") : "the item " + quoted(ident.substr(0, 40))) +
              " came already, at " +
              (p->document == r.document ? "line " : std::string(name) + ":") +
@@ -439,7 +439,7 @@ void reportMissingBanks(Export& run) {
     if (run.banks.contains(bank)) continue;
     missing.push_back(
         {place.document,
-         {place.line, Severity::Warning,
+         {place.line, Severity::Note,
           "the quiz draws questions from the question bank " + quoted(bank.substr(0, 40)) +
               ", which is not in " + (run.documents.size() > 1 ? "the export" : "this file") +
               ": export the course, which holds its banks, to bring them too"}});

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "8: warning: choice A runs over 3 lines; they are joined with single spaces\n"
                 "Which planet is red? | Mars, the red planet | Venus | Jupiter | Saturn | A\n"},
         QtiCase{"AnItemMetTwiceComesThroughOnce", qtiDocument(canvasMars("q7") + canvasMars("q7")),
-                "11: warning: the item \"q7\" came already, at line 5; it comes through once\n" +
+                "11: note: the item \"q7\" came already, at line 5; it comes through once\n" +
                     kMarsShown}),
     CaseName());
 
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<sourcebank_ref>bank7</sourcebank_ref>\n<selection_number>2</selection_number>"
                     "</selection></selection_ordering>\n</section>\n" +
                     canvasMars()),
-                "6: warning: the quiz draws questions from the question bank \"bank7\", which is "
+                "6: note: the quiz draws questions from the question bank \"bank7\", which is "
                 "not in this file: export the course, which holds its banks, to bring them too\n" +
                     kMarsShown}),
     CaseName());

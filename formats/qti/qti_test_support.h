@@ -72,8 +72,7 @@ inline std::string canvasMars(const std::string& ident = "q1") {
 inline std::string shown(const Conversion& c) {
   std::string out;
   for (const Diagnostic& d : c.diagnostics) {
-    out += std::to_string(d.line) +
-           ((d.severity == Severity::Error) ? ": error: " : ": warning: ") + d.message + "\n";
+    out += std::to_string(d.line) + ": " + severityLabel(d.severity) + " " + d.message + "\n";
   }
   for (const QuizRecord& r : c.records) {
     out += r.text;
