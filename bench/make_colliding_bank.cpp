@@ -5,10 +5,10 @@
 //   unkeyed   texts sharing all 64 bits of the unkeyed multiply-and-add hash the
 //             memory of texts once used (one word at a time, h = (h + w) * m,
 //             then a mix), which anyone could build a file against;
-//   keyed     texts sharing the bucket of a table as large as N texts make, under
-//             the SipHash-2-4 the memory of texts uses now, but with the key 0:
-//             the best a file can do without the key, which the programs draw at
-//             random on every run.
+//   keyed     texts sharing their hash's low 16 bits, and so the slot of every
+//             table of up to 65 536 slots, under the SipHash-2-4 the memory of
+//             texts uses now, but with the key 0: the best a file can do without
+//             the key, which the programs draw at random on every run.
 // FORMAT is quiz.txt (for the checker) or aiken (for the converter's --from).
 // Every text is 24 printable ASCII bytes, "Question" and 16 more.
 #include <cstdint>
@@ -18,7 +18,6 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "question_bank/question_texts.h"
 
@@ -91,13 +90,11 @@ bool makeTexts(std::uint64_t count, const std::string& kind, OnText&& onText) {
     return true;
   }
   if (kind == "keyed") {
-    std::unordered_map<std::string, std::int64_t> sized;
-    for (std::uint64_t n = 0; n < count; ++n) sized.emplace(std::to_string(n), 0);
-    const std::size_t buckets = sized.bucket_count();
-    const std::size_t target = sipHash24(0, 0, kFirst + counterWord(0) + "keyed(0)") % buckets;
+    constexpr std::uint64_t kLow = 0xFFFF;
+    const std::uint64_t target = sipHash24(0, 0, kFirst + counterWord(0) + "keyed(0)") & kLow;
     for (std::uint64_t n = 0, made = 0; made < count; ++n) {
       const std::string text = kFirst + counterWord(n) + "keyed(0)";
-      if (sipHash24(0, 0, text) % buckets != target) continue;
+      if ((sipHash24(0, 0, text) & kLow) != target) continue;
       onText(text);
       ++made;
     }

@@ -66,11 +66,31 @@ std::uint64_t sipHash24(std::uint64_t k0, std::uint64_t k1, std::string_view byt
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-QuestionTextHash::QuestionTextHash() : key{randomKeyWord(this, 0), randomKeyWord(this, 1)} {}
+namespace {
 
-std::size_t QuestionTextHash::operator()(std::string_view text) const {
-  return static_cast<std::size_t>(sipHash24(key[0], key[1], text));
+std::string_view textOf(const QuestionTexts& t, const QuestionTexts::Kept& kept) {
+  return std::string_view(t.texts).substr(kept.at, kept.size);
 }
+
+// Puts `slot` in the first free one of `slots` from the one its hash names on.
+void place(std::vector<QuestionTexts::Slot>& slots, const QuestionTexts::Slot& slot) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = slot.hash & mask;
+  while (slots[i].entry != 0) i = (i + 1) & mask;
+  slots[i] = slot;
+}
+
+// Twice the slots (or the first ones), every text placed anew.
+void growTable(QuestionTexts& t) {
+  std::vector<QuestionTexts::Slot> larger(t.slots.empty() ? 1024 : t.slots.size() * 2,
+                                          QuestionTexts::Slot{0, 0});
+  for (const QuestionTexts::Slot& slot : t.slots) {
+    if (slot.entry != 0) place(larger, slot);
+  }
+  t.slots.swap(larger);
+}
+
+}  // namespace
 
 void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
   t.held.assign(text);
@@ -81,7 +101,7 @@ void holdQuestion(QuestionTexts& t, std::string_view text, std::int64_t line) {
 void keepHeldQuestion(QuestionTexts& t) {
   if (t.lookDue) sameQuestionBefore(t);
   if (!t.holding) return;
-  std::swap(t.kept, t.held);
+  std::swap(t.keptText, t.held);
   t.keptLine = t.heldLine;
   t.holding = false;
   t.lookDue = true;
@@ -90,9 +110,21 @@ void keepHeldQuestion(QuestionTexts& t) {
 std::int64_t sameQuestionBefore(QuestionTexts& t) {
   if (!t.lookDue) return 0;
   t.lookDue = false;
-  if (const auto found = t.firstLines.find(std::string_view(t.kept)); found != t.firstLines.end()) {
-    return found->second;
+  if (t.slots.empty()) {
+    t.key[0] = randomKeyWord(&t, 0);
+    t.key[1] = randomKeyWord(&t, 1);
   }
-  t.firstLines.emplace(t.kept, t.keptLine);
+  if ((t.kept.size() + 1) * 2 > t.slots.size()) growTable(t);
+  const std::uint64_t hash = sipHash24(t.key[0], t.key[1], t.keptText);
+  const std::size_t mask = t.slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; t.slots[i].entry != 0; i = (i + 1) & mask) {
+    if (t.slots[i].hash != hash) continue;
+    const QuestionTexts::Kept& kept = t.kept[t.slots[i].entry - 1];
+    if (textOf(t, kept) == t.keptText) return kept.line;
+  }
+  t.kept.push_back({t.texts.size(), t.keptText.size(), t.keptLine});
+  t.texts += t.keptText;
+  t.slots[i] = {hash, t.kept.size()};
   return 0;
 }

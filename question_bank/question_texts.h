@@ -1,34 +1,43 @@
 // The question texts of a bank's records, to spot a question given twice (allowed,
 // but seldom meant: a copy-and-paste slip); the checker and the converter's quiz.txt
-// writer both point it out. Each distinct text is kept once in a hashed map of the
-// standard library, with the line of its first record. The hash is keyed anew at
-// random for each bank, so that no file can be made whose texts all share one
-// hash, which would make every look a walk past all of them.
+// writer both point it out. Each distinct text is kept once, with the line of its
+// first record, and found again through a table of their hashes: SipHash-2-4 under
+// a key drawn at random for each bank, so that no file can be made whose texts
+// share one hash, which would make every look a walk past all of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-// SipHash-2-4 of a text under a key drawn at random when the hash is made.
-struct QuestionTextHash {
-  using is_transparent = void;  // looks up a std::string_view without a copy
-  QuestionTextHash();
-  std::size_t operator()(std::string_view text) const;
-  std::uint64_t key[2];
-};
+#include <vector>
 
 struct QuestionTexts {
-  // The texts kept, each with the line its first record begins at.
-  std::unordered_map<std::string, std::int64_t, QuestionTextHash, std::equal_to<>> firstLines{};
+  // Each text kept, one after another in `texts`, with the line its first record
+  // begins at.
+  struct Kept {
+    std::size_t at;
+    std::size_t size;
+    std::int64_t line;
+  };
+  std::string texts{};
+  std::vector<Kept> kept{};
+  // The table: a power of two of slots, under half of them taken, each free
+  // (`entry` 0) or a text's hash and its place in `kept`, plus one. A text is
+  // looked for from the slot its hash names on.
+  struct Slot {
+    std::uint64_t hash;
+    std::size_t entry;
+  };
+  std::vector<Slot> slots{};
+  // SipHash-2-4's key, drawn at random when the first text is kept.
+  std::uint64_t key[2] = {0, 0};
   // The question of the record being read, until that record is kept.
   std::string held{};
   std::int64_t heldLine = 0;
   bool holding = false;
   // The question of the record kept last, until it is looked for.
-  std::string kept{};
+  std::string keptText{};
   std::int64_t keptLine = 0;
   bool lookDue = false;
 };

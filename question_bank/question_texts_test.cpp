@@ -129,11 +129,14 @@ TEST(QuestionTextHash, IsSipHash24) {
 // Each memory of texts has a key of its own, so a bank built to share one hash
 // under one key is spread out under the next.
 TEST(QuestionTextHash, EachMemoryHasAKeyOfItsOwn) {
-  const QuestionTextHash one;
-  const QuestionTextHash other;
+  QuestionTexts one;
+  QuestionTexts other;
+  for (QuestionTexts* texts : {&one, &other}) {
+    holdQuestion(*texts, "Capital of France?", 1);
+    keepHeldQuestion(*texts);
+    EXPECT_EQ(sameQuestionBefore(*texts), 0);
+  }
   EXPECT_FALSE(one.key[0] == other.key[0] && one.key[1] == other.key[1]);
-  EXPECT_NE(one("Capital of France?"), other("Capital of France?"));
-  EXPECT_EQ(one("Capital of France?"), one(std::string_view("Capital of France?")));
 }
 
 }  // namespace
