@@ -27,7 +27,7 @@ void addDiagnostic(void* context, const Diagnostic& diagnostic) {
 
 // `convert` with an output that keeps it all.
 template <typename Convert>
-ConvertResult held(Convert&& convert) {
+ConvertResult keptWhole(Convert&& convert) {
   ConvertResult result;
   const ConvertTally tally = convert(ConvertOutput{&result, addText, addDiagnostic});
   result.written = tally.written;
@@ -62,11 +62,13 @@ Rendered writeAs(QuizFormat format, const std::vector<QuizRecord>& records) {
 }
 
 ConvertResult convertToQuizTxt(QuizFormat from, std::string_view bytes) {
-  return held([&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
+  return keptWhole(
+      [&](const ConvertOutput& output) { return convertToQuizTxt(from, bytes, output); });
 }
 
 ConvertResult convertFromQuizTxt(QuizFormat to, std::string_view bytes) {
-  return held([&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
+  return keptWhole(
+      [&](const ConvertOutput& output) { return convertFromQuizTxt(to, bytes, output); });
 }
 
 std::string diagnosticReport(const std::string& inputName, const ConvertResult& result) {

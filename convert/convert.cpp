@@ -96,7 +96,7 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
 }
 
 // Hands `sink` what a reader that reads a whole input at once got from it.
-void handOn(Conversion conversion, const RecordSink& sink) {
+void sendConversion(Conversion conversion, const RecordSink& sink) {
   for (Diagnostic& d : conversion.diagnostics)
     sendDiagnostic(sink, d.line, (d.severity == Severity::Error), std::move(d.message));
   for (QuizRecord& record : conversion.records) sendRecord(sink, record);
@@ -120,17 +120,18 @@ constexpr FormatWays kFormats[] = {
     {QuizFormat::MoodleXml,
      [](std::string_view b, const RecordSink& s) { readMoodleXmlInto(b, s); },
      run<MoodleXmlWriter>},
-    {QuizFormat::Csv, [](std::string_view b, const RecordSink& s) { handOn(readCsv(b), s); },
+    {QuizFormat::Csv,
+     [](std::string_view b, const RecordSink& s) { sendConversion(readCsv(b), s); },
      run<CsvWriter>},
     // Workbooks are read, never written.
     {QuizFormat::Xlsx,
      [](std::string_view b, const RecordSink& s) {
-       handOn(readWorkbookFile(QuizFormat::Xlsx, b).conversion, s);
+       sendConversion(readWorkbookFile(QuizFormat::Xlsx, b).conversion, s);
      },
      nullptr},
     {QuizFormat::Ods,
      [](std::string_view b, const RecordSink& s) {
-       handOn(readWorkbookFile(QuizFormat::Ods, b).conversion, s);
+       sendConversion(readWorkbookFile(QuizFormat::Ods, b).conversion, s);
      },
      nullptr},
     {QuizFormat::Qti, [](std::string_view b, const RecordSink& s) { readQtiExportInto(b, s); },

@@ -70,7 +70,7 @@ void writeWaiting(Destination& d) {
 bool placeBesideInput(Destination& d) {
   std::string why = "every name up to NAME (1000).quiz.txt is taken";
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    d.placedAt = nameOfPath(besideInput(d.path, attempt));
+    d.writtenAs = nameOfPath(besideInput(d.path, attempt));
     const NewFileResult result = placeAsNewFile(d.file, besideInput(d.path, attempt), why);
     if (result == NewFileResult::Written) return true;
     if (result == NewFileResult::Failed) {
@@ -78,7 +78,7 @@ bool placeBesideInput(Destination& d) {
       return false;
     }
   }
-  d.placedAt.clear();
+  d.writtenAs.clear();
   fail(d, why);
   return false;
 }
@@ -111,10 +111,10 @@ bool finish(Destination& d) {
     if (d.kind == Destination::Kind::File && !replaceTarget(d.file, why)) fail(d, why);
     if (d.kind == Destination::Kind::BesideInput) placeBesideInput(d);
   }
-  if (d.failed && d.kind == Destination::Kind::BesideInput && d.placedAt.empty()) {
+  if (d.failed && d.kind == Destination::Kind::BesideInput && d.writtenAs.empty()) {
     // Named as the file would have been: the first name free beside the input.
     const std::filesystem::path free = firstFreeName(d.path);
-    if (!free.empty()) d.placedAt = nameOfPath(free);
+    if (!free.empty()) d.writtenAs = nameOfPath(free);
     if (free.empty()) d.why = "every name up to NAME (1000).quiz.txt is taken";
   }
   if (d.brokenPipe) endOnBrokenPipe(d.pipeDeferred);

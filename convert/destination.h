@@ -22,7 +22,7 @@ struct Destination {
   std::string why{};
   bool brokenPipe = false;    // standard output's reader went away
   bool pipeDeferred = false;  // deferBrokenPipe held back the end that brings
-  std::string placedAt{};     // BesideInput: the name the file got, or failed to get
+  std::string writtenAs{};    // BesideInput: the name the file got, or failed to get
 };
 
 // Standard output as the destination.
@@ -35,7 +35,7 @@ Destination fileAt(const std::filesystem::path& path, bool besideInput);
 void send(Destination& destination, std::string_view text);
 
 // Writes what waits and puts the file in its place. False, once the writing failed
-// (`why`, and for a file beside the input `placedAt`; a broken standard output
+// (`why`, and for a file beside the input `writtenAs`; a broken standard output
 // first ends the program as it would have without deferBrokenPipe).
 bool finish(Destination& destination);
 

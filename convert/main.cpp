@@ -263,7 +263,7 @@ int parseCommandLine(const std::vector<std::string>& arguments, Request& request
 
 // Reads the rest of `in` onto `bytes`, a piece at a time into the room they have,
 // which grows by half again when it runs out. Throws std::bad_alloc when it cannot.
-bool readAll(std::istream& in, QuizStorage& bytes, std::string& why) {
+bool readRest(std::istream& in, QuizStorage& bytes, std::string& why) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   while (in) {
     if (bytes.size == bytes.capacity &&
@@ -313,7 +313,7 @@ bool readInput(const std::string& name, QuizStorage& bytes, std::string& why) {
       if (!growQuizStorage(bytes, static_cast<std::size_t>(size) + 1)) throw std::bad_alloc();
     }
   }
-  return readAll(*in, bytes, why);
+  return readRest(*in, bytes, why);
 }
 
 // How diagnostics and messages name the input `name` (inputName), in caret notation
@@ -488,15 +488,15 @@ int convertDropped(const std::string& input, const Request& request) {
   if (!finish(destination)) {
     if (request.outputGiven) {
       sayCannotWrite(request.output, destination.why);
-    } else if (destination.placedAt.empty()) {
+    } else if (destination.writtenAs.empty()) {
       say(std::string(kName) + ": cannot write beside '" + caretNotation(input) +
           "': " + destination.why + "\n");
     } else {
-      sayCannotWrite(destination.placedAt, destination.why);
+      sayCannotWrite(destination.writtenAs, destination.why);
     }
     return 2;
   }
-  const std::string written = request.outputGiven ? request.output : destination.placedAt;
+  const std::string written = request.outputGiven ? request.output : destination.writtenAs;
   say(shown + ": read as " + formatName(*format) + "; " + std::to_string(tally.written) +
       (tally.written == 1 ? " question" : " questions") + " written to '" + caretNotation(written) +
       "'\n");

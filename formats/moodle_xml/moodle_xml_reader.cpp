@@ -117,7 +117,8 @@ SeenAnswer& nextAnswer(SeenQuestion& q, std::int64_t line) {
   return a;
 }
 
-void collectInto(MoodleReading& reading, std::string& text) {
+// The text of the element just begun goes to `text`, up to its end.
+void takeTextOfElement(MoodleReading& reading, std::string& text) {
   reading.collecting = &text;
   reading.collectingDepth = reading.depth;
 }
@@ -159,11 +160,11 @@ void onElementStart(void* context, std::string_view name, const XmlAttribute* at
     } else if (name == "single") {
       r.part = Part::Single;
       q.singleGiven = true;
-      collectInto(r, q.single);
+      takeTextOfElement(r, q.single);
     }
   } else if (r.depth == 4 && name == "text") {
-    if (r.part == Part::QuestionText) collectInto(r, q.text);
-    if (r.part == Part::Answer) collectInto(r, q.answers[q.answerCount - 1].text);
+    if (r.part == Part::QuestionText) takeTextOfElement(r, q.text);
+    if (r.part == Part::Answer) takeTextOfElement(r, q.answers[q.answerCount - 1].text);
   }
 }
 
