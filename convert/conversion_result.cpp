@@ -1,5 +1,7 @@
 #include "convert/conversion_result.h"
 
+#include <algorithm>
+
 #include "formats/aiken/aiken.h"
 #include "formats/gift/gift.h"
 #include "formats/moodle_xml/moodle_xml.h"
@@ -75,7 +77,10 @@ std::string diagnosticReport(const std::string& inputName, const ConvertResult& 
   std::string report;
   for (const Diagnostic& d : result.diagnostics) appendDiagnosticLine(report, inputName, d);
   const auto said = static_cast<std::int64_t>(result.diagnostics.size());
-  return report + reportEnd(inputName, {result.written, result.errors, said, 0});
+  const auto notes =
+      std::count_if(result.diagnostics.begin(), result.diagnostics.end(),
+                    [](const Diagnostic& d) { return d.severity == Severity::Note; });
+  return report + reportEnd(inputName, {result.written, result.errors, said, notes});
 }
 
 int conversionStatus(const ConvertResult& result) {

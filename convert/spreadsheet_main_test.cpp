@@ -121,7 +121,7 @@ TEST(ConvertSpreadsheets, ACsvSheetsQuestionsComeThroughAndEveryOtherRowIsNamed)
             "Largest ocean?\nAtlantic\nIndian\nArctic\nPacific\nCorrect: D\n\n"
             "Capital of Peru?\nLima\nQuito\nBogot\xC3\xA1\nSantiago\nCorrect: A\n");
   EXPECT_EQ(s.err,
-            "bank.csv:2: warning: the columns \"ID\", \"Time limit (sec)\" are ignored: a question "
+            "bank.csv:2: note: the columns \"ID\", \"Time limit (sec)\" are ignored: a question "
             "needs only its text, four options and the right answer\n"
             "bank.csv:3: warning: the question text runs over 2 lines; they are joined with single "
             "spaces\n"
@@ -129,7 +129,7 @@ TEST(ConvertSpreadsheets, ACsvSheetsQuestionsComeThroughAndEveryOtherRowIsNamed)
             "converted; the row is skipped\n"
             "bank.csv:8: error: the right answer \"E\" is neither letters A to D, option numbers 1 "
             "to 4 nor the text of an option; the row is skipped\n"
-            "bank.csv: 3 questions converted; 2 errors, 2 warnings\n");
+            "bank.csv: 3 questions converted; 2 errors, 1 warning\n");
   EXPECT_EQ(exitStatus(s), 1);
 }
 
@@ -181,11 +181,11 @@ TEST(ConvertSpreadsheets, AWorkbooksMessagesNameTheSheetAndRowAsTheSpreadsheetDo
   const Session s = runConverter(dir, {"--from", "xlsx", "bank.xlsx"});
   EXPECT_EQ(s.out, "7 times 8?\n54\n56\n58\n64\nCorrect: B\n");
   EXPECT_EQ(s.err,
-            "bank.xlsx:Sheet1:3: warning: the column \"Time limit (sec)\" is ignored: a question "
+            "bank.xlsx:Sheet1:3: note: the column \"Time limit (sec)\" is ignored: a question "
             "needs only its text, four options and the right answer\n"
             "bank.xlsx:Sheet1:12: error: option B is empty: only questions with four options can "
             "be converted; the row is skipped\n"
-            "bank.xlsx: 1 question converted; 1 error, 1 warning\n");
+            "bank.xlsx: 1 question converted; 1 error, 0 warnings\n");
   EXPECT_EQ(exitStatus(s), 1);
 }
 
@@ -195,8 +195,7 @@ TEST(ConvertSpreadsheets, AFileThatIsNoWorkbookIsOneError) {
   const Session s = runConverter(dir, {"--from", "xlsx", "bank.xlsx"});
   EXPECT_EQ(s.out, "");
   EXPECT_TRUE(
-      s.err.starts_with("bank.xlsx: error: this is no XLSX workbook, whose file is a ZIP "
-                        "archive: "))
+      s.err.starts_with("bank.xlsx: error: not an XLSX workbook: this is not a ZIP archive"))
       << s.err;
   EXPECT_TRUE(
       s.err.ends_with("\nbank.xlsx: 0 questions converted; 1 error, 0 warnings\n"

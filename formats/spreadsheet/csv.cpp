@@ -149,6 +149,26 @@ std::string keptInCsv(const QuizRecord& record, QuizRecord& kept) {
   return trimmed;
 }
 
+// Whether a spreadsheet program opening the CSV may take `text` for a formula and
+// show its result, or run it: it begins with "=", "+", "@", or "-" before
+// anything but a number.
+bool looksLikeFormula(std::string_view text) {
+  if (text.empty()) return false;
+  if (text[0] == '=' || text[0] == '+' || text[0] == '@') return true;
+  return text[0] == '-' &&
+         (text.size() == 1 || !((text[1] >= '0' && text[1] <= '9') || text[1] == '.'));
+}
+
+// The names of the texts of `record` that looksLikeFormula.
+std::string formulaLike(const QuizRecord& record) {
+  std::string names;
+  for (int part = 0; part < 5; ++part) {
+    if (looksLikeFormula(part == 0 ? record.text : record.options[part - 1]))
+      listName(names, partName(part));
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string csvText(std::string_view bytes, std::vector<Diagnostic>& diagnostics) {
@@ -255,6 +275,12 @@ void writeRecord(CsvWriter& writer, const QuizRecord& record) {
   if (!trimmed.empty()) {
     sendDiagnostic(writer.out, record.line, false,
                    "blanks at the start or end of " + trimmed + " are not kept in CSV");
+  }
+  if (const std::string formulas = formulaLike(writer.kept); !formulas.empty()) {
+    sendDiagnostic(writer.out, record.line, false,
+                   formulas +
+                       " begins like a formula, which a spreadsheet program may compute "
+                       "or run when it opens the CSV: check it there");
   }
   if (writer.written++ == 0) {
     sendText(writer.out, kByteOrderMark);

@@ -47,8 +47,9 @@ struct CsvWriter {
 // a byte order mark (so that Excel takes it as UTF-8) and a header row
 // "Question,A,B,C,D,Correct" before the first, its right letters as "A, C", CR LF
 // line ends and quotes as RFC 4180 puts them. Blanks at a text's ends are dropped
-// with a warning; a record that would not read back the same and go on to quiz.txt
-// the same is reported and left out.
+// with a warning, and a text that begins like a formula ("=", "+", "@", "-" before
+// anything but a number) is warned about; a record that would not read back the same and go on to
+// quiz.txt the same is reported and left out.
 void writeRecord(CsvWriter& writer, const QuizRecord& record);
 
 // writeRecord for each of `records`.

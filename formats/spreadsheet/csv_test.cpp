@@ -82,7 +82,7 @@ TEST(CsvRead, NamesEachRowByItsNumberCountingTheHeaderAndCellsWithLineBreaks) {
   EXPECT_EQ(shownConversion(readCsv(csv)),
             "2: Which river is longest? | Nile | Amazon | Yangtze | Danube | A\n"
             "3: Which is a prime? | 9 | 7 | 15 | 13 | B, D\n"
-            "1: warning: the column \"Time\" is ignored: a question needs only its text, four "
+            "1: note: the column \"Time\" is ignored: a question needs only its text, four "
             "options and the right answer\n"
             "2: warning: the question text runs over 2 lines; they are joined with single spaces\n"
             "5: error: the right answer is not given; the row is skipped\n");
@@ -96,19 +96,24 @@ TEST(CsvWrite, WritesAHeaderRowAndEachRecordQuotedWithItsLettersInUtf8WithAMark)
   const Rendered rendered =
       writeCsv(recordsOf({{"Capital of France?", {"Berlin", "Paris", "Rome", "Madrid"}, {1}, 1},
                           {"Say \"yes\", or no", {" lead", "trail ", "x", "y"}, {0, 2}, 8},
-                          {"Ctrl-Z \x1a inside", {"a", "b", "c", "d"}, {0}, 15}}));
+                          {"Ctrl-Z \x1a inside", {"a", "b", "c", "d"}, {0}, 15},
+                          {"=1+1", {"-5", "-x", "@me", "+1"}, {0}, 22}}));
   EXPECT_EQ(rendered.text,
             "\xEF\xBB\xBFQuestion,A,B,C,D,Correct\r\n"
             "Capital of France?,Berlin,Paris,Rome,Madrid,B\r\n"
-            "\"Say \"\"yes\"\", or no\",lead,trail,x,y,\"A, C\"\r\n");
-  EXPECT_EQ(rendered.written, 2);
-  ASSERT_EQ(rendered.diagnostics.size(), 2u);
+            "\"Say \"\"yes\"\", or no\",lead,trail,x,y,\"A, C\"\r\n"
+            "=1+1,-5,-x,@me,+1,A\r\n");
+  EXPECT_EQ(rendered.written, 3);
+  ASSERT_EQ(rendered.diagnostics.size(), 3u);
   EXPECT_EQ(rendered.diagnostics[0].message,
             "blanks at the start or end of option A, option B are not kept in CSV");
   EXPECT_FALSE(rendered.diagnostics[0].severity == Severity::Error);
   EXPECT_EQ(rendered.diagnostics[1].message,
             "the question cannot be written as CSV without changing it; the question starting at "
             "line 15 is skipped");
+  EXPECT_EQ(rendered.diagnostics[2].message,
+            "the question text, option B, option C, option D begins like a formula, which a "
+            "spreadsheet program may compute or run when it opens the CSV: check it there");
   EXPECT_TRUE(writeCsv({}).text.empty());
 }
 

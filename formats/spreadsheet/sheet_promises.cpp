@@ -56,14 +56,12 @@ QuizRecord promisedByCsv(QuizRecord record) {
   return record;
 }
 
-}  // namespace
-
-std::string checkSheetPromises(const Conversion& read) {
-  if (std::string why = checkRecords(read); !why.empty()) return why;
-  const Rendered quiz = writeQuizTxt(read.records);
+// What is wrong with `records` written as quiz.txt, and written as CSV and read
+// back; empty when nothing.
+std::string checkThrough(const std::vector<QuizRecord>& records) {
+  const Rendered quiz = writeQuizTxt(records);
   std::vector<QuizRecord> kept;
-  if (std::string why = writtenOf(quiz, read.records, kept); !why.empty())
-    return "quiz.txt: " + why;
+  if (std::string why = writtenOf(quiz, records, kept); !why.empty()) return "quiz.txt: " + why;
   const ParseResult parsed = parseQuizText(quiz.text);
   if (!parsed.problems.empty() ||
       static_cast<std::int64_t>(parsed.questions.size()) != quiz.written) {
@@ -83,6 +81,13 @@ std::string checkSheetPromises(const Conversion& read) {
   return {};
 }
 
+}  // namespace
+
+std::string checkSheetPromises(const Conversion& read) {
+  if (std::string why = checkRecords(read); !why.empty()) return why;
+  return checkThrough(read.records);
+}
+
 std::string checkCsvPromises(std::string_view bytes) {
   const Conversion read = readCsv(bytes);
   const Conversion again = readCsv(bytes);
@@ -93,5 +98,7 @@ std::string checkCsvPromises(std::string_view bytes) {
 }
 
 std::string checkCsvWritePromises(std::string_view bytes) {
-  return checkSheetPromises(readQuizTxt(bytes));
+  // The game loads a question with a blank option, which no sheet gives: no
+  // whole question is asked of these records.
+  return checkThrough(readQuizTxt(bytes).records);
 }

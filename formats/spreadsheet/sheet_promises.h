@@ -19,7 +19,8 @@ std::string checkSheetPromises(const Conversion& read);
 // checkSheetPromises for `bytes` read as CSV, and read the same twice.
 std::string checkCsvPromises(std::string_view bytes);
 
-// checkSheetPromises for the quiz.txt `bytes`: its records through CSV and back.
+// The promises of checkSheetPromises but the first for the quiz.txt `bytes`: its
+// records through quiz.txt, and through CSV and back.
 std::string checkCsvWritePromises(std::string_view bytes);
 
 // checkSheetPromises for `bytes` as the XML of a workbook's part: as the one sheet

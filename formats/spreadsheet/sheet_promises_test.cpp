@@ -24,15 +24,22 @@ void expectPromisesHold(const std::filesystem::path& path) {
   EXPECT_EQ(checkWorkbookPromises(bytes), "") << path << " read as a workbook's XML";
 }
 
-TEST(SheetPromises, HoldOnTheSeedCorpora) {
+int replayFolder(const std::filesystem::path& folder) {
   int files = 0;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(EXAMORA_SHEET_FUZZ_CORPUS)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".dict") continue;
     expectPromisesHold(entry.path());
     ++files;
   }
-  EXPECT_GT(files, 0);
+  return files;
+}
+
+TEST(SheetPromises, HoldOnTheSeedCorpora) {
+  EXPECT_GT(replayFolder(EXAMORA_SHEET_FUZZ_CORPUS), 0);
+}
+
+TEST(SheetPromises, HoldOnEveryInputTheFuzzersOnceFailedOn) {
+  EXPECT_GT(replayFolder(EXAMORA_SHEET_FUZZ_REGRESSIONS), 0);
 }
 
 TEST(SheetPromises, HoldOnTheSamples) {

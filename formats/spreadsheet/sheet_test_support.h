@@ -8,6 +8,7 @@
 #include "formats/shared/quiz_record.h"
 #include "formats/shared/source_text.h"
 #include "formats/spreadsheet/table.h"
+#include "text/diagnostic.h"
 
 // Rows of text cells, numbered from 1.
 inline std::vector<SheetRow> sheetOf(const std::vector<std::vector<std::string>>& cells) {
@@ -31,8 +32,7 @@ inline std::string shownConversion(const Conversion& conversion) {
     shown += " | " + letterList(r.answers) + "\n";
   }
   for (const Diagnostic& d : conversion.diagnostics) {
-    shown += std::to_string(d.line) +
-             ((d.severity == Severity::Error) ? ": error: " : ": warning: ") + d.message + "\n";
+    shown += std::to_string(d.line) + ": " + severityLabel(d.severity) + " " + d.message + "\n";
   }
   return shown;
 }

@@ -195,7 +195,7 @@ void noteIgnored(const SheetRow& header, const SheetColumns& columns, Conversion
   for (const std::size_t c : columns.ignored)
     listName(names, quoted(trimBlanks(sheetCellAt(header, c).text)));
   const bool one = columns.ignored.size() == 1;
-  out.diagnostics.push_back({header.number, Severity::Warning,
+  out.diagnostics.push_back({header.number, Severity::Note,
                              std::string(one ? "the column " : "the columns ") + names +
                                  (one ? " is" : " are") +
                                  " ignored: a question needs only its text, four options and "

@@ -53,7 +53,7 @@ std::size_t filledCells(const SheetRow& row);
 // The rows of a sheet as records and messages, the message lines the rows' numbers.
 // With a header, every row below it with a question, four options and a right
 // answer becomes a record; an empty row is passed over, any other is reported at
-// its row and skipped, and one warning at the header names the columns ignored.
+// its row and skipped, and one note at the header names the columns ignored.
 // Without one, rows of six cells are the question, the options and the right
 // answer; a sheet with no such row is one error that says which header names are
 // understood. Line breaks in a cell become single spaces, with a warning; the

@@ -76,12 +76,11 @@ TEST(SheetRows, KahootsTemplateComesThroughPastItsNotesAndNumberedBlankRows) {
       {"3", "", "", "", "", "", "", ""},
       {"4"},
   });
-  EXPECT_EQ(
-      shownConversion(readSheetRows(rows)),
-      "4: Largest planet? | Saturn | Jupiter | Neptune | Earth | B\n"
-      "5: Primes? | 9 | 7 | 15 | 13 | B, D\n"
-      "3: warning: the column \"Time limit (sec) \xE2\x80\x93 5, 10, 20, 30, 60\" is ignored: "
-      "a question needs only its text, four options and the right answer\n");
+  EXPECT_EQ(shownConversion(readSheetRows(rows)),
+            "4: Largest planet? | Saturn | Jupiter | Neptune | Earth | B\n"
+            "5: Primes? | 9 | 7 | 15 | 13 | B, D\n"
+            "3: note: the column \"Time limit (sec) \xE2\x80\x93 5, 10, 20, 30, 60\" is ignored: "
+            "a question needs only its text, four options and the right answer\n");
 }
 
 TEST(SheetRows, EveryRowThatIsNoQuestionIsReportedAtItsRow) {
@@ -96,7 +95,7 @@ TEST(SheetRows, EveryRowThatIsNoQuestionIsReportedAtItsRow) {
   });
   EXPECT_EQ(shownConversion(readSheetRows(rows)),
             "7: Good line | x | y z | z | w | D\n"
-            "1: warning: the columns \"ID\", \"Explanation\" are ignored: a question needs only "
+            "1: note: the columns \"ID\", \"Explanation\" are ignored: a question needs only "
             "its text, four options and the right answer\n"
             "2: error: the question cell is empty; the row is skipped\n"
             "3: error: options C, D are empty: only questions with four options can be "

@@ -32,10 +32,9 @@ WorkbookConversion readWorkbookFile(QuizFormat format, std::string_view bytes) {
   Archive archive{bytes, listZipEntries(bytes)};
   if (archive.listing.error.failure != ZipFailure::None) {
     WorkbookConversion failed;
-    failed.conversion.diagnostics.push_back(
-        {0, Severity::Error,
-         "this is no " + std::string(formatName(format)) +
-             " workbook, whose file is a ZIP archive: " + archive.listing.error.message});
+    failed.conversion.diagnostics.push_back({0, Severity::Error,
+                                             "not an " + std::string(formatName(format)) +
+                                                 " workbook: " + archive.listing.error.message});
     return failed;
   }
   const WorkbookParts parts{&archive, readEntry};
