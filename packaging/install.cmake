@@ -41,7 +41,7 @@ endif()
 ]])
 install(SCRIPT ${PROJECT_BINARY_DIR}/install-sample.cmake)
 install(FILES examples/aiken-sample.txt examples/gift-sample.txt examples/moodle-sample.xml
-              examples/sheet-sample.csv
+              examples/sheet-sample.csv examples/canvas-sample.zip
         DESTINATION ${CMAKE_INSTALL_DATADIR}/examora-quiz)
 
 # Started from a menu, the game plays in the player's own quiz folder: the desktop

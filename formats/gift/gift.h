@@ -30,7 +30,10 @@ std::unique_ptr<GiftReading, GiftReadingFree> newGiftReading();
 // drops it. A multiple-choice question with text after its answers (a missing-word
 // question) gets "_____" in its text where the answers stood, with a warning.
 // Titles, feedback, comments and $CATEGORY lines are dropped; texts over several
-// lines are joined with single spaces. With `reading` given, what it holds is
+// lines are joined with single spaces. A text marked [html] (at its start, in
+// lower case; an answer without a marker of its own takes its question's) is read,
+// its escapes undone, as a browser shows it (html_text.h); the other markers are
+// dropped and their texts kept as written. With `reading` given, what it holds is
 // reused rather than made again.
 void readGiftInto(std::string_view bytes, const RecordSink& sink, GiftReading* reading = nullptr);
 

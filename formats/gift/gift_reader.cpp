@@ -8,6 +8,7 @@
 
 #include "formats/gift/gift.h"
 #include "formats/gift/gift_syntax.h"
+#include "formats/shared/html_text.h"
 #include "formats/shared/source_text.h"
 #include "text/text.h"
 
@@ -257,7 +258,8 @@ struct QuestionReader {
       warn(line, what + " runs over " + std::to_string(t.lines) +
                      " lines; they are joined with single spaces");
     }
-    if (t.breaks > 0) {
+    // In HTML a line break is white space, which a browser shows as one space.
+    if (t.breaks > 0 && format != GiftFormat::Html) {
       warn(line, what + (t.breaks == 1 ? " holds a line break (\\n)" : " holds line breaks (\\n)") +
                      ", which quiz.txt cannot; each becomes a space");
     }
@@ -464,8 +466,7 @@ struct QuestionReader {
       return false;
     }
     noteDropped();
-    keep(at, r.kept, record);
-    return true;
+    return keep(at, r.kept, record);
   }
 
   // The question text: everything outside the answers. Where text follows them,
@@ -525,20 +526,50 @@ struct QuestionReader {
     return true;
   }
 
-  // Puts the texts on `record`, with warnings for what they lost, and keeps it.
-  void keep(const GiftLayout& at, const std::vector<GiftAnswer>& answers, QuizRecord& record) {
+  // A text marked [html], its escapes undone, as a browser shows it: into `text`,
+  // with warnings for what it lost (`part` as for noteText, on `line`). False, once
+  // said, when nothing is left of it.
+  bool readHtml(std::string& text, int part, std::int64_t line) {
+    const PlainText shown = plainTextOfHtml(text);
+    const std::string what =
+        part == 0 ? std::string("the question text") : std::string("answer ") + letterOf(part - 1);
+    if (shown.text.empty()) {
+      return skip(line,
+                  what + (shown.pictures > 0 ? " is only a picture, which quiz.txt cannot show"
+                                             : " is empty once its HTML is read"));
+    }
+    if (shown.pictures > 0) {
+      warn(line,
+           what + " holds " +
+               (shown.pictures == 1 ? std::string("a picture, which is")
+                                    : std::to_string(shown.pictures) + " pictures, which are") +
+               " left out");
+    }
+    if (shown.unknownNames > 0) {
+      warn(line, what + " holds " + quoted(shown.firstUnknown) +
+                     (shown.unknownNames == 1
+                          ? std::string(", a name HTML does not know; it is kept as written")
+                          : " and " + plural(shown.unknownNames - 1, "more name") +
+                                " HTML does not know; they are kept as written"));
+    }
+    text = shown.text;
+    return true;
+  }
+
+  // Puts the texts on `record`, with warnings for what they lost, and keeps it;
+  // false, once said, when a text marked [html] shows nothing.
+  bool keep(const GiftLayout& at, const std::vector<GiftAnswer>& answers, QuizRecord& record) {
     const GiftFormat format = at.format;
     noteText(questionText(at, record.text), format, 0, 0);
-    bool html = format == GiftFormat::Html && record.text.find_first_of("<&") != std::string::npos;
+    if (format == GiftFormat::Html && !readHtml(record.text, 0, first)) return false;
     for (int i = 0; i < 4; ++i) {
       const GiftAnswer& a = answers[static_cast<std::size_t>(i)];
       std::string& option = record.options[static_cast<std::size_t>(i)];
       noteText(buildText(g, a.begin, a.end, option, literals), a.format, i + 1, a.at);
-      html =
-          html || (a.format == GiftFormat::Html && option.find_first_of("<&") != std::string::npos);
+      if (a.format == GiftFormat::Html && !readHtml(option, i + 1, lineAt(g, a.at))) return false;
     }
-    if (html) warn(first, "the question is in HTML; its tags and entities are kept as they are");
     sendRecord(sink, record);
+    return true;
   }
 };
 

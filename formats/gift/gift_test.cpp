@@ -56,6 +56,59 @@ INSTANTIATE_TEST_SUITE_P(
                     kMarsQuiz, "", 0}),
     caseName);
 
+// Texts marked [html] read as Moodle shows them: after GIFT's escapes, by the HTML
+// rules; an answer in its question's format unless it has a marker of its own; a
+// marker only at a text's start and in lower case.
+INSTANTIATE_TEST_SUITE_P(
+    HtmlMarkers, GiftToQuiz,
+    testing::Values(
+        ConvertCase{"AsMoodleExportsIt",
+                    "::Q1::[html]<p>Базой данных называют\\:</p>{\n\t=<p>набор данных</p>\n"
+                    "\t~<p>программу</p>\n\t~<p>таблицу</p>\n\t~<p>файл</p>\n}\n",
+                    "Базой данных называют:\nнабор данных\nпрограмму\nтаблицу\nфайл\n"
+                    "Correct: A\n",
+                    "", 0},
+        ConvertCase{"TagsGoEntitiesAreDecodedBlocksAreSpaces",
+                    "[html]Which <b>planet</b> is <i>red</i>?<br>Pick&nbsp;one. "
+                    "{=Mars &amp; Phobos ~Venus&lt;3 ~<div>Jupiter</div><div>Io</div> ~Saturn}\n",
+                    "Which planet is red? Pick one.\nMars & Phobos\nVenus<3\nJupiter Io\n"
+                    "Saturn\nCorrect: A\n",
+                    "", 0},
+        ConvertCase{
+            "EscapesAreUndoneFirst",
+            "[html]Is 2 \\= 3 \\{ or \\} &lt;b&gt;? {=no\\# ~yes ~\\~maybe ~<b>never</b>}\n",
+            "Is 2 = 3 { or } <b>?\nno#\nyes\n~maybe\nnever\nCorrect: A\n", "", 0},
+        ConvertCase{"AnAnswersOwnMarkerWins",
+                    "[html]<b>Which?</b> {=[plain]<b>kept</b> ~[moodle]<i>as written</i> "
+                    "~<i>shown</i> ~[markdown]**as written**}\n",
+                    "Which?\n<b>kept</b>\n<i>as written</i>\nshown\n**as written**\nCorrect: A\n",
+                    "", 0},
+        ConvertCase{"AnAnswerMarkedUnderAPlainQuestion",
+                    "Which <b>tag</b>? {=[html]&lt;b&gt; ~<i> ~[html]<i>x</i> ~p}\n",
+                    "Which <b>tag</b>?\n<b>\n<i>\nx\np\nCorrect: A\n", "", 0},
+        ConvertCase{"OnlyLowerCaseAtTheStartIsAMarker",
+                    "[HTML]<b>Which?</b> {=a ~b ~c ~d}\n\nWhich [html]<b>one</b>? {=a ~b ~c ~d}\n",
+                    "[HTML]<b>Which?</b>\na\nb\nc\nd\nCorrect: A\n\n"
+                    "Which [html]<b>one</b>?\na\nb\nc\nd\nCorrect: A\n",
+                    "", 0},
+        ConvertCase{"LinesAndLineBreaksAreWhiteSpace",
+                    "[html]Which\nplanet\\nis red? {=Mars ~Venus ~Jupiter ~Saturn}\n",
+                    "Which planet is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n", "", 0},
+        ConvertCase{"ATextThatShowsNothingIsSkipped",
+                    "[html]<p> </p>{=a ~b ~c ~d}\n\n[html]Q? {=<br> ~b ~c ~d}\n\n"
+                    "[html]<img src=\"x.png\"> {=a ~b ~c ~d}\n\n" +
+                        kMars,
+                    kMarsQuiz,
+                    "in:1: error: the question text is empty once its HTML is read; the question "
+                    "starting at line 1 is skipped\n"
+                    "in:3: error: answer A is empty once its HTML is read; the question starting "
+                    "at line 3 is skipped\n"
+                    "in:5: error: the question text is only a picture, which quiz.txt cannot show; "
+                    "the question starting at line 5 is skipped\n" +
+                        tally(1, 3, 0),
+                    1}),
+    caseName);
+
 INSTANTIATE_TEST_SUITE_P(
     Changed, GiftToQuiz,
     testing::Values(
@@ -77,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot; each becomes a space\n" +
                         tally(1, 0, 1),
                     0},
-        ConvertCase{"HtmlIsKeptAsWritten",
-                    "[html]<p>Which is <b>red</b>?</p>\n{=Mars ~Venus ~Jupiter ~Saturn}\n",
-                    "<p>Which is <b>red</b>?</p>\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n",
-                    "in:1: warning: the question is in HTML; its tags and entities are kept as "
-                    "they are\n" +
+        ConvertCase{"HtmlHasAPictureLeftOut",
+                    "[html]<p>Which is red?<img src=\"@@PLUGINFILE@@/mars.png\"></p>\n"
+                    "{=Mars ~Venus ~Jupiter ~Saturn}\n",
+                    "Which is red?\nMars\nVenus\nJupiter\nSaturn\nCorrect: A\n",
+                    "in:1: warning: the question text holds a picture, which is left out\n" +
                         tally(1, 0, 1),
                     0},
         ConvertCase{"PositiveWeightsWithoutEquals",
