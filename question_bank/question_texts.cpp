@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <new>
 #include <random>
 #include <utility>
 
@@ -72,20 +75,25 @@ std::string_view textOf(const QuestionTexts& t, const QuestionTexts::Kept& kept)
   return std::string_view(t.texts).substr(kept.at, kept.size);
 }
 
-// Puts `slot` in the first free one of `slots` from the one its hash names on.
-void place(std::vector<QuestionTexts::Slot>& slots, const QuestionTexts::Slot& slot) {
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = slot.hash & mask;
-  while (slots[i].entry != 0) i = (i + 1) & mask;
-  slots[i] = slot;
+// The slot the text whose hash is `hash` is looked for from, among `slots`.
+std::size_t slotOf(std::uint64_t hash, std::size_t slots) {
+  return static_cast<std::size_t>(hash) & (slots - 1);
+}
+
+// What a slot keeps of a hash: its high half, the low bits having named the slot.
+std::uint32_t tagOf(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 // Twice the slots (or the first ones), every text placed anew.
 void growTable(QuestionTexts& t) {
   std::vector<QuestionTexts::Slot> larger(t.slots.empty() ? 1024 : t.slots.size() * 2,
                                           QuestionTexts::Slot{0, 0});
-  for (const QuestionTexts::Slot& slot : t.slots) {
-    if (slot.entry != 0) place(larger, slot);
+  const std::size_t mask = larger.size() - 1;
+  for (std::size_t index = 0; index < t.kept.size(); ++index) {
+    std::size_t i = slotOf(t.kept[index].hash, larger.size());
+    while (larger[i].entry != 0) i = (i + 1) & mask;
+    larger[i] = {tagOf(t.kept[index].hash), static_cast<std::uint32_t>(index + 1)};
   }
   t.slots.swap(larger);
 }
@@ -114,17 +122,20 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
     t.key[0] = randomKeyWord(&t, 0);
     t.key[1] = randomKeyWord(&t, 1);
   }
+  // A slot's place in t.kept has 32 bits: four thousand million texts, far more
+  // than any memory holds with their records.
+  if (t.kept.size() == UINT32_MAX) throw std::bad_alloc();
   if ((t.kept.size() + 1) * 2 > t.slots.size()) growTable(t);
   const std::uint64_t hash = sipHash24(t.key[0], t.key[1], t.keptText);
   const std::size_t mask = t.slots.size() - 1;
-  std::size_t i = hash & mask;
+  std::size_t i = slotOf(hash, t.slots.size());
   for (; t.slots[i].entry != 0; i = (i + 1) & mask) {
-    if (t.slots[i].hash != hash) continue;
+    if (t.slots[i].hash != tagOf(hash)) continue;
     const QuestionTexts::Kept& kept = t.kept[t.slots[i].entry - 1];
-    if (textOf(t, kept) == t.keptText) return kept.line;
+    if (kept.hash == hash && textOf(t, kept) == t.keptText) return kept.line;
   }
-  t.kept.push_back({t.texts.size(), t.keptText.size(), t.keptLine});
+  t.kept.push_back({t.texts.size(), t.keptText.size(), t.keptLine, hash});
   t.texts += t.keptText;
-  t.slots[i] = {hash, t.kept.size()};
+  t.slots[i] = {tagOf(hash), static_cast<std::uint32_t>(t.kept.size())};
   return 0;
 }

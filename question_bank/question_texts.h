@@ -14,20 +14,21 @@
 
 struct QuestionTexts {
   // Each text kept, one after another in `texts`, with the line its first record
-  // begins at.
+  // begins at and its hash.
   struct Kept {
     std::size_t at;
     std::size_t size;
     std::int64_t line;
+    std::uint64_t hash;
   };
   std::string texts{};
   std::vector<Kept> kept{};
   // The table: a power of two of slots, under half of them taken, each free
-  // (`entry` 0) or a text's hash and its place in `kept`, plus one. A text is
-  // looked for from the slot its hash names on.
+  // (`entry` 0) or the high half of a text's hash and its place in `kept`, plus
+  // one. A text is looked for from the slot the low bits of its hash name on.
   struct Slot {
-    std::uint64_t hash;
-    std::size_t entry;
+    std::uint32_t hash;
+    std::uint32_t entry;
   };
   std::vector<Slot> slots{};
   // SipHash-2-4's key, drawn at random when the first text is kept.
