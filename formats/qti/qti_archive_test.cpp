@@ -3,6 +3,7 @@
 // entry, and archives that cannot be read refused with one error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,6 +159,22 @@ TEST(QtiArchive, AnArchiveThatCannotBeReadIsOneError) {
   std::string cut = buildTestZip({storedTestEntry("a.xml", qtiDocument(canvasMars()))}).bytes;
   cut.resize(cut.size() - 30);
   EXPECT_TRUE(shownExport(cut).starts_with(":0: error: ")) << shownExport(cut);
+}
+
+// A hundred thousand entries, each named in the manifest: found by name, not one
+// by one, so reading stays linear in the archive.
+TEST(QtiArchive, AHundredThousandEntriesNamedInTheManifestAreRead) {
+  std::vector<TestZipEntry> entries;
+  std::vector<std::string> names;
+  for (int i = 0; i < 99'998; ++i) {
+    names.push_back("pages/" + std::to_string(i) + ".xml");
+    entries.push_back(storedTestEntry(names.back(), "<page/>"));
+  }
+  names.push_back("quiz.xml");
+  std::reverse(names.begin(), names.end());
+  entries.push_back(storedTestEntry("quiz.xml", qtiDocument(canvasMars())));
+  entries.insert(entries.begin(), storedTestEntry("imsmanifest.xml", manifest(names)));
+  EXPECT_EQ(shownExport(buildTestZip(entries).bytes), kMarsShown);
 }
 
 TEST(QtiArchive, AnArchiveWithoutQtiSaysSo) {

@@ -3,6 +3,9 @@
 #include "formats/qti/qti_export.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "formats/qti/qti.h"
@@ -63,22 +66,31 @@ std::vector<std::string> manifestOrder(std::string_view archive,
 }
 
 // The archive's entries that may hold QTI, in the manifest's order, then the
-// archive's.
+// archive's; each once. An archive may list 100,000 entries and its manifest as
+// many names, so entries are found by name through a table, not one by one.
 std::vector<const ZipEntry*> entriesInOrder(std::string_view archive,
                                             const std::vector<ZipEntry>& entries) {
+  std::unordered_map<std::string_view, const ZipEntry*> byName;
+  for (const ZipEntry& entry : entries) byName.try_emplace(entry.name, &entry);
   std::vector<const ZipEntry*> order;
-  const auto add = [&order](const ZipEntry* entry) {
-    if (entry != nullptr && mayHoldQti(entry->name) && entry->name != "imsmanifest.xml" &&
-        std::ranges::find(order, entry) == order.end()) {
+  std::unordered_set<const ZipEntry*> taken;
+  const auto add = [&](const ZipEntry* entry) {
+    if (mayHoldQti(entry->name) && entry->name != "imsmanifest.xml" && taken.insert(entry).second) {
       order.push_back(entry);
     }
   };
   for (const std::string& name : manifestOrder(archive, entries)) {
-    add(findZipEntry(entries, name));
+    if (const auto found = byName.find(name); found != byName.end()) add(found->second);
   }
   for (const ZipEntry& entry : entries) add(&entry);
   return order;
 }
+
+// The most an archive's QTI documents may hold together, and what reading the next
+// entry may bring to it: a course's questions take a few megabytes, and a hostile
+// archive (each entry within the ZIP reader's limits) cannot make the converter
+// hold more than this at once.
+constexpr std::uint64_t kMaxQtiBytes = kMaxZipEntrySize;
 
 struct ArchiveDocuments {
   std::vector<std::string> names;
@@ -93,7 +105,16 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
     found.error = listing.error;
     return found;
   }
+  std::uint64_t held = 0;
   for (const ZipEntry* entry : entriesInOrder(archive, listing.entries)) {
+    if (entry->size > kMaxQtiBytes - held) {
+      found.error = {ZipFailure::TooLarge,
+                     "the archive's question files would hold more than " +
+                         std::to_string(kMaxQtiBytes >> 20) +
+                         " MiB together, more than any question bank needs",
+                     entry->name};
+      return found;
+    }
     ZipRead read = readZipEntry(archive, *entry);
     if (read.error.failure != ZipFailure::None) {
       found.error = std::move(read.error);
@@ -101,6 +122,7 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
       return found;
     }
     if (!isQtiDocument(read.bytes)) continue;
+    held += read.bytes.size();
     found.names.push_back(entry->name);
     found.bytes.push_back(std::move(read.bytes));
   }
