@@ -34,8 +34,9 @@ struct WorkbookReading {
 };
 
 // The sheets of an XLSX workbook: its cells placed by their references, shared and
-// inline strings with every rich-text run but phonetic ones, numbers as Excel's
-// General format shows them, formulas by the values last computed, TRUE and FALSE.
+// inline strings with every rich-text run but phonetic ones, numbers as their cell
+// style's format shows them (shownNumber), formulas by the values last computed,
+// TRUE and FALSE.
 WorkbookReading readXlsxSheets(const WorkbookParts& parts);
 
 // The sheets of an ODS workbook (content.xml): each cell's paragraphs as lines,
@@ -52,7 +53,10 @@ struct WorkbookConversion {
 };
 WorkbookConversion readWorkbookQuestions(const WorkbookReading& reading);
 
-// How a cell holding the number written `value` shows in a spreadsheet's General
-// format: a whole number without a point ("2", not "2.0"), any other with at most
-// fifteen significant digits; `value` itself when it is no number.
-std::string shownNumber(std::string_view value);
+// How a cell holding the number written `value` shows in the number format
+// `code`: in General, a whole number without a point ("2", not "2.0"), any other
+// with at most fifteen significant digits; in a format of digits ("0.00",
+// "#,##0", "0%") with its decimals, thousands' commas and percent sign; in any
+// other (a date, a currency, text around the number) as in General. `value`
+// itself when it is no number.
+std::string shownNumber(std::string_view value, std::string_view code = "General");

@@ -65,13 +65,19 @@ Parts xlsxParts(const std::string& notes, const std::string& questions,
            "worksheet\" Target=\"sheets/../worksheets/q.xml\"/><Relationship Id=\"rId1\" Type=\"" +
            kType +
            "worksheet\" Target=\"/xl/worksheets/notes.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-           kType + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+           kType +
+           "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId4\" Type=\"" +
+           kType + "styles\" Target=\"styles.xml\"/></Relationships>"},
       {"xl/worksheets/notes.xml", "<worksheet><sheetData>" + notes + "</sheetData></worksheet>"},
       {"xl/worksheets/q.xml",
        "<x:worksheet "
        "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>" +
            questions + "</x:sheetData></x:worksheet>"},
       {"xl/sharedStrings.xml", "<sst>" + strings + "</sst>"},
+      {"xl/styles.xml",
+       "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/></numFmts>"
+       "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/>"
+       "</cellXfs></styleSheet>"},
   };
 }
 
@@ -85,7 +91,9 @@ TEST(Xlsx, CellsArePlacedByTheirReferencesAndShownAsExcelShowsThem) {
       "<x:c r=\"D7\" t=\"str\"><x:f>A1&amp;\"x\"</x:f><x:v>cached_x000D_</x:v></x:c>"
       "<x:c r=\"E7\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"F7\"><x:f>1+1</x:f><x:v>2</x:v></x:c>"
       "<x:c r=\"G7\" t=\"e\"><x:v>#N/A</x:v></x:c><x:c r=\"H7\"><x:v>1E-3</x:v></x:c>"
-      "<x:c r=\"I7\" s=\"1\"/></x:row>",
+      "<x:c r=\"I7\" s=\"1\"/><x:c r=\"J7\" s=\"1\"><x:v>0.125</x:v></x:c>"
+      "<x:c r=\"K7\" s=\"2\"><x:v>1234.5</x:v></x:c><x:c r=\"L7\" "
+      "s=\"9\"><x:v>3</x:v></x:c></x:row>",
       "<si><t>Read me</t></si><si><r><rPr><b/></rPr><t>bold </t></r><r><t>and plain</t></r>"
       "<rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh></si>");
   EXPECT_EQ(shownSheets(readXlsxSheets(partsOf(parts))),
@@ -93,7 +101,7 @@ TEST(Xlsx, CellsArePlacedByTheirReferencesAndShownAsExcelShowsThem) {
             "1: 0=Read me\n"
             "Questions\n"
             "2: 0=inline  2=bold and plain\n"
-            "7: 0#2 1#0.3 3=cached\r 4=TRUE 5#2 6=#N/A 7#0.001\n");
+            "7: 0#2 1#0.3 3=cached\r 4=TRUE 5#2 6=#N/A 7#0.001 9#12.5% 10#1,234.50 11#3\n");
 }
 
 TEST(Xlsx, TheQuestionsAreOnTheFirstSheetWithAHeaderRow) {
@@ -195,6 +203,20 @@ TEST(ShownNumber, IsWholeWithoutAPointAndOtherwiseFifteenDigitsAtMost) {
       {"abc", "abc"},    {"0.30000000000000004", "0.3"},
   };
   for (const auto& [value, shown] : cases) EXPECT_EQ(shownNumber(value), shown) << value;
+}
+
+TEST(ShownNumber, FollowsAFormatOfDigitsAndShowsAnyOtherAsGeneral) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"2.5", "0.00", "2.50"},          {"0.25", "0%", "25%"},
+      {"0.125", "0.0%", "12.5%"},       {"1234567.891", "#,##0.00", "1,234,567.89"},
+      {"-1234", "#,##0", "-1,234"},     {"999", "#,##0", "999"},
+      {"3", "0.00;[Red]-0.00", "3.00"}, {"-0.001", "0.0", "0.0"},
+      {"45000", "yyyy-mm-dd", "45000"}, {"2.5", "\"$\"#,##0.00", "2.5"},
+      {"2.5", "General", "2.5"},        {"x", "0.00", "x"},
+  };
+  for (const auto& [value, code, shown] : cases) {
+    EXPECT_EQ(shownNumber(value, code), shown) << value << " in " << code;
+  }
 }
 
 }  // namespace

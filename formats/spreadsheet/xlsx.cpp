@@ -144,9 +144,53 @@ bool cellReference(std::string_view reference, std::size_t& column, std::int64_t
   return true;
 }
 
+// The number formats of a workbook's styles: the format code of each cell style,
+// by the style's index (a cell's "s"), "General" where none is known.
+struct StylesReading {
+  std::vector<std::string> open;
+  std::vector<std::pair<int, std::string>> codes;  // the workbook's own, by their ids
+  std::vector<int> styleFormats;                   // each cell style's format id
+};
+
+int numberAttribute(const XmlAttribute* a, std::size_t count, std::string_view name) {
+  const std::string_view given = attributeValue(a, count, name);
+  int value = 0;
+  std::from_chars(given.data(), given.data() + given.size(), value);
+  return value;
+}
+
+void onStart(StylesReading& r, const XmlAttribute* a, std::size_t count) {
+  if (openEndsWith(r.open, {"numFmts", "numFmt"})) {
+    r.codes.emplace_back(numberAttribute(a, count, "numFmtId"),
+                         std::string(attributeValue(a, count, "formatCode")));
+  } else if (openEndsWith(r.open, {"cellXfs", "xf"})) {
+    r.styleFormats.push_back(numberAttribute(a, count, "numFmtId"));
+  }
+}
+void onText(StylesReading&, std::string_view) {}
+void onEnd(StylesReading&) {}
+
+// The format code of the cell style `style`: the workbook's own, or one of the
+// formats every workbook has without writing them down.
+std::string formatCodeOf(const StylesReading& styles, std::string_view style) {
+  std::size_t index = 0;
+  const auto [end, error] = std::from_chars(style.data(), style.data() + style.size(), index);
+  if (error != std::errc() || index >= styles.styleFormats.size()) return "General";
+  const int id = styles.styleFormats[index];
+  for (const auto& [codeId, code] : styles.codes) {
+    if (codeId == id) return code;
+  }
+  static constexpr std::pair<int, std::string_view> kBuiltIn[] = {
+      {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}};
+  const auto* builtIn = std::ranges::find(kBuiltIn, id, [](const auto& f) { return f.first; });
+  return builtIn != std::end(kBuiltIn) ? std::string(builtIn->second) : "General";
+}
+
 struct SheetXmlReading {
   std::vector<std::string> open;
   const std::vector<std::string>* strings = nullptr;
+  const StylesReading* styles = nullptr;
+  std::string style{};  // of the cell open
   std::vector<SheetRow> rows;
   SheetRow row{};
   std::int64_t lastRow = 0;
@@ -171,7 +215,7 @@ SheetCell shownCell(const SheetXmlReading& r) {
   if (r.type == "b") return {r.value == "1" ? "TRUE" : "FALSE", false, r.column};
   if (r.type == "str" || r.type == "e" || r.type == "d")
     return {unescaped(r.value), false, r.column};
-  return {shownNumber(r.value), true, r.column};
+  return {shownNumber(r.value, formatCodeOf(*r.styles, r.style)), true, r.column};
 }
 
 void startRow(SheetXmlReading& r, const XmlAttribute* a, std::size_t count) {
@@ -188,6 +232,7 @@ void onStart(SheetXmlReading& r, const XmlAttribute* a, std::size_t count) {
   std::int64_t row = 0;
   cellReference(attributeValue(a, count, "r"), r.column, row);
   r.type = attributeValue(a, count, "t");
+  r.style = attributeValue(a, count, "s");
   r.value.clear();
   r.inlineText.clear();
   r.inCell = true;
@@ -239,11 +284,16 @@ WorkbookReading readXlsxSheets(const WorkbookParts& parts) {
     if (!readWorkbookPart(parts, strings->target, walkEvents(shared), failure, true))
       return reading;
   }
+  StylesReading styles;
+  if (const Relationship* part = ofType(rels, "styles")) {
+    if (!readWorkbookPart(parts, part->target, walkEvents(styles), failure, true)) return reading;
+  }
   for (const SheetEntry& entry : book.sheets) {
     const auto rel = std::ranges::find(rels, entry.id, &Relationship::id);
     if (rel == rels.end()) continue;  // a sheet named but not there is no sheet to read
     SheetXmlReading sheet;
     sheet.strings = &shared.strings;
+    sheet.styles = &styles;
     const bool read = readWorkbookPart(parts, rel->target, walkEvents(sheet), failure, true);
     reading.sheets.push_back({entry.name, std::move(sheet.rows)});
     if (!read) break;
