@@ -5,6 +5,7 @@
 // questions as quiz.txt beside it.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -393,13 +394,43 @@ void onText(void* context, std::string_view text) {
   send(static_cast<Converting*>(context)->destination, text);
 }
 
+// `message` about document `document` of an input of several, with each line it
+// names ("at line N", where the quiz.txt writer names a record's line) as its
+// document has it: "line 12" in the same document, "entry.xml:12" in another.
+std::string placedMessage(const Converting& c, std::size_t document, const std::string& message) {
+  static constexpr std::string_view kLine = "line ";
+  std::string placed;
+  std::size_t from = 0;
+  for (std::size_t at = message.find(kLine); at != std::string::npos;
+       at = message.find(kLine, at + 1)) {
+    std::int64_t line = 0;
+    const char* digits = message.data() + at + kLine.size();
+    const auto [end, error] = std::from_chars(digits, message.data() + message.size(), line);
+    if (error != std::errc() || documentOfLine(line) == 0 ||
+        documentOfLine(line) >= c.documents.size()) {
+      continue;
+    }
+    placed.append(message, from, at - from);
+    if (documentOfLine(line) != document) {
+      placed += caretNotation(c.documents[documentOfLine(line)]) + ":";
+    } else {
+      placed += kLine;
+    }
+    placed += std::to_string(lineInDocument(line));
+    from = static_cast<std::size_t>(end - message.data());
+  }
+  return placed + message.substr(from);
+}
+
 void onDiagnostic(void* context, const Diagnostic& diagnostic) {
   Converting& c = *static_cast<Converting*>(context);
   if (c.documents.size() > 1) {
-    const std::string& document = c.documents.at(documentOfLine(diagnostic.line));
-    appendDiagnosticLine(
-        c.report, document.empty() ? c.shown : c.shown + ":" + caretNotation(document),
-        {lineInDocument(diagnostic.line), diagnostic.severity, diagnostic.message});
+    const std::size_t index = documentOfLine(diagnostic.line);
+    const std::string& document = c.documents.at(index);
+    appendDiagnosticLine(c.report,
+                         document.empty() ? c.shown : c.shown + ":" + caretNotation(document),
+                         {lineInDocument(diagnostic.line), diagnostic.severity,
+                          placedMessage(c, index, diagnostic.message)});
   } else {
     const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
     appendDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);

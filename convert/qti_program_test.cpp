@@ -132,6 +132,26 @@ TEST(ConvertQti, AnArchiveIsReadInItsManifestsOrderAndNamesEachEntry) {
   EXPECT_EQ(exitStatus(s), 1);
 }
 
+// What quiz.txt's writer says of a record names the record's entry and line.
+TEST(ConvertQti, TheWritersMessagesNameTheEntryToo) {
+  ScratchDir dir;
+  const std::string same = item("i1", "multiple_choice_question", "Same?");
+  const std::string endOfText = item("i3", "multiple_choice_question", "Q&amp;#26;?");
+  dir.write("export.zip",
+            buildTestZip(
+                {storedTestEntry("a.xml", document(same)),
+                 storedTestEntry("b.xml", document(item("i2", "multiple_choice_question", "Same?") +
+                                                   endOfText))})
+                .bytes);
+  const Session s = convertIn(dir, {"--from", "qti", "export.zip"});
+  EXPECT_EQ(s.err,
+            "export.zip:b.xml:4: warning: the same question text is at a.xml:4; both are written\n"
+            "export.zip:b.xml:15: error: the question text holds a 0x1A byte, which ends a quiz "
+            "file for the game; the question starting at line 15 is skipped\n"
+            "export.zip: 2 questions converted; 1 error, 1 warning\n");
+  EXPECT_EQ(exitStatus(s), 1);
+}
+
 TEST(ConvertQti, DroppedExportsAreToldByWhatTheyHold) {
   ScratchDir dir;
   dir.write("course.imscc", canvasExport().bytes);
