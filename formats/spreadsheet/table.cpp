@@ -252,15 +252,20 @@ int optionNumber(std::string_view text) {
   return value;
 }
 
-// The pieces of `text` between commas, semicolons, bars, slashes and blanks, and
-// without the word "and" between them.
+// The pieces of `text` between commas, semicolons, bars, slashes and blanks,
+// each without a parenthesis around it or a full stop after it, and without the
+// word "and" between them.
 std::vector<std::string_view> answerTokens(std::string_view text) {
   std::vector<std::string_view> tokens;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && std::string_view(",;|/ \t").find(text[i]) == std::string_view::npos)
       continue;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
+    // A letter may stand as it does before an option: "B)", "(B)", "B.".
+    std::string_view token = text.substr(start, i - start);
+    if (token.starts_with('(')) token.remove_prefix(1);
+    if (token.ends_with(')') || token.ends_with('.')) token.remove_suffix(1);
+    if (!token.empty()) tokens.push_back(token);
     start = i + 1;
   }
   if (tokens.size() > 2) {

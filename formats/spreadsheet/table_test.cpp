@@ -45,16 +45,27 @@ TEST(SheetRightAnswers, AreLettersNumbersOrAnOptionsWholeText) {
     std::optional<std::vector<int>> answers;
   };
   const Case cases[] = {
-      {"B", false, std::vector{1}},      {"A, C", false, std::vector{0, 2}},
-      {"a;c", false, std::vector{0, 2}}, {"A|C", false, std::vector{0, 2}},
-      {"AC", false, std::vector{0, 2}},  {"A and D", false, std::vector{0, 3}},
-      {"2", false, std::vector{1}},      {"1,3", false, std::vector{0, 2}},
-      {"2.0", false, std::vector{1}},    {"2", true, std::vector{1}},
-      {"Paris", false, std::vector{0}},  {"rome", false, std::vector{3}},
+      {"B", false, std::vector{1}},
+      {"A, C", false, std::vector{0, 2}},
+      {"a;c", false, std::vector{0, 2}},
+      {"A|C", false, std::vector{0, 2}},
+      {"AC", false, std::vector{0, 2}},
+      {"A and D", false, std::vector{0, 3}},
+      {"B)", false, std::vector{1}},
+      {"(a), (c)", false, std::vector{0, 2}},
+      {"D.", false, std::vector{3}},
+      {"2", false, std::vector{1}},
+      {"1,3", false, std::vector{0, 2}},
+      {"2.0", false, std::vector{1}},
+      {"2", true, std::vector{1}},
+      {"Paris", false, std::vector{0}},
+      {"rome", false, std::vector{3}},
       {"Bad", false, std::vector{1}},  // the option's own text, not B, A and D
       {"4", false, std::vector{3}},    // a lone number is a place
-      {"E", false, std::nullopt},        {"5", false, std::nullopt},
-      {"2.5", true, std::nullopt},       {"Berlin", false, std::nullopt},
+      {"E", false, std::nullopt},
+      {"5", false, std::nullopt},
+      {"2.5", true, std::nullopt},
+      {"Berlin", false, std::nullopt},
       {"", false, std::nullopt},
   };
   for (const Case& c : cases) {
