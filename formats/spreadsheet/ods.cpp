@@ -30,12 +30,14 @@ struct OdsReading {
   std::size_t budget = kRepeatBudget;
 };
 
-// A repeat count attribute, at least 1.
+// A repeat count attribute, at least 1 and at most a sheet's rows.
 std::int64_t repeats(const XmlAttribute* a, std::size_t count, std::string_view name) {
   const std::string_view given = attributeValue(a, count, name);
   std::int64_t n = 1;
   const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), n);
-  return error == std::errc() && end == given.data() + given.size() && n > 1 ? n : 1;
+  return error == std::errc() && end == given.data() + given.size() && n > 1
+             ? std::min(n, kSheetRows)
+             : 1;
 }
 
 void startCell(OdsReading& r, const XmlAttribute* a, std::size_t count) {

@@ -245,7 +245,8 @@ void onText(SheetXmlReading& r, std::string_view text) {
 }
 
 void endRow(SheetXmlReading& r) {
-  r.lastRow = r.row.number;
+  // A row past the sheet's last is not read, nor is one that follows it unnumbered.
+  r.lastRow = std::clamp<std::int64_t>(r.row.number, 0, kSheetRows);
   if (r.row.cells.empty() || r.row.number < 1 || r.row.number > kSheetRows) return;
   std::ranges::stable_sort(r.row.cells, {}, &SheetCell::column);
   r.rows.push_back(std::move(r.row));
