@@ -229,7 +229,8 @@ void readWithoutHeader(const std::vector<SheetRow>& rows, Conversion& out) {
       out.diagnostics.push_back(
           {row.number, Severity::Error,
            "the row has " + plural(static_cast<std::int64_t>(filled), "cell") +
-               ", and there is no header row: " + kUnderstood + "; the row is skipped"});
+               ", not six, and no header row says what they are: without one, a row is the "
+               "question, four options and the right answer; the row is skipped"});
       continue;
     }
     RowParts parts = partsOf(row, columns);

@@ -136,11 +136,8 @@ TEST(SheetRows, WithoutAHeaderRowsOfSixCellsAreReadInOrder) {
   EXPECT_EQ(shownConversion(readSheetRows(rows)),
             "1: Capital of France? | Berlin | Paris | Rome | Madrid | B\n"
             "4: Sum of 1 and 1? | 1 | 2 | 3 | 4 | B\n"
-            "3: error: the row has 3 cells, and there is no header row: a header row names the "
-            "question (Question, Question text, Prompt or Stem), the four options (A to D, or "
-            "Option, Answer or Choice followed by A to D or 1 to 4) and the right answer (Correct, "
-            "Correct answer, Answer, Key or Right answer); without one, each row is the question, "
-            "four options and the right answer; the row is skipped\n");
+            "3: error: the row has 3 cells, not six, and no header row says what they are: without "
+            "one, a row is the question, four options and the right answer; the row is skipped\n");
 }
 
 TEST(SheetRows, ASheetWithNeitherHeaderNorSixCellRowsIsOneError) {
