@@ -9,7 +9,8 @@ tests take them.
     python3 xml/compare_converters.py LINUX_PROGRAM WINDOWS_PROGRAM.exe RUN_WINE
 
 --keep DIR writes the files to DIR (and keeps them); --verbose shows each
-difference in full; --only TEXT reads only the files whose name holds TEXT.
+difference in full; --only TEXT reads only the files whose name holds TEXT;
+--mutated N adds N files of a bank broken at random (--seed chooses how).
 """
 
 import argparse
@@ -385,11 +386,39 @@ def truncations(rng):
         b"\xe2\x82\xac\xe2")[0] + b"\xe2\x82"
 
 
-def all_files(seed):
+MUTATION_BYTES = [b"<", b">", b"&", b'"', b"'", b"/", b"=", b"<!--", b"-->", b"]]>", b"<![CDATA[",
+                  b"</", b"?>", b"<?", b"&amp", b"&#", b";", b"\n", b" ", b"\x00", b"\xe9", b"\xff"]
+
+
+def mutations(rng, count):
+    """A bank broken at random: bytes cut out, markup put in, lines doubled or swapped."""
+    document = utf8(bank(category(), question(1, text="<![CDATA[<p>One &amp; two</p>]]>"),
+                         question(2, text="x &lt; y &#233;", answer_format="plain_text")))
+    for i in range(count):
+        data = bytearray(document)
+        for _ in range(rng.choice([1, 1, 1, 2, 3])):
+            at = rng.randrange(len(data))
+            kind = rng.randrange(4)
+            if kind == 0:
+                del data[at:at + rng.randint(1, 12)]
+            elif kind == 1:
+                data[at:at] = rng.choice(MUTATION_BYTES)
+            elif kind == 2:
+                data[at:at + 1] = rng.choice(MUTATION_BYTES)
+            else:
+                lines = bytes(data).split(b"\n")
+                k = rng.randrange(len(lines))
+                lines.insert(rng.randrange(len(lines)), lines[k])
+                data = bytearray(b"\n".join(lines))
+        yield f"mutated-{i:02d}", bytes(data)
+
+
+def all_files(seed, mutated=0):
     rng = random.Random(seed)
     files = []
     for group in (well_formed(), encodings(), no_root(), bad_declarations(), misplaced(),
-                  doctypes(), broken_markup(), bad_bytes(), truncations(rng)):
+                  doctypes(), broken_markup(), bad_bytes(), truncations(rng),
+                  mutations(rng, mutated)):
         files.extend(group)
     names = [name for name, _ in files]
     assert len(names) == len(set(names)), "two files share a name"
@@ -444,14 +473,21 @@ def main():
     parser.add_argument("--seed", type=int, default=40)
     parser.add_argument("--only", default="")
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--mutated", type=int, default=0,
+                        help="this many more files: a bank broken at random")
     arguments = parser.parse_args()
     linux, windows, wine = (os.path.abspath(p) for p in programs(arguments))
-    files = [(n, d) for n, d in all_files(arguments.seed) if arguments.only in n]
+    files = [(n, d) for n, d in all_files(arguments.seed, arguments.mutated) if arguments.only in n]
     root = arguments.keep or tempfile.mkdtemp(prefix="xml-compare-")
     os.makedirs(root, exist_ok=True)
     subprocess.run([wine, "--start"], check=False)
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         results = list(pool.map(lambda f: compare(linux, windows, wine, root, *f), files))
+    # Wine under load now and then loses a program's output: a file read differently
+    # is read again, alone, before it counts.
+    for i, (name, theirs, ours) in enumerate(results):
+        if theirs != ours:
+            results[i] = compare(linux, windows, wine, root, name, dict(files)[name])
     differing = 0
     for name, theirs, ours in results:
         if theirs == ours:

@@ -232,7 +232,7 @@ const RefusedCase kRefused[] = {
     {"a control character", "<a>\n\x01</a>", XmlFailure::Malformed, 2, "<a @1>"},
     {"text after the root element", "<a/>\n<b/>", XmlFailure::Malformed, 2, "<a @1></a>"},
     {"cut in the middle of a tag", "<quiz>\n<question type=\"multi", XmlFailure::Truncated, 2,
-     "<quiz @1>\"\n\""},
+     "<quiz @1>"},
     {"cut inside an element", "<quiz>\n<question>\nWhat", XmlFailure::Truncated, 3,
      "<quiz @1>\"\n\"<question @2>"},
     {"an empty document", "", XmlFailure::Truncated, 1, ""},
@@ -317,6 +317,17 @@ const RefusedCase kRefused[] = {
     {"a name that starts with a digit", "<a>\n<1b>x</1b></a>", XmlFailure::Malformed, 2, "<a @1>"},
     {"a processing instruction's target run into its text", "<a>\n<?pi=1?></a>",
      XmlFailure::Malformed, 2, "<a @1>"},
+    {"a processing instruction with no target", "<a>\n<?>x</a>", XmlFailure::Malformed, 2,
+     "<a @1>"},
+    {"an instruction named xml run into a comment (Wine's XmlLite fails an assertion on its "
+     "start alone)",
+     "<?xml<!-- version=\"1.0\" -->\n<a/>", XmlFailure::Malformed, 1, ""},
+    {"an end tag holding more than its name", "<a>\n<b></b c>\n</a>", XmlFailure::Malformed, 2,
+     "<a @1>"},
+    {"two dashes in a comment", "<a>\n<!-- a -- b -->\n</a>", XmlFailure::Malformed, 2, "<a @1>"},
+    {"an attribute with no value", "<a>\n<b c d=\"1\"/></a>", XmlFailure::Malformed, 2, "<a @1>"},
+    {"an attribute value cut by a tag", "<a>\n<b c=\"1\n<d/></a>", XmlFailure::Malformed, 3,
+     "<a @1>"},
     // Cut short: on the line where the markup it is cut inside starts (the end, for
     // CDATA), as expat tells it.
     {"cut inside a comment", "<a>\n<!-- never\nends\n", XmlFailure::Truncated, 2, "<a @1>"},

@@ -373,65 +373,78 @@ HRESULT prepareReader(HMODULE xmllite, IXmlReader* reader, MemoryStream& stream,
   return hr;
 }
 
-// Where the parser is given no more of a document: at the first byte no XML
-// document can hold, or the first reference XML does not define (Wine's XmlLite
-// takes bad UTF-8 for U+FFFD, control characters for text and such a reference as
-// text), with the failure that byte is; or at a UTF-8 sequence that the end cuts
-// short, a document cut short as expat tells it.
+// Where the parser is given no more of a document, and what the document has there.
+// Wine's XmlLite takes bad UTF-8 for U+FFFD, control characters for text, and reads
+// past the faults the scan finds; and it fails an assertion on an input that ends
+// inside some markup. So it is given the bytes before the first forbidden byte or
+// fault, and never the markup that holds it, nor the markup a document cut short
+// ends inside.
 struct Cut {
-  std::size_t offset = 0;
-  XmlFailure failure = XmlFailure::None;
+  std::size_t streamEnd = 0;
+  XmlFailure failure = XmlFailure::None;  // None: the document is given whole
+  std::int64_t line = 0;
+  // From where on XmlLite's own failure is the cut's: the end of what it is given,
+  // or the start of the line a forbidden byte in text is on.
+  std::size_t cutsFrom = 0;
 };
 
-Cut cutOf(std::string_view document, const ForbiddenByte& forbidden, const XmlScan& scan) {
-  if (scan.fault < forbidden.offset) return {scan.fault, XmlFailure::Malformed};
-  if (forbidden.offset == document.size()) return {document.size(), XmlFailure::None};
-  if (endsInsideUtf8Sequence(document, forbidden.offset)) {
-    return {forbidden.offset, XmlFailure::Truncated};
-  }
-  return {forbidden.offset, forbidden.badEncoding ? XmlFailure::Encoding : XmlFailure::Malformed};
-}
-
-// The line expat gives a document cut short: that of the markup it ends inside, or
-// its last line.
+// The line expat gives a document cut short: that of the markup it ends inside
+// (the end, for a CDATA section), or its last line.
 std::int64_t cutShortLine(std::string_view bytes, const XmlScan& scan) {
   return scan.openAt < bytes.size() && !scan.openIsCdata ? lineAt(bytes, scan.openAt)
                                                          : endOf(bytes).line;
 }
 
-// Whether XmlLite's failure at `line` and `column` lies inside the markup the
-// document ends inside, which makes it the end's.
-bool insideOpenMarkup(std::string_view bytes, const XmlScan& scan, std::int64_t line,
-                      std::int64_t column) {
-  if (scan.openAt >= bytes.size()) return false;
-  const std::int64_t openLine = lineAt(bytes, scan.openAt);
-  const TextEnd before = endOf(bytes.substr(0, scan.openAt));
-  return line > openLine || (line == openLine && column > before.characters);
+Cut cutOf(std::string_view document, const ForbiddenByte& forbidden, const XmlScan& scan) {
+  const std::size_t at = forbidden.offset;
+  if (scan.fault < at) {
+    return {scan.faultMarkup, XmlFailure::Malformed, lineAt(document, scan.fault),
+            scan.faultMarkup};
+  }
+  const bool cutShort = at == document.size() || endsInsideUtf8Sequence(document, at);
+  const XmlFailure failure = cutShort                ? XmlFailure::Truncated
+                             : forbidden.badEncoding ? XmlFailure::Encoding
+                                                     : XmlFailure::Malformed;
+  const std::int64_t line =
+      cutShort ? cutShortLine(document.substr(0, at), scan) : lineAt(document, at);
+  if (scan.openAt < at) return {scan.openAt, failure, line, scan.openAt};
+  if (at == document.size()) return {at, XmlFailure::None, 0, at};
+  std::size_t lineStart = at;
+  while (lineStart > 0 && document[lineStart - 1] != '\n' && document[lineStart - 1] != '\r') {
+    --lineStart;
+  }
+  return {at, failure, line, lineStart};
 }
 
-// What XmlLite's result means for the whole document, given the bytes up to `cut`:
-// its end there, or a broken tag at or past it, is the cut's failure. A failure past
-// the last character of a document read to its end, or inside the markup it ends
-// inside, is the document cut short (Wine's words for it are those of a broken tag).
-XmlResult judged(XmlResult result, std::string_view bytes, const Cut& cut, const XmlScan& scan,
-                 const MemoryStream& stream, std::int64_t failureColumn) {
-  if (cut.offset < bytes.size()) {
-    const std::int64_t line = lineAt(bytes, cut.offset);
+// Whether XmlLite's failure at `line` and `column` lies at or past the byte at
+// `offset` of `bytes`.
+bool atOrPast(std::string_view bytes, std::size_t offset, std::int64_t line, std::int64_t column) {
+  const std::int64_t offsetLine = lineAt(bytes, offset);
+  const TextEnd before = endOf(bytes.substr(0, offset));
+  return line > offsetLine || (line == offsetLine && column >= before.characters);
+}
+
+// What XmlLite's result means for the whole document. Given it cut (see Cut), its
+// failure there, or one it finds earlier. Given it whole, a failure past its last
+// character is the document cut short (Wine's words for it are those of a broken
+// tag).
+XmlResult judged(XmlResult result, std::string_view bytes, const Cut& cut,
+                 std::int64_t failureColumn) {
+  if (cut.failure != XmlFailure::None) {
     const bool before = result.failure != XmlFailure::None &&
                         result.failure != XmlFailure::Truncated &&
-                        (result.failure != XmlFailure::Malformed || result.line < line);
-    if (before) return result;
-    if (cut.failure == XmlFailure::Truncated) return {cut.failure, cutShortLine(bytes, scan)};
-    return {cut.failure, line};
-  }
-  if (result.failure == XmlFailure::Malformed && stream.offset == stream.bytes.size()) {
+                        (result.failure != XmlFailure::Malformed ||
+                         !atOrPast(bytes, cut.cutsFrom, result.line, failureColumn));
+    if (!before) return {cut.failure, cut.line};
+  } else if (result.failure == XmlFailure::Malformed) {
     const TextEnd end = endOf(bytes);
-    if (result.line > end.line || (result.line == end.line && failureColumn > end.characters) ||
-        insideOpenMarkup(bytes, scan, result.line, failureColumn)) {
+    if (result.line > end.line || (result.line == end.line && failureColumn > end.characters)) {
       result.failure = XmlFailure::Truncated;
     }
   }
-  if (result.failure == XmlFailure::Truncated) result.line = cutShortLine(bytes, scan);
+  if (cut.failure == XmlFailure::None && result.failure == XmlFailure::Truncated) {
+    result.line = endOf(bytes).line;
+  }
   // A failure in the document is on a line of it, the first for an empty one.
   if (result.failure != XmlFailure::None) result.line = std::max<std::int64_t>(result.line, 1);
   return result;
@@ -453,7 +466,7 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   const Cut cut = cutOf(document, forbidden, scan);
   MemoryStream stream;
   stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
-  stream.bytes = document.substr(0, cut.offset);
+  stream.bytes = document.substr(0, cut.streamEnd);
   stream.offset = byteOrderMarkOf(document) == ByteOrderMark::Utf8 ? 3 : 0;
   stream.commentFrom = input.declarationStart;
   stream.commentTo = input.declarationEnd;
@@ -477,7 +490,7 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   const XmlResult result = readNodes(reading);
   // The reader lets go of the stream, which is about to end, before it does.
   reader->lpVtbl->SetInput(reader, nullptr);
-  return judged(result, document, cut, scan, stream, reading.failureColumn);
+  return judged(result, document, cut, reading.failureColumn);
 }
 
 }  // namespace

@@ -71,7 +71,13 @@ struct Scanner {
   XmlScan scan;
   std::vector<std::string_view> names;  // of the attributes of the tag being read
   bool rootSeen = false;
+  std::size_t markup = kNone;  // where the tag or instruction being read starts
 };
+
+void noteFault(Scanner& s, std::size_t at) {
+  s.scan.fault = at;
+  s.scan.faultMarkup = s.markup == kNone ? at : s.markup;
+}
 
 // Looks at the references in t[from, to); false once one is bad or cut.
 bool referencesFine(Scanner& s, std::size_t from, std::size_t to) {
@@ -80,7 +86,7 @@ bool referencesFine(Scanner& s, std::size_t from, std::size_t to) {
   const std::string_view range = s.t.substr(0, to);
   for (std::size_t at = range.find('&', from); at != kNone; at = range.find('&', at + 1)) {
     const Reference reference = referenceAt(s.t, at);
-    if (reference == Reference::Bad) s.scan.fault = at;
+    if (reference == Reference::Bad) noteFault(s, at);
     if (reference == Reference::Cut) s.scan.openAt = at;
     if (reference != Reference::Good) return false;
   }
@@ -91,9 +97,8 @@ bool referencesFine(Scanner& s, std::size_t from, std::size_t to) {
 // ">"; kNone when the scan stops inside it.
 std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
   const std::string_view t = s.t;
-  const auto stop = [&](bool cut) {
-    if (cut) s.scan.openAt = tag;
-    if (!cut) s.scan.endTags = kNone;  // a tag the parser refuses
+  const auto cut = [&] {
+    s.scan.openAt = tag;
     return kNone;
   };
   const auto skipSpace = [&] {
@@ -103,30 +108,45 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
   for (;;) {
     const std::size_t before = at;
     skipSpace();
-    if (at == t.size() || t.substr(at) == "/") return stop(true);
+    if (at == t.size() || t.substr(at) == "/") return cut();
     if (t[at] == '>') return at + 1;
     if (t.substr(at, 2) == "/>") return at + 2;
     if (at == before || !startsName(t[at])) {
-      s.scan.fault = at;
+      noteFault(s, at);
       return kNone;
     }
     const std::string_view name = t.substr(at, nameEnd(t, at) - at);
     for (const std::string_view seen : s.names) {
       if (seen == name) {
-        s.scan.fault = at;
+        noteFault(s, at);
         return kNone;
       }
     }
     s.names.push_back(name);
     at += name.size();
     skipSpace();
-    if (at < t.size() && t[at] == '=') ++at;
+    // An attribute without "=" and a quoted value: expat stops at what stands there.
+    if (at == t.size()) return cut();
+    if (t[at] != '=') {
+      noteFault(s, at);
+      return kNone;
+    }
+    ++at;
     skipSpace();
-    if (at == t.size()) return stop(true);
-    if (t[at] != '"' && t[at] != '\'') return stop(false);
-    const std::size_t close = t.find(t[at], at + 1);
+    if (at == t.size()) return cut();
+    if (t[at] != '"' && t[at] != '\'') {
+      noteFault(s, at);
+      return kNone;
+    }
+    // A value ends at its quote; a "<" before it is a fault.
+    const char ends[] = {t[at], '<', '\0'};
+    const std::size_t close = t.find_first_of(ends, at + 1);
     if (!referencesFine(s, at + 1, close == kNone ? t.size() : close)) return kNone;
-    if (close == kNone) return stop(true);
+    if (close == kNone) return cut();
+    if (t[close] == '<') {
+      noteFault(s, close);
+      return kNone;
+    }
     at = close + 1;
   }
 }
@@ -134,6 +154,7 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
 // Where the tag at `at` ends, past its ">"; kNone when the scan stops inside it.
 std::size_t tagEnd(Scanner& s, std::size_t at) {
   const std::string_view t = s.t;
+  s.markup = at;
   const bool end = t.substr(at, 2) == "</";
   const std::size_t name = at + (end ? 2 : 1);
   if (name == t.size()) {
@@ -141,21 +162,54 @@ std::size_t tagEnd(Scanner& s, std::size_t at) {
     return kNone;
   }
   if (!startsName(t[name])) {
-    s.scan.fault = at;
+    noteFault(s, at);
     return kNone;
   }
   if (!end) return startTagEnd(s, at, nameEnd(t, name));
-  const std::size_t close = t.find('>', name);
-  if (close == kNone) s.scan.openAt = at;
-  if (close != kNone && s.scan.endTags != kNone) ++s.scan.endTags;
-  return close == kNone ? kNone : close + 1;
+  // An end tag holds its name and white space alone.
+  std::size_t close = nameEnd(t, name);
+  while (close < t.size() && isScanSpace(t[close])) ++close;
+  if (close == t.size()) {
+    s.scan.openAt = at;
+    return kNone;
+  }
+  if (t[close] != '>') {
+    noteFault(s, close);
+    return kNone;
+  }
+  if (s.scan.endTags != kNone) ++s.scan.endTags;
+  return close + 1;
+}
+
+// Whether the processing instruction at `at` starts with a target and then white
+// space or its "?>", as it must (expat stops at once where it does not; Wine's
+// XmlLite reads on). A fault, or the end, is noted.
+bool targetFine(Scanner& s, std::size_t at) {
+  const std::string_view t = s.t;
+  s.markup = at;
+  const std::size_t target = at + 2;
+  const std::size_t end = target < t.size() ? nameEnd(t, target) : t.size();
+  if (end == t.size() || (t[end] == '?' && end + 1 == t.size())) {
+    s.scan.openAt = at;
+    return false;
+  }
+  if (!startsName(t[target])) {
+    noteFault(s, target);
+    return false;
+  }
+  if (!isScanSpace(t[end]) && t.substr(end, 2) != "?>") {
+    noteFault(s, end);
+    return false;
+  }
+  return true;
 }
 
 struct Span {
   std::string_view open;
   std::string_view close;
 };
-constexpr Span kSpans[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+// A comment ends at its first "--", which must be followed by ">".
+constexpr Span kSpans[] = {{"<!--", "--"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
 
 // Where the comment, CDATA section or processing instruction at `at` ends, past its
 // close; `kind` is told whether one starts there at all.
@@ -169,18 +223,22 @@ std::size_t spanEnd(Scanner& s, std::size_t at, const Span*& kind) {
     }
     if (!rest.starts_with(span.open)) continue;
     kind = &span;
+    if (span.open == "<?" && !targetFine(s, at)) return kNone;
     const std::size_t close = s.t.find(span.close, at + span.open.size());
     if (close == kNone) {
       s.scan.openAt = at;
       s.scan.openIsCdata = span.open == "<![CDATA[";
       return kNone;
     }
-    if (span.open == "<?") {
-      const std::size_t target = nameEnd(s.t, at + 2);
-      if (target == at + 2 || (!isScanSpace(s.t[target]) && target != close)) {
-        s.scan.fault = at;
+    if (span.close == "--") {
+      if (close + 2 == s.t.size()) {
+        s.scan.openAt = at;
         return kNone;
       }
+      if (s.t[close + 2] == '>') return close + 3;
+      s.markup = at;
+      noteFault(s, close);
+      return kNone;
     }
     return close + span.close.size();
   }
@@ -193,10 +251,18 @@ bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
   if (s.rootSeen) return false;
   if (from == 0 && s.t.starts_with("\xEF\xBB\xBF")) from = 3;
   for (std::size_t at = from; at < to; ++at) {
-    if (!isScanSpace(s.t[at])) {
-      s.scan.fault = at;
+    if (isScanSpace(s.t[at])) continue;
+    if (s.t[at] != '"' && s.t[at] != '\'') {
+      noteFault(s, at);
       return true;
     }
+    // Expat reads a quote there as the start of a literal (as of a document type's
+    // name), running over any markup to its closing quote, and stops after it.
+    const std::size_t close = s.t.find(s.t[at], at + 1);
+    if (close == kNone) s.scan.openAt = at;
+    s.markup = at;  // a parser is given nothing of the literal
+    if (close != kNone && close + 1 < s.t.size()) noteFault(s, close + 1);
+    return true;
   }
   return false;
 }
@@ -204,11 +270,12 @@ bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
 }  // namespace
 
 XmlScan scanXml(std::string_view utf8) {
-  Scanner s{utf8, {}, {}, false};
+  Scanner s{utf8, {}, {}, false, kNone};
   std::size_t at = 0;
   for (;;) {
     const std::size_t next = utf8.find('<', at);
     const std::size_t textEnd = next == kNone ? utf8.size() : next;
+    s.markup = kNone;
     if (textBeforeRoot(s, at, textEnd) || !referencesFine(s, at, textEnd) || next == kNone) {
       return s.scan;
     }

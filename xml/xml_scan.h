@@ -17,6 +17,9 @@ struct XmlScan {
   // no space before it, or named twice in a tag; a processing instruction's target with no space
   // after it. npos for none.
   std::size_t fault = std::string_view::npos;
+  // Where the tag or processing instruction holding the fault starts (the fault
+  // itself, in text): a parser given the document up to the fault fails inside it.
+  std::size_t faultMarkup = std::string_view::npos;
   // Where the markup the document ends inside starts (a tag, a comment, a CDATA
   // section, a processing instruction or a reference); npos when it ends between
   // markup. Expat puts the end of a document cut inside a CDATA section at its end.
