@@ -3,6 +3,7 @@
 // that the game, the checker and the converter read and say things alike.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -194,16 +195,29 @@ void finishLines(LineSplitter& splitter, OnLine&& onLine) {
   std::string().swap(splitter.partial);
 }
 
+// A set of bytes, as a flag for each of the 256: for the few bytes a format's
+// syntax or a line's end is made of.
+using ByteSet = std::array<bool, 256>;
+
+// The set of `bytes`.
+constexpr ByteSet byteSet(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
 // The index of the first byte of `text` at `pos` or after it that is one of `set`,
-// else text.size(): for the few bytes a format's syntax or a line's end is made of.
-inline std::size_t findAnyOf(std::string_view text, std::size_t pos, std::string_view set) {
-  const std::size_t found = text.find_first_of(set, pos);
-  return found == std::string_view::npos ? text.size() : found;
+// else text.size().
+inline std::size_t findAnyOf(std::string_view text, std::size_t pos, const ByteSet& set) {
+  for (; pos < text.size(); ++pos) {
+    if (set[static_cast<unsigned char>(text[pos])]) return pos;
+  }
+  return text.size();
 }
 
 // How many bytes of `text` are one of `set`.
-inline std::size_t countAnyOf(std::string_view text, std::string_view set) {
+inline std::size_t countAnyOf(std::string_view text, const ByteSet& set) {
   std::size_t count = 0;
-  for (const char c : text) count += set.find(c) != std::string_view::npos ? 1 : 0;
+  for (const char c : text) count += set[static_cast<unsigned char>(c)] ? 1 : 0;
   return count;
 }

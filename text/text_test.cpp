@@ -194,7 +194,7 @@ TEST(CountAnyOf, CountsEverySetByteAndNoneAfterTheEnd) {
       std::size_t expected = 0;
       for (std::size_t i = at; i < size; i += 7, ++expected) bytes[1 + i] = "\n\x1a"[i % 2];
       const std::string_view text = std::string_view(bytes).substr(1, size);
-      EXPECT_EQ(countAnyOf(text, "\n\x1a"), expected)
+      EXPECT_EQ(countAnyOf(text, byteSet("\n\x1a")), expected)
           << "size " << size << ", set bytes from " << at << " every 7";
     }
   }
@@ -208,7 +208,7 @@ TEST(FindAnyOf, FindsTheFirstSetByteFromWhereItStarts) {
       const std::string_view text = std::string_view(bytes).substr(1, size);
       for (std::size_t pos = 0; pos <= size; ++pos) {
         const std::size_t expected = pos <= at ? at : size;
-        EXPECT_EQ(findAnyOf(text, pos, "#{}"), expected)
+        EXPECT_EQ(findAnyOf(text, pos, byteSet("#{}")), expected)
             << "size " << size << ", set byte at " << at << ", from " << pos;
       }
     }

@@ -99,9 +99,18 @@ std::size_t textAfter(const Glyphs& g, std::size_t close) {
   return pos;
 }
 
+// The syntax a question's glyphs are searched for.
+constexpr ByteSet kOpen = byteSet("{");
+constexpr ByteSet kClose = byteSet("}");
+constexpr ByteSet kBraces = byteSet("{}");
+constexpr ByteSet kBracesOrHash = byteSet("{}#");
+constexpr ByteSet kHash = byteSet("#");
+constexpr ByteSet kWrong = byteSet("~");
+constexpr ByteSet kMarks = byteSet("=~");
+constexpr ByteSet kMarksOrHash = byteSet("=~#");
+
 // The first glyph in [pos, end) that is one of `set` and syntax, not literal, else `end`.
-template <std::size_t N>
-inline std::size_t find(const Glyphs& g, const char (&set)[N], std::size_t pos, std::size_t end) {
+std::size_t find(const Glyphs& g, const ByteSet& set, std::size_t pos, std::size_t end) {
   const std::string_view chars(g.chars.data(), end);
   for (pos = findAnyOf(chars, pos, set); pos < end; pos = findAnyOf(chars, pos + 1, set)) {
     if (g.literal[pos] == 0) return pos;
@@ -176,7 +185,7 @@ inline TextFacts buildText(const Glyphs& g, std::size_t begin, std::size_t end, 
   const std::string_view chars(g.chars.data(), end);
   text.clear();
   for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t lineEnd = findAnyOf(chars, i, "\n");
+    const std::size_t lineEnd = std::min(chars.find('\n', i), chars.size());
     text.append(chars.substr(i, lineEnd - i));  // up to the next line end
     if ((i = lineEnd) == end) break;
     t.lines += g.literal[i] == 0;
@@ -319,7 +328,7 @@ struct QuestionReader {
   // Finds the braces around the answers.
   bool findBraces(GiftLayout& at) {
     const std::size_t n = g.chars.size();
-    at.open = find(g, "{", at.text, n);
+    at.open = find(g, kOpen, at.text, n);
     if (at.open == n) {
       if (isLoneBrace()) {
         sendDiagnostic(sink, first, true,
@@ -331,9 +340,9 @@ struct QuestionReader {
     }
     // The first brace after "{" is the "}" that closes it, or a second "{" too many.
     // The same scan notes the first "#" before it, where "####" is looked for.
-    at.close = find(g, "{}#", at.open + 1, n);
+    at.close = find(g, kBracesOrHash, at.open + 1, n);
     at.hash = at.close;
-    if (at.close < n && g.chars[at.close] == '#') at.close = find(g, "{}", at.close + 1, n);
+    if (at.close < n && g.chars[at.close] == '#') at.close = find(g, kBraces, at.close + 1, n);
     if (at.close < n && g.chars[at.close] == '{') {
       return skip(lineAt(g, at.close),
                   "a second \"{\" inside the answers (write \"\\{\" for a brace)");
@@ -351,12 +360,12 @@ struct QuestionReader {
   bool checkTextAfter(const GiftLayout& at) {
     const std::size_t n = g.chars.size();
     const std::size_t after = textAfter(g, at.close);
-    if (find(g, "{", after, n) < n) {
+    if (find(g, kOpen, after, n) < n) {
       return skip(lineAt(g, after),
                   "text after the answers makes this a missing-word question, which cannot be "
                   "converted (a new question needs a blank line before it)");
     }
-    if (const std::size_t stray = find(g, "}", after, n); stray < n) {
+    if (const std::size_t stray = find(g, kClose, after, n); stray < n) {
       return skip(lineAt(g, stray),
                   "a \"}\" after the answers closes no \"{\" (write \"\\}\" for a brace)");
     }
@@ -366,7 +375,7 @@ struct QuestionReader {
   // Finds where the answers end ("####" starts the general feedback) and begin.
   void findAnswers(GiftLayout& at) {
     at.end = at.close;
-    for (std::size_t i = at.hash; i + 3 < at.close; i = find(g, "#", i + 1, at.close)) {
+    for (std::size_t i = at.hash; i + 3 < at.close; i = find(g, kHash, i + 1, at.close)) {
       if (isSyntax(g, i + 1, '#') && isSyntax(g, i + 2, '#') && isSyntax(g, i + 3, '#')) {
         at.end = i;
         break;
@@ -386,13 +395,13 @@ struct QuestionReader {
     // and need not be looked for their end.
     const char head = g.chars[body];
     const bool trueOrFalse = head == 'T' || head == 't' || head == 'F' || head == 'f';
-    if (trueOrFalse && isTrueOrFalse(trimBlanks(plain(g, body, find(g, "#", body, end))))) {
+    if (trueOrFalse && isTrueOrFalse(trimBlanks(plain(g, body, find(g, kHash, body, end))))) {
       return skip(lineAt(g, at.open), "a true/false question cannot be converted");
     }
     if (!isSyntax(g, body, '=') && !isSyntax(g, body, '~')) {
       return skip(lineAt(g, body), "answers must begin with \"=\" (right) or \"~\" (wrong)");
     }
-    if (find(g, "~", body, end) == end) {
+    if (find(g, kWrong, body, end) == end) {
       const bool matching = plain(g, body, end).find("->") != std::string::npos;
       return skip(lineAt(g, at.open), matching
                                           ? "a matching question cannot be converted"
@@ -407,9 +416,9 @@ struct QuestionReader {
   bool readAnswers(const GiftLayout& at) {
     for (std::size_t i = at.body; i < at.end;) {
       // One scan finds the answer's feedback, if it has one, and the next answer.
-      std::size_t next = find(g, "=~#", i + 1, at.end);
+      std::size_t next = find(g, kMarksOrHash, i + 1, at.end);
       const std::size_t feedback = next;
-      if (next < at.end && g.chars[next] == '#') next = find(g, "=~", next + 1, at.end);
+      if (next < at.end && g.chars[next] == '#') next = find(g, kMarks, next + 1, at.end);
       GiftAnswer a{isSyntax(g, i, '='), false, 0, {}, 0, 0, at.format, i};
       if (!readAnswer(i + 1, feedback, next, at.format, a)) return false;
       if (!a.right && !(a.weighted && a.weight > 0) && isEmptyText(g, a.begin, a.end)) {
@@ -617,7 +626,7 @@ bool decodeLines(const std::vector<SourceLine>& lines, GiftGlyphs& glyphs) {
       ++last;
     const char* const from = lines[first].text.data();
     const std::string_view run(from, static_cast<std::size_t>(endInSource(lines[last]) - from));
-    if (findAnyOf(run, 0, "\\") < run.size()) {
+    if (run.find('\\') != std::string_view::npos) {
       literals = true;
       for (std::size_t i = first; i <= last; ++i) {
         startLine(lines[i]);
@@ -650,7 +659,7 @@ Glyphs glyphsOf(GiftReading& reading, bool& literals) {
     ++last;
   const char* const from = lines.front().text.data();
   const std::string_view run(from, static_cast<std::size_t>(endInSource(lines.back()) - from));
-  if (last + 1 == lines.size() && findAnyOf(run, 0, "\\") == run.size()) {
+  if (last + 1 == lines.size() && run.find('\\') == std::string_view::npos) {
     if (reading.noneLiteral.size() < run.size()) reading.noneLiteral.resize(run.size(), '\0');
     literals = false;
     return {run, std::string_view(reading.noneLiteral).substr(0, run.size()), nullptr,

@@ -19,7 +19,7 @@ std::size_t decodeGlyphs(std::string_view text, char* chars, char* literal) {
   std::size_t size = 0;
   while (!text.empty()) {
     // Most of a text is no escape: it goes over as it is, a run at a time.
-    const std::size_t backslash = findAnyOf(text, 0, "\\");
+    const std::size_t backslash = std::min(text.find('\\'), text.size());
     std::memcpy(chars + size, text.data(), backslash);
     size += backslash;
     text.remove_prefix(backslash);

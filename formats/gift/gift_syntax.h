@@ -23,7 +23,7 @@ struct GiftGlyphs {
 // The bytes a text may need a backslash before: GIFT's special characters, and the
 // backslash itself where it would start an escape. A text with none of them is
 // written as it stands.
-inline constexpr char kMayNeedEscape[] = "~=#{}:\\";
+inline constexpr ByteSet kMayNeedEscape = byteSet("~=#{}:\\");
 
 // Decodes `text` (one source line) into `chars` and `literal`, which have room for
 // text.size() glyphs and whose `literal` bytes are all 0; sets a literal glyph's to

@@ -12,6 +12,9 @@
 
 namespace {
 
+// An LF, or the 0x1A byte that ends the game's reading.
+constexpr ByteSet kLineEndOrStop = byteSet("\n\x1a");
+
 std::string optionName(int index) {
   return std::string("option ") + letterOf(index);
 }
@@ -163,7 +166,7 @@ void writeRecord(GiftWriter& writer, const QuizRecord& record) {
   // the texts hold none when the question's six line ends are all it holds: one
   // look over it rather than one over each text.
   bool comesThrough =
-      countAnyOf(writer.text, "\n\x1a") == 6 && comesThroughQuizTxtWithNoLineEnd(expected);
+      countAnyOf(writer.text, kLineEndOrStop) == 6 && comesThroughQuizTxtWithNoLineEnd(expected);
   if (comesThrough && !asTheyStand) {
     readGiftInto(writer.text, readBackInto(writer.back, expected), writer.reading.get());
     comesThrough = cameBack(writer.back);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// An LF, or the 0x1A byte that ends the game's reading.
+constexpr ByteSet kLineEndOrStop = byteSet("\n\x1a");
+
 // What the game's parser tells of a quiz.txt, as far as the conversion cares: its
 // problems, and the separator lines that hold text (the game skips them, so their
 // text is lost), in the order met.
@@ -150,7 +153,7 @@ bool takenButChanged(const QuizRecord& record) {
 
 // Whether `text` holds an LF or a 0x1A byte.
 bool holdsLineEndOrStop(std::string_view text) {
-  return findAnyOf(text, 0, "\n\x1a") < text.size();
+  return findAnyOf(text, 0, kLineEndOrStop) < text.size();
 }
 
 // Why `text` cannot stand on a quiz.txt line as it is, or empty when it can.
@@ -192,7 +195,7 @@ std::string quizTxtOf(const QuizRecord& record, bool separated, std::string& tex
   // is no 0x1A. A CR at a text's end was dropped before.
   if (!takenButChanged(record)) {
     recordText(record, separated, text);
-    if (countAnyOf(text, "\n\x1a") == (separated ? 7u : 6u)) return {};
+    if (countAnyOf(text, kLineEndOrStop) == (separated ? 7u : 6u)) return {};
   }
   // Only a record that does not load is looked at text by text, for the reason.
   for (int part = 0; part < 5; ++part) {

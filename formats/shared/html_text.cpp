@@ -138,14 +138,6 @@ bool equalCaseless(std::string_view a, std::string_view lowerCase) {
 }
 
 // A set of bytes, one flag each, for scanning a text for the first of them.
-using ByteSet = std::array<bool, 256>;
-
-constexpr ByteSet byteSet(std::string_view bytes) {
-  ByteSet set{};
-  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-
 constexpr ByteSet kMarkupOrReference = byteSet("<&");
 constexpr ByteSet kEscapedInHtml = byteSet("&<>\"");
 // The bytes that white space starts with: U+00A0 is C2 A0.
