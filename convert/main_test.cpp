@@ -50,7 +50,7 @@ TEST(ConvertCommandLine, HelpAndVersion) {
       std::string::npos);
   EXPECT_NE(s.out.find("\n  Question,A,B,C,D,Correct\n"), std::string::npos);
   EXPECT_NE(s.out.find("Course Content, then Quiz"), std::string::npos);
-  EXPECT_NE(s.out.find("open Pools (or Tests), choose Export"), std::string::npos);
+  EXPECT_NE(s.out.find("open Pools (or Tests),\nchoose Export in a pool's"), std::string::npos);
   EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(statusOf(s), 0);
