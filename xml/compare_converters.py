@@ -152,6 +152,22 @@ def well_formed():
     yield "c1-controls-as-references", utf8(bank(q(1, text="x&#133;y&#127;z")))
     yield "ampersand-in-cdata", utf8(bank(q(1, text="<![CDATA[A & B]]>")))
     yield "gt-in-text", utf8(bank(q(1, text="a > b ]] c")))
+    yield "tab-reference-plain-text", utf8(bank(q(1, text="a&#9;b", text_format="plain_text")))
+    yield "astral-reference-in-attribute", utf8(bank(q(1).replace('format="html"',
+                                                                  'format="&#x1F600;"', 1)))
+    yield "references-in-attributes", utf8(bank(q(1).replace('fraction="100"',
+                                                             'fraction="1&#48;&#x30;"')))
+    yield "many-questions", utf8(bank(*(q(i, text=f"Question number {i} &amp; more")
+                                        for i in range(1, 1500))))
+    yield "long-line", utf8(bank(q(1, text="x" * 200000)).replace("\n", " "))
+    yield "comment-with-markup-inside", utf8(bank(q(1, text="a<!-- <b> & </b> -->b")))
+    yield "cdata-with-comment-inside", utf8(bank(q(1, text="<![CDATA[<!-- x --> & <?pi?>]]>")))
+    yield "attribute-with-gt", utf8(bank(q(1).replace('format="html"', 'format="a>b"', 1)))
+    yield "utf8-mark-then-blank-line", b"\xef\xbb\xbf\n" + utf8(bank(declaration=""))
+    yield "utf8-mark-then-text", b"\xef\xbb\xbfwords" + utf8(bank(declaration=""))
+    yield "utf16-be-no-mark", utf16(bank(declaration=declared("UTF-16")), big=True, mark=False)
+    yield "single-false-several-right", utf8(bank(q(1, fractions=["50", "50", "-50", "-50"],
+                                                    single="false")))
 
 
 def encodings():

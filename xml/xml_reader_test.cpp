@@ -198,6 +198,11 @@ const WellFormedCase kWellFormed[] = {
     {"white space before the root and no declaration", "\n\n  <a>x</a>\n", "<a @3>\"x\"</a>"},
     {"a processing instruction whose name starts with xml", "<?xml-stylesheet href=\"s\"?><a/>",
      "<a @1></a>"},
+    // References Wine's XmlLite misreads, written out as their characters for it.
+    {"character references above U+FFFF, in text and in an attribute",
+     "<t a=\"&#x1F600;\">\n&#128512;&#65536;</t>",
+     "<t a=\"\xF0\x9F\x98\x80\" @1>\"\n\xF0\x9F\x98\x80\xF0\x90\x80\x80\"</t>"},
+    {"a reference to a tab in text", "<t>\na&#9;b</t>\n", "<t @1>\"\na\tb\"</t>"},
 };
 
 TEST(XmlReader, ReadsWellFormedDocumentsAsEvents) {
@@ -370,10 +375,8 @@ struct LaxOnWineCase {
 };
 
 const LaxOnWineCase kLaxOnWine[] = {
-    {"a character reference above U+FFFF (Wine keeps its low 16 bits)", "<t>&#128512;</t>",
-     XmlFailure::None, 0, "<t @1>\"\xF0\x9F\x98\x80\"</t>", "<t @1>\"\xEF\x98\x80\"</t>"},
-    {"references to a line feed and a tab in text (Wine makes them spaces)", "<t>a&#10;b&#9;c</t>",
-     XmlFailure::None, 0, "<t @1>\"a\nb\tc\"</t>", "<t @1>\"a b c\"</t>"},
+    {"a reference to a line feed in text (Wine makes it a space)", "<t>a&#10;b&#9;c</t>",
+     XmlFailure::None, 0, "<t @1>\"a\nb\tc\"</t>", "<t @1>\"a b\tc\"</t>"},
     {"a reference to a line feed in an attribute (Wine makes it a space)", "<q b=\"1&#10;2\"/>",
      XmlFailure::None, 0, "<q b=\"1\n2\" @1></q>", "<q b=\"1 2\" @1></q>"},
 };

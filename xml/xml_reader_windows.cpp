@@ -458,11 +458,19 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   std::string converted;
   const XmlInput input = prepareXmlInput(bytes, converted);
   if (input.refused.failure != XmlFailure::None) return input.refused;
-  const std::string_view document = input.utf8;
+  std::string_view document = input.utf8;
   // The scan looks at the bytes before the first forbidden one, which the parser is
-  // given at most, so that it counts the end tags the parser can meet.
-  const ForbiddenByte forbidden = firstForbiddenUtf8(document);
-  const XmlScan scan = scanXml(document.substr(0, forbidden.offset));
+  // given at most, so that it counts the end tags the parser can meet. References
+  // XmlLite would misread are written out as their characters, on the same lines.
+  ForbiddenByte forbidden = firstForbiddenUtf8(document);
+  XmlScan scan = scanXml(document.substr(0, forbidden.offset));
+  std::string literal;
+  if (!scan.literals.empty()) {
+    literal = withLiterals(document, scan.literals);
+    document = literal;
+    forbidden = firstForbiddenUtf8(document);
+    scan = scanXml(document.substr(0, forbidden.offset));
+  }
   const Cut cut = cutOf(document, forbidden, scan);
   MemoryStream stream;
   stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);

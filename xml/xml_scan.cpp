@@ -1,7 +1,6 @@
 #include "xml/xml_scan.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -44,8 +43,16 @@ int digitValue(char c, bool hex) {
 
 enum class Reference { Good, Bad, Cut };
 
+// A reference read: what it is, and for a good character reference, its character
+// and where it ends.
+struct ReadReference {
+  Reference kind = Reference::Bad;
+  std::uint32_t code = 0;  // 0: an entity, or no character
+  std::size_t end = 0;
+};
+
 // The reference whose "&" is at `at`.
-Reference referenceAt(std::string_view t, std::size_t at) {
+ReadReference referenceAt(std::string_view t, std::size_t at) {
   std::size_t i = at + 1;
   if (i < t.size() && t[i] == '#') {
     const bool hex = i + 1 < t.size() && t[i + 1] == 'x';
@@ -55,15 +62,16 @@ Reference referenceAt(std::string_view t, std::size_t at) {
     for (; i < t.size() && digitValue(t[i], hex) >= 0; ++i) {
       code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + digitValue(t[i], hex);
     }
-    if (i == t.size()) return Reference::Cut;
-    return i > first && t[i] == ';' && isXmlCharacter(code) ? Reference::Good : Reference::Bad;
+    if (i == t.size()) return {Reference::Cut};
+    if (i > first && t[i] == ';' && isXmlCharacter(code)) return {Reference::Good, code, i + 1};
+    return {Reference::Bad};
   }
   const std::size_t end = nameEnd(t, i);
-  if (end == t.size()) return Reference::Cut;
+  if (end == t.size()) return {Reference::Cut};
   const std::string_view name = t.substr(i, end - i);
   const bool known =
       name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos";
-  return t[end] == ';' && known ? Reference::Good : Reference::Bad;
+  return {t[end] == ';' && known ? Reference::Good : Reference::Bad};
 }
 
 struct Scanner {
@@ -79,16 +87,28 @@ void noteFault(Scanner& s, std::size_t at) {
   s.scan.faultMarkup = s.markup == kNone ? at : s.markup;
 }
 
-// Looks at the references in t[from, to); false once one is bad or cut.
-bool referencesFine(Scanner& s, std::size_t from, std::size_t to) {
+// Whether Wine's XmlLite makes another character of a reference to `code` that the
+// character itself can stand for: it keeps the low 16 bits of one past U+FFFF, and
+// makes a tab in text a space. (It makes a line feed in text a space too, but the
+// character itself would start a line.)
+bool wineMisreads(std::uint32_t code, bool inText) {
+  return code > 0xFFFF || (inText && code == 0x9);
+}
+
+// Looks at the references in t[from, to), in text or an attribute value; false once
+// one is bad or cut.
+bool referencesFine(Scanner& s, std::size_t from, std::size_t to, bool inText) {
   // Looked for within the range: a search to the end of the document each time would
   // make a document of many tags cost the square of its size.
   const std::string_view range = s.t.substr(0, to);
   for (std::size_t at = range.find('&', from); at != kNone; at = range.find('&', at + 1)) {
-    const Reference reference = referenceAt(s.t, at);
-    if (reference == Reference::Bad) noteFault(s, at);
-    if (reference == Reference::Cut) s.scan.openAt = at;
-    if (reference != Reference::Good) return false;
+    const ReadReference reference = referenceAt(s.t, at);
+    if (reference.kind == Reference::Bad) noteFault(s, at);
+    if (reference.kind == Reference::Cut) s.scan.openAt = at;
+    if (reference.kind != Reference::Good) return false;
+    if (wineMisreads(reference.code, inText)) {
+      s.scan.literals.push_back({at, reference.end - at, reference.code});
+    }
   }
   return true;
 }
@@ -141,7 +161,7 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
     // A value ends at its quote; a "<" before it is a fault.
     const char ends[] = {t[at], '<', '\0'};
     const std::size_t close = t.find_first_of(ends, at + 1);
-    if (!referencesFine(s, at + 1, close == kNone ? t.size() : close)) return kNone;
+    if (!referencesFine(s, at + 1, close == kNone ? t.size() : close, false)) return kNone;
     if (close == kNone) return cut();
     if (t[close] == '<') {
       noteFault(s, close);
@@ -276,7 +296,7 @@ XmlScan scanXml(std::string_view utf8) {
     const std::size_t next = utf8.find('<', at);
     const std::size_t textEnd = next == kNone ? utf8.size() : next;
     s.markup = kNone;
-    if (textBeforeRoot(s, at, textEnd) || !referencesFine(s, at, textEnd) || next == kNone) {
+    if (textBeforeRoot(s, at, textEnd) || !referencesFine(s, at, textEnd, true) || next == kNone) {
       return s.scan;
     }
     const Span* kind = nullptr;
@@ -304,4 +324,32 @@ bool endsInsideUtf8Sequence(std::string_view bytes, std::size_t at) {
     if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
   }
   return true;
+}
+
+std::string withLiterals(std::string_view utf8, const std::vector<XmlLiteral>& literals) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  for (const XmlLiteral& literal : literals) {
+    out.append(utf8.substr(at, literal.offset - at));
+    const char32_t code = literal.code;
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | code >> 6);
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | code >> 12);
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | code >> 18);
+      out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    at = literal.offset + literal.length;
+  }
+  out.append(utf8.substr(at));
+  return out;
 }

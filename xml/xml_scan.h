@@ -7,7 +7,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// A character reference that Wine's XmlLite reads as another character, which the
+// character itself, written in its place, means as well.
+struct XmlLiteral {
+  std::size_t offset = 0;  // of its "&"
+  std::size_t length = 0;
+  char32_t code = 0;
+};
 
 struct XmlScan {
   // The first fault that Wine's XmlLite reads past: a reference in text or in an
@@ -29,9 +39,17 @@ struct XmlScan {
   // it does not follow (a document type declaration, a tag it cannot read), which
   // the parser refuses.
   std::size_t endTags = 0;
+  // The references before the fault, or the end, that Wine's XmlLite misreads and
+  // the character itself can stand for: one past U+FFFF (it keeps the low 16 bits),
+  // and a tab in text (it makes it a space; in an attribute value the character
+  // itself would become a space, and a line feed would start a line).
+  std::vector<XmlLiteral> literals;
 };
 
 XmlScan scanXml(std::string_view utf8);
+
+// `utf8` with each of `literals` (in document order) written as its character.
+std::string withLiterals(std::string_view utf8, const std::vector<XmlLiteral>& literals);
 
 // Whether the bytes from `at` to the end of `bytes` are the start of a UTF-8
 // sequence that the end cut short.
