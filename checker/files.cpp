@@ -112,10 +112,20 @@ bool mendInPlace(const std::string& name, std::string_view original, std::string
   return false;
 }
 
-bool writeMended(const std::string& output, std::string_view text, std::string& failure) {
+bool writeMended(const std::string& output, std::string_view text, int& backup,
+                 std::string& failure) {
   std::string why;
+  backup = -1;
   if (output != "-") {
+    if (!keepBackupOfFile(output, backup, why)) {
+      failure = backup < 0 ? cannot("keep the original of", output, why)
+                           : cannot("keep the original as", output + backupEnding(backup), why);
+      return false;
+    }
     if (replaceFile(pathOfName(output), text, why)) return true;
+    std::error_code ignored;
+    if (backup >= 0) std::filesystem::remove(pathOfName(output + backupEnding(backup)), ignored);
+    backup = -1;
     failure = cannot("write", output, why);
     return false;
   }

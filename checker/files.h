@@ -27,6 +27,9 @@ bool sameFile(const std::string& name, const std::string& other);
 bool mendInPlace(const std::string& name, std::string_view original, std::string_view mended,
                  int& backup, std::string& failure);
 
-// Writes `text` to `output` ("-": standard output, as bytes). On failure,
-// `failure` is the whole message to show.
-bool writeMended(const std::string& output, std::string_view text, std::string& failure);
+// Writes `text` to `output` ("-": standard output, as bytes), once what a file
+// there held is kept as a backup at its first free backup name (`backup`: its
+// number, -1 when there was no file to keep). On failure, `failure` is the whole
+// message to show, and the file is as it was, with no backup of it.
+bool writeMended(const std::string& output, std::string_view text, int& backup,
+                 std::string& failure);

@@ -82,16 +82,21 @@ int writeAndReport(const std::string& file, const std::string& output, const Men
   Printer printer{inPlace || output == "-" ? shown : displayText(output),
                   output == "-" ? OutputStream::Error : OutputStream::Output};
   std::string failure;
-  int backup = 0;
+  int backup = inPlace ? 0 : -1;
   if (inPlace
           ? !m.mended.mends.empty() && !mendInPlace(file, m.bytes, m.mended.text, backup, failure)
-          : !writeMended(output, m.mended.text, failure)) {
+          : !writeMended(output, m.mended.text, backup, failure)) {
     say(failure);
     return 2;
   }
   for (const AppliedMend& mend : m.mended.mends) printMend(printer, mend);
   const FileCheck check = checkWhatIsLeft(printer, file, m);
   if (inPlace) printAboutFile(printer, aboutInPlace(shown, m, backup));
+  // A file -o wrote over is kept as the converter keeps one.
+  if (!inPlace && backup >= 0) {
+    printAboutFile(printer,
+                   "replaced; the original is kept as " + printer.file + backupEnding(backup));
+  }
   printSummary(printer, check);
   return checkStatus(check);
 }

@@ -147,6 +147,30 @@ TEST(CheckerFix, OutputOntoItsOwnInputIsAMendInPlace) {
   }
 }
 
+// -o onto another file that is there keeps what it held at the first free backup
+// name, and says where; a new file, or standard output, has nothing to keep.
+TEST(CheckerFix, OutputOntoAnotherFileKeepsWhatItHeld) {
+  ScratchDir dir;
+  dir.write("quiz.txt", kPasted);
+  dir.write("out.txt", "the author's other quiz\n");
+  dir.write("out.txt.bak", "an earlier backup\n");
+  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "-o", "out.txt"});
+  EXPECT_EQ(s.out, mendsAndWhatIsLeft("out.txt") +
+                       "out.txt: replaced; the original is kept as out.txt.1.bak\n" +
+                       summaryOfMended("out.txt"));
+  EXPECT_EQ(s.err, "");
+  expectStatus(s, 1);
+  EXPECT_EQ(fileContent(dir.path + "/out.txt"), kMended);
+  EXPECT_EQ(fileContent(dir.path + "/out.txt.bak"), "an earlier backup\n");
+  EXPECT_EQ(fileContent(dir.path + "/out.txt.1.bak"), "the author's other quiz\n");
+  EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
+  EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
+
+  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "-o", "new.txt"});
+  EXPECT_EQ(s.out, mendsAndWhatIsLeft("new.txt") + summaryOfMended("new.txt"));
+  EXPECT_FALSE(fileExists(dir.path + "/new.txt.bak"));
+}
+
 // Mended in place, a file stays what it was: a symbolic link stays a link (its target
 // is mended, its backup is named after the link), and its mode stays, also in its
 // backup.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "formats/detect/detect_format.h"
 #include "formats/qti/qti_export.h"
 #include "formats/spreadsheet/workbook_archive.h"
+#include "platform/backups.h"
 #include "platform/program_io.h"
 #include "question_bank/quiz_storage.h"
 #include "text/diagnostic.h"
@@ -60,7 +62,9 @@ void printUsage() {
                "                       qti) and write quiz.txt\n"
                "      --to FORMAT      read quiz.txt and write FORMAT (aiken, gift, moodle-xml\n"
                "                       or csv)\n"
-               "  -o, --output FILE    write to FILE instead of standard output\n"
+               "  -o, --output FILE    write to FILE instead of standard output; a FILE that is\n"
+               "                       there is kept first as FILE.bak (when that is taken,\n"
+               "                       as FILE.1.bak, ...), and FILE is never the input itself\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n"
                "\n"
@@ -90,8 +94,8 @@ void printUsage() {
                "Exit status:\n"
                " 0  if every question was converted,\n"
                " 1  if a question was skipped or there was none to convert,\n"
-               " 2  if the input cannot be read, the output cannot be written, or the command\n"
-               "    line is wrong.\n";
+               " 2  if the input cannot be read, the output cannot be written or is the input,\n"
+               "    or the command line is wrong.\n";
 }
 
 // Says `text` on standard error; names in it show as they are on the Windows console.
@@ -471,14 +475,95 @@ ConvertTally convertInto(bool toQuiz, QuizFormat format, std::string_view bytes,
   return tally;
 }
 
+// True, once said on standard error, when the file `output` is the input `input`
+// itself, under its own name or another (a link, another name of it): converted
+// onto itself, the questions a format cannot hold would be lost with the original.
+bool refuseOwnInput(const std::string& input, const std::string& output) {
+  std::error_code error;
+  if (input == "-" || output == "-" ||
+      !std::filesystem::equivalent(pathOfName(input), pathOfName(output), error) || error) {
+    return false;
+  }
+  say(std::string(kName) + ": cannot write '" + caretNotation(output) + "': it is the input '" +
+      shownName(input) + "' itself; nothing is written\n");
+  return true;
+}
+
+// The bytes of the file `name`; empty when it cannot be read.
+std::string bytesOfFile(const std::string& name) {
+  std::ifstream in(pathOfName(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file -o names and the backup kept of what it held before anything is written
+// there: whatever way writing it then goes, its bytes are never lost.
+struct KeptOutput {
+  std::string output;
+  int backup = -1;  // -1: nothing there to keep (no file, standard output, a device)
+};
+
+// Keeps what the file `output` holds. False, once said, when it cannot be kept:
+// then nothing is written.
+bool keepOutput(const std::string& output, KeptOutput& kept) {
+  kept.output = output;
+  std::string why;
+  if (output == "-" || keepBackupOfFile(output, kept.backup, why)) return true;
+  const std::string shown = caretNotation(output);
+  say(std::string(kName) + ": cannot keep the original " +
+      (kept.backup < 0 ? "of '" + shown : "as '" + shown + backupEnding(kept.backup)) +
+      "': " + why + "\n");
+  return false;
+}
+
+// Removes the backup `kept` made, once the file it was kept of is as it was.
+void dropBackup(const KeptOutput& kept) {
+  if (kept.backup < 0) return;
+  std::error_code ignored;
+  std::filesystem::remove(pathOfName(kept.output + backupEnding(kept.backup)), ignored);
+}
+
+// Says where what the file `kept` names held is kept, if it was there.
+void sayKept(const KeptOutput& kept) {
+  if (kept.backup < 0) return;
+  const std::string shown = caretNotation(kept.output);
+  say(shown + ": replaced; the original is kept as " + shown + backupEnding(kept.backup) + "\n");
+}
+
+// Puts what was converted into the file `kept` names ("-": standard output). False,
+// once said, when it cannot be: the backup stays only where the file was changed.
+bool finishOutput(const KeptOutput& kept, Destination& destination) {
+  if (finish(destination)) return true;
+  sayCannotWrite(kept.output, destination.why);
+  if (kept.backup >= 0 &&
+      bytesOfFile(kept.output) == bytesOfFile(kept.output + backupEnding(kept.backup))) {
+    dropBackup(kept);
+  } else {
+    sayKept(kept);
+  }
+  return false;
+}
+
+// Converts `bytes` into the file `kept` names, as convertInto does, the backup
+// removed again when nothing is written.
+ConvertTally convertIntoKept(bool toQuiz, QuizFormat format, std::string_view bytes,
+                             const std::string& shown, Destination& destination,
+                             const KeptOutput& kept) {
+  try {
+    const ConvertTally tally = convertInto(toQuiz, format, bytes, shown, destination);
+    if (tally.written == 0) dropBackup(kept);
+    return tally;
+  } catch (const std::bad_alloc&) {
+    dropBackup(kept);
+    throw;
+  }
+}
+
 // The exit status of a conversion into `destination` once it has come to `tally`,
 // its text written out.
-int finishConversion(const Request& request, Destination& destination, const ConvertTally& tally) {
+int finishConversion(const KeptOutput& kept, Destination& destination, const ConvertTally& tally) {
   if (tally.written == 0) return conversionStatus(tally);
-  if (!finish(destination)) {
-    sayCannotWrite(request.output, destination.why);
-    return 2;
-  }
+  if (!finishOutput(kept, destination)) return 2;
+  sayKept(kept);
   return conversionStatus(tally);
 }
 
@@ -488,17 +573,21 @@ Destination destinationOf(const Request& request) {
 
 int convert(const Request& request) {
   const std::string& input = request.inputs.front();
+  if (refuseOwnInput(input, request.output)) return 2;
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;
   const std::string_view bytes = bytesOf(storage);
   if (refuseUtf16(input, bytes, request.toQuiz && readsUtf16(request.format))) return 2;
+  KeptOutput kept;
+  if (!keepOutput(request.output, kept)) return 2;
   Destination destination = destinationOf(request);
   const ConvertTally tally =
-      convertInto(request.toQuiz, request.format, bytes, shownName(input), destination);
-  return finishConversion(request, destination, tally);
+      convertIntoKept(request.toQuiz, request.format, bytes, shownName(input), destination, kept);
+  return finishConversion(kept, destination, tally);
 }
 
 int convertDropped(const std::string& input, const Request& request) {
+  if (request.outputGiven && refuseOwnInput(input, request.output)) return 2;
   QuizStorage storage;
   if (!readSource(input, storage)) return 2;
   const std::string_view bytes = bytesOf(storage);
@@ -510,16 +599,19 @@ int convertDropped(const std::string& input, const Request& request) {
         "answers in braces, no <quiz> element); nothing is written\n");
     return 1;
   }
+  KeptOutput kept;
+  if (request.outputGiven && !keepOutput(request.output, kept)) return 2;
   Destination destination =
       request.outputGiven && request.output == "-"
           ? standardOutput()
           : fileAt(pathOfName(request.outputGiven ? request.output : input), !request.outputGiven);
-  const ConvertTally tally = convertInto(request.toQuiz, *format, bytes, shown, destination);
+  const ConvertTally tally =
+      convertIntoKept(request.toQuiz, *format, bytes, shown, destination, kept);
   if (tally.written == 0) return conversionStatus(tally);
-  if (!finish(destination)) {
-    if (request.outputGiven) {
-      sayCannotWrite(request.output, destination.why);
-    } else if (destination.writtenAs.empty()) {
+  if (request.outputGiven) {
+    if (!finishOutput(kept, destination)) return 2;
+  } else if (!finish(destination)) {
+    if (destination.writtenAs.empty()) {
       say(std::string(kName) + ": cannot write beside '" + caretNotation(input) +
           "': " + destination.why + "\n");
     } else {
@@ -531,6 +623,7 @@ int convertDropped(const std::string& input, const Request& request) {
   say(shown + ": read as " + formatName(*format) + "; " + std::to_string(tally.written) +
       (tally.written == 1 ? " question" : " questions") + " written to '" + caretNotation(written) +
       "'\n");
+  sayKept(kept);
   return conversionStatus(tally);
 }
 

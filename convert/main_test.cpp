@@ -276,6 +276,83 @@ TEST(ConvertCommandLine, NothingConvertedLeavesTheOutputFileAlone) {
             "in.txt: error: no question to convert; nothing is written\n");
   EXPECT_EQ(statusOf(s), 1);
   EXPECT_EQ(readFile(dir.path + "/out.txt"), "earlier work\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.txt.bak"));
+}
+
+// A file -o replaces is kept first, at the first backup name nothing has, whether
+// the direction is given or told from the file; the report says where.
+TEST(ConvertCommandLine, AFileTheOutputReplacesIsKeptFirst) {
+  ScratchDir dir;
+  dir.write("in.txt", kAiken);
+  dir.write("out.txt", "earlier work\n");
+  dir.write("out.txt.bak", "an earlier backup\n");
+  Session s = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(s.out, "");
+  EXPECT_EQ(s.err, "out.txt: replaced; the original is kept as out.txt.1.bak\n");
+  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/out.txt.bak"), "an earlier backup\n");
+  EXPECT_EQ(readFile(dir.path + "/out.txt.1.bak"), "earlier work\n");
+
+  dir.write("out.txt", "later work\n");
+  s = convert(dir, {"in.txt", "-o", "out.txt"});
+  EXPECT_EQ(s.err,
+            "in.txt: read as Aiken; 1 question written to 'out.txt'\n"
+            "out.txt: replaced; the original is kept as out.txt.2.bak\n");
+  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(readFile(dir.path + "/out.txt.1.bak"), "earlier work\n");
+  EXPECT_EQ(readFile(dir.path + "/out.txt.2.bak"), "later work\n");
+
+  // A report with problems says where the original is after its summary.
+  dir.write("two.txt", "Q?\nA. a\nB. b\nANSWER: A\n\n" + kAiken);
+  s = convert(dir, {"--from", "aiken", "-o", "out.txt", "two.txt"});
+  EXPECT_EQ(s.err,
+            "two.txt:4: error: 2 choices: only questions with four choices A to D can be "
+            "converted; the question starting at line 1 is skipped\n"
+            "two.txt: 1 question converted; 1 error, 0 warnings\n"
+            "out.txt: replaced; the original is kept as out.txt.3.bak\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/out.txt.3.bak"), kQuiz);
+}
+
+// The input is never written over, by whatever name -o gives it: what a format
+// cannot hold would be lost with it.
+TEST(ConvertCommandLine, ItsOwnInputIsNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;      // as -o names it
+    bool posixOnly = false;  // links the test makes with POSIX calls
+  };
+  const Case cases[] = {
+      {"same name", {"--to", "aiken", "-o", "quiz.txt", "quiz.txt"}, "quiz.txt"},
+      {"another spelling", {"--to", "gift", "--output=./quiz.txt", "quiz.txt"}, "./quiz.txt"},
+      {"a symbolic link to it", {"--to", "gift", "-o", "link.txt", "quiz.txt"}, "link.txt", true},
+      {"another name of it", {"--to", "gift", "-o", "hard.txt", "quiz.txt"}, "hard.txt", true},
+      {"dropped, with -o", {"bank.gift", "-o", "bank.gift"}, "bank.gift"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.posixOnly && programIsWindows()) continue;
+    ScratchDir dir;
+    const std::string quiz = "Both?\na\nb\nc\nd\nCorrect: A, C\n";
+    dir.write("quiz.txt", quiz);
+    dir.write("bank.gift", kGift);
+    std::filesystem::create_symlink("quiz.txt", dir.path + "/link.txt");
+    std::filesystem::create_hard_link(dir.path + "/quiz.txt", dir.path + "/hard.txt");
+    const Session s = convert(dir, c.args);
+    const std::string input = c.args.front() == "bank.gift" ? "bank.gift" : "quiz.txt";
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(s.err, "examora-quiz-convert: cannot write '" + c.output + "': it is the input '" +
+                         input + "' itself; nothing is written\n");
+    EXPECT_EQ(statusOf(s), 2);
+    EXPECT_EQ(readFile(dir.path + "/quiz.txt"), quiz);
+    EXPECT_EQ(readFile(dir.path + "/bank.gift"), kGift);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                            std::filesystem::directory_iterator()),
+              4);
+  }
 }
 
 TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
@@ -343,15 +420,17 @@ TEST(ConvertCommandLine, ALargeBankComesOutWholeWithEveryMessageInItsPlace) {
   dir.write("out.txt", "earlier work\n");
   const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "bank.txt"});
   EXPECT_EQ(toFile.out, "");
-  EXPECT_EQ(toFile.err, toStandardOutput.err);
+  EXPECT_EQ(toFile.err,
+            toStandardOutput.err + "out.txt: replaced; the original is kept as out.txt.bak\n");
   EXPECT_EQ(readFile(dir.path + "/out.txt"), quiz);
+  EXPECT_EQ(readFile(dir.path + "/out.txt.bak"), "earlier work\n");
   // Nothing else was left in the folder on the way.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"bank.txt", "out.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"bank.txt", "out.txt", "out.txt.bak"}));
 }
 
 TEST(ConvertCommandLine, AnOutputNamedByALinkIsWrittenWhereTheLinkPoints) {
@@ -362,11 +441,15 @@ TEST(ConvertCommandLine, AnOutputNamedByALinkIsWrittenWhereTheLinkPoints) {
   std::filesystem::create_symlink("target.txt", dir.path + "/link.txt");
   std::filesystem::create_symlink("new.txt", dir.path + "/dangling.txt");
   std::filesystem::create_hard_link(dir.path + "/target.txt", dir.path + "/other-name.txt");
-  for (const char* output : {"link.txt", "dangling.txt"}) {
-    const Session s = convert(dir, {"--from", "aiken", "-o", output, "in.txt"});
-    EXPECT_EQ(s.err, "");
-    EXPECT_EQ(statusOf(s), 0);
-  }
+  const Session linked = convert(dir, {"--from", "aiken", "-o", "link.txt", "in.txt"});
+  EXPECT_EQ(linked.err, "link.txt: replaced; the original is kept as link.txt.bak\n");
+  EXPECT_EQ(statusOf(linked), 0);
+  const Session dangling = convert(dir, {"--from", "aiken", "-o", "dangling.txt", "in.txt"});
+  EXPECT_EQ(dangling.err, "");
+  EXPECT_EQ(statusOf(dangling), 0);
+  // The backup is named after the link, as the name given, and holds what its target held.
+  EXPECT_EQ(readFile(dir.path + "/link.txt.bak"), "earlier work\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/dangling.txt.bak"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/dangling.txt"));
   EXPECT_EQ(readFile(dir.path + "/target.txt"), kQuiz);

@@ -1,6 +1,10 @@
 #include "platform/backups.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/program_io.h"
@@ -46,4 +50,18 @@ bool keepBackup(const std::string& name, std::string_view original, int& number,
   number = -1;
   why = "every backup name is taken";
   return false;
+}
+
+bool keepBackupOfFile(const std::string& name, int& number, std::string& why) {
+  number = -1;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(pathOfName(name), error)) return true;
+  errno = 0;
+  std::ifstream in(pathOfName(name), std::ios::binary);
+  const std::string original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.is_open() || in.bad()) {
+    why = errno != 0 ? std::strerror(errno) : "it could not be read";
+    return false;
+  }
+  return keepBackup(name, original, number, why);
 }

@@ -20,3 +20,10 @@ int freeBackupNumber(const std::string& name);
 // to it. False, with the system's reason in `why`, `number` the name that failed
 // (-1: none was free) and nothing left behind, when it cannot be done.
 bool keepBackup(const std::string& name, std::string_view original, int& number, std::string& why);
+
+// Keeps what the file `name` holds, before a program writes over it, as keepBackup
+// does: when `name` is a file of its own (through a symbolic link, the file it
+// points at), never a folder, a device or a pipe. `number` is the backup's number,
+// -1 when there was no such file to keep. False, with the system's reason in `why`
+// (`number` -1 when the file could not be read), when it cannot be kept.
+bool keepBackupOfFile(const std::string& name, int& number, std::string& why);
