@@ -81,6 +81,13 @@ bool aloneInConsoleWindow();
 // in its window, false at once.
 bool answeredYesOnConsole();
 
+// Asks the console window the program is alone in (see aloneInConsoleWindow) to
+// choose with one key, read from the console itself, never from standard input:
+// one of `keys` (lower-case letters; either case counts), shown as typed with the
+// line ended, or Esc, which ends the line and gives 0. Any other key is passed
+// over. On POSIX, where a program is never alone in its window, 0 at once.
+char chosenKeyOnConsole(std::string_view keys);
+
 // Waits for one key press on the controlling terminal, without echo, leaving
 // standard input as it is; not when standard output is not a terminal. On Windows
 // the key comes from _getch, which waits for a key on the console, if there is one.

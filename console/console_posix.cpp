@@ -341,6 +341,10 @@ bool answeredYesOnConsole() {
   return false;
 }
 
+char chosenKeyOnConsole(std::string_view) {
+  return 0;
+}
+
 void waitForKeyPress() {
   std::cout.flush();
   // Nobody sees a prompt in a file or a pipe: waiting would only look like a hang.

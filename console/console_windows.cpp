@@ -255,6 +255,27 @@ bool answeredYesOnConsole() {
   return answer == 'y' || answer == 'Y';
 }
 
+char chosenKeyOnConsole(std::string_view keys) {
+  std::cout.flush();
+  constexpr int kEscape = 27;
+  for (;;) {
+    const int key = _getch();
+    if (key == 0 || key == 0xE0) {
+      _getch();  // a function or arrow key comes as two codes
+      continue;
+    }
+    // No console to read from any more: as if nothing were chosen.
+    if (key == kEscape || key < 0 || key == 0xFFFF) break;
+    const char letter = static_cast<char>(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key);
+    if (key > 0 && key < 0x80 && keys.find(letter) != std::string_view::npos) {
+      std::cout << letter << "\n" << std::flush;
+      return letter;
+    }
+  }
+  std::cout << "\n" << std::flush;
+  return 0;
+}
+
 void waitForKeyPress() {
   std::cout.flush();
   // _getch reads the console itself, not standard input: piped or typed-ahead

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -13,22 +14,19 @@ constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 // (or a name that cannot be made) ends in a message rather than a search without end.
 constexpr int kAttempts = 1000;
 
-// NAME.quiz.txt beside `input`, or NAME (N).quiz.txt for the Nth try.
-std::filesystem::path besideInput(const std::filesystem::path& input, int attempt) {
+// NAME.quiz.txt (NAME and `ending`) beside `input`, or NAME (N).quiz.txt for the
+// Nth try.
+std::filesystem::path besideInput(const std::filesystem::path& input, std::string_view ending,
+                                  int attempt) {
   std::filesystem::path name = input.stem();
   if (attempt > 1) name += " (" + std::to_string(attempt) + ")";
-  name += ".quiz.txt";
+  name += std::string(ending);
   return input.parent_path() / name;
 }
 
-// The first name beside `input` that nothing has, else empty.
-std::filesystem::path firstFreeName(const std::filesystem::path& input) {
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    const std::filesystem::path path = besideInput(input, attempt);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
-  }
-  return {};
+// Why no name beside the input could be had.
+std::string everyNameTaken(std::string_view ending) {
+  return "every name up to NAME (1000)" + std::string(ending) + " is taken";
 }
 
 void fail(Destination& d, std::string why) {
@@ -44,7 +42,7 @@ bool start(Destination& d) {
   std::string why;
   const bool opened = d.kind == Destination::Kind::File
                           ? openReplacement(d.path, d.file, why)
-                          : openBeside(besideInput(d.path, 1), d.file, why);
+                          : openBeside(besideInput(d.path, d.ending, 1), d.file, why);
   if (!opened) fail(d, why);
   return opened;
 }
@@ -68,10 +66,11 @@ void writeWaiting(Destination& d) {
 
 // Puts the file written beside the input at the first free name there.
 bool placeBesideInput(Destination& d) {
-  std::string why = "every name up to NAME (1000).quiz.txt is taken";
+  std::string why = everyNameTaken(d.ending);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    d.writtenAs = nameOfPath(besideInput(d.path, attempt));
-    const NewFileResult result = placeAsNewFile(d.file, besideInput(d.path, attempt), why);
+    const std::filesystem::path name = besideInput(d.path, d.ending, attempt);
+    d.writtenAs = nameOfPath(name);
+    const NewFileResult result = placeAsNewFile(d.file, name, why);
     if (result == NewFileResult::Written) return true;
     if (result == NewFileResult::Failed) {
       fail(d, why);
@@ -91,11 +90,21 @@ Destination standardOutput() {
   return d;
 }
 
-Destination fileAt(const std::filesystem::path& path, bool besideInput) {
+Destination fileAt(const std::filesystem::path& path, bool besideInput, std::string ending) {
   Destination d;
   d.kind = besideInput ? Destination::Kind::BesideInput : Destination::Kind::File;
   d.path = path;
+  d.ending = std::move(ending);
   return d;
+}
+
+std::filesystem::path freeNameBeside(const std::filesystem::path& path, std::string_view ending) {
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const std::filesystem::path name = besideInput(path, ending, attempt);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+  }
+  return {};
 }
 
 void send(Destination& destination, std::string_view text) {
@@ -113,9 +122,9 @@ bool finish(Destination& d) {
   }
   if (d.failed && d.kind == Destination::Kind::BesideInput && d.writtenAs.empty()) {
     // Named as the file would have been: the first name free beside the input.
-    const std::filesystem::path free = firstFreeName(d.path);
+    const std::filesystem::path free = freeNameBeside(d.path, d.ending);
     if (!free.empty()) d.writtenAs = nameOfPath(free);
-    if (free.empty()) d.why = "every name up to NAME (1000).quiz.txt is taken";
+    if (free.empty()) d.why = everyNameTaken(d.ending);
   }
   if (d.brokenPipe) endOnBrokenPipe(d.pipeDeferred);
   return !d.failed;

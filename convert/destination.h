@@ -20,16 +20,23 @@ struct Destination {
   bool started = false;
   bool failed = false;  // nothing more is written; `why` says why
   std::string why{};
-  bool brokenPipe = false;    // standard output's reader went away
-  bool pipeDeferred = false;  // deferBrokenPipe held back the end that brings
-  std::string writtenAs{};    // BesideInput: the name the file got, or failed to get
+  bool brokenPipe = false;           // standard output's reader went away
+  bool pipeDeferred = false;         // deferBrokenPipe held back the end that brings
+  std::string writtenAs{};           // BesideInput: the name the file got, or failed to get
+  std::string ending = ".quiz.txt";  // BesideInput: what follows NAME in the file's name
 };
 
 // Standard output as the destination.
 Destination standardOutput();
 
-// The file at `path`, or a new file beside the input at `path` (`besideInput`).
-Destination fileAt(const std::filesystem::path& path, bool besideInput);
+// The file at `path`, or a new file beside the input at `path` (`besideInput`),
+// named NAME.quiz.txt, or NAME plus `ending`.
+Destination fileAt(const std::filesystem::path& path, bool besideInput,
+                   std::string ending = ".quiz.txt");
+
+// The name a file beside the input at `path` would take now, as fileAt's: NAME
+// plus `ending`, else NAME (2) plus `ending`, and so on; empty when all are taken.
+std::filesystem::path freeNameBeside(const std::filesystem::path& path, std::string_view ending);
 
 // Adds `text` to what goes out; once a failure has stopped the writing, drops it.
 void send(Destination& destination, std::string_view text);

@@ -25,6 +25,7 @@
 #include "convert/destination.h"
 #include "formats/detect/detect_format.h"
 #include "formats/qti/qti_export.h"
+#include "formats/quiz_txt/quiz_txt.h"
 #include "formats/spreadsheet/workbook_archive.h"
 #include "platform/backups.h"
 #include "platform/program_io.h"
@@ -44,6 +45,9 @@ struct Request {
   std::vector<std::string> inputs;  // none: standard input
   std::string output = "-";
   bool outputGiven = false;
+  // Alone in its console window (started from Explorer): a quiz.txt dropped on it
+  // is offered as the other formats, one key each.
+  bool offersQuizTxt = false;
 };
 
 void printUsage() {
@@ -586,6 +590,75 @@ int convert(const Request& request) {
   return finishConversion(kept, destination, tally);
 }
 
+// Puts the file written beside `input` in its place. False, once said, when it
+// cannot be.
+bool finishBeside(const std::string& input, Destination& destination) {
+  if (finish(destination)) return true;
+  if (destination.writtenAs.empty()) {
+    say(std::string(kName) + ": cannot write beside '" + caretNotation(input) +
+        "': " + destination.why + "\n");
+  } else {
+    sayCannotWrite(destination.writtenAs, destination.why);
+  }
+  return false;
+}
+
+// What a quiz.txt dropped on the program alone in its window may be written as:
+// the key that chooses it, and what follows NAME in the name beside it.
+struct QuizTxtWay {
+  char key;
+  QuizFormat format;
+  const char* ending;
+  const char* label;
+};
+constexpr QuizTxtWay kQuizTxtWays[] = {
+    {'x', QuizFormat::MoodleXml, ".xml", "Moodle XML"},
+    {'g', QuizFormat::Gift, ".gift", "GIFT"},
+    {'a', QuizFormat::Aiken, ".aiken.txt", "Aiken"},
+    {'c', QuizFormat::Csv, ".csv", "CSV, for a spreadsheet"},
+};
+
+// Asks on the console which way the quiz.txt `input` (shown as `shown`, its
+// questions `loaded`) is to be written, each way with the name it would take; null
+// for Esc.
+const QuizTxtWay* askQuizTxtWay(const std::string& input, const std::string& shown,
+                                std::int64_t loaded) {
+  std::string offer = shown + ": a quiz.txt of " + plural(loaded, "question") +
+                      ". Press a key to write it beside itself as\n";
+  std::string keys;
+  for (const QuizTxtWay& way : kQuizTxtWays) {
+    keys += way.key;
+    const std::filesystem::path name = freeNameBeside(pathOfName(input), way.ending);
+    offer += std::string("  ") + way.key + "  " + way.label;
+    if (!name.empty()) offer += " (" + caretNotation(nameOfPath(name.filename())) + ")";
+    offer += "\n";
+  }
+  writeUtf8Text(OutputStream::Output, offer + "or Esc to write nothing: ");
+  const char key = chosenKeyOnConsole(keys);
+  const auto* chosen = std::ranges::find(kQuizTxtWays, key, &QuizTxtWay::key);
+  return chosen == std::end(kQuizTxtWays) ? nullptr : chosen;
+}
+
+// Offers the dropped file `input` (`bytes`, shown as `shown`), when it is a
+// quiz.txt, as the other formats, and writes it beside itself as the one chosen.
+// The exit status, or -1 when it is no quiz.txt: no question of it loads.
+int offerQuizTxt(const std::string& input, std::string_view bytes, const std::string& shown) {
+  const auto loaded = static_cast<std::int64_t>(readQuizTxt(bytes).records.size());
+  if (loaded == 0) return -1;
+  const QuizTxtWay* way = askQuizTxtWay(input, shown, loaded);
+  if (way == nullptr) {
+    say(shown + ": nothing is written\n");
+    return 0;
+  }
+  Destination destination = fileAt(pathOfName(input), true, way->ending);
+  const ConvertTally tally = convertInto(false, way->format, bytes, shown, destination);
+  if (tally.written == 0) return conversionStatus(tally);
+  if (!finishBeside(input, destination)) return 2;
+  say(shown + ": read as quiz.txt; " + plural(tally.written, "question") + " written as " +
+      formatName(way->format) + " to '" + caretNotation(destination.writtenAs) + "'\n");
+  return conversionStatus(tally);
+}
+
 int convertDropped(const std::string& input, const Request& request) {
   if (request.outputGiven && refuseOwnInput(input, request.output)) return 2;
   QuizStorage storage;
@@ -594,6 +667,9 @@ int convertDropped(const std::string& input, const Request& request) {
   const std::string shown = shownName(input);
   const std::optional<QuizFormat> format = droppedFormatOf(input, bytes);
   if (refuseUtf16(input, bytes, format && readsUtf16(*format))) return 2;
+  if (!format && request.offersQuizTxt) {
+    if (const int status = offerQuizTxt(input, bytes, shown); status >= 0) return status;
+  }
   if (!format) {
     say(shown + ": error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, no " +
         "answers in braces, no <quiz> element); nothing is written\n");
@@ -610,13 +686,7 @@ int convertDropped(const std::string& input, const Request& request) {
   if (tally.written == 0) return conversionStatus(tally);
   if (request.outputGiven) {
     if (!finishOutput(kept, destination)) return 2;
-  } else if (!finish(destination)) {
-    if (destination.writtenAs.empty()) {
-      say(std::string(kName) + ": cannot write beside '" + caretNotation(input) +
-          "': " + destination.why + "\n");
-    } else {
-      sayCannotWrite(destination.writtenAs, destination.why);
-    }
+  } else if (!finishBeside(input, destination)) {
     return 2;
   }
   const std::string written = request.outputGiven ? request.output : destination.writtenAs;
@@ -627,9 +697,10 @@ int convertDropped(const std::string& input, const Request& request) {
   return conversionStatus(tally);
 }
 
-int run(const std::vector<std::string>& arguments) {
+int run(const std::vector<std::string>& arguments, bool alone) {
   Request request;
   if (const int status = parseCommandLine(arguments, request); status >= 0) return status;
+  request.offersQuizTxt = alone && !request.outputGiven;
   makeStandardStreamsBinary();
   std::ios::sync_with_stdio(false);
   // Nothing here waits on a prompt, so reading need not flush standard output first.
@@ -650,11 +721,35 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+// What a double-click in Explorer shows: the program alone in its window, with no
+// file, is there to have files dropped on it.
+void greet() {
+  std::cout << kName
+            << " turns question files into examora-quiz's quiz.txt, and\n"
+               "a quiz.txt into them. Drop files on it in Explorer:\n"
+               "  - Moodle XML, GIFT and Aiken files, spreadsheets (CSV, XLSX, ODS) and\n"
+               "    Canvas or Blackboard exports are each written beside themselves as\n"
+               "    NAME.quiz.txt;\n"
+               "  - a quiz.txt is offered as Moodle XML, GIFT, Aiken or CSV, one key each,\n"
+               "    and written beside itself as NAME.xml, NAME.gift, NAME.aiken.txt or\n"
+               "    NAME.csv.\n"
+               "No file is ever written over: when a name is taken, NAME (2) is used, and so\n"
+               "on. From a command prompt, '"
+            << kName << " --help' says more.\n";
+}
+
 int main(int argc, char** argv) {
-  const int status = run(commandLineArguments(argc, argv));
+  const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+  const bool alone = aloneInConsoleWindow();
+  int status = 0;
+  if (alone && arguments.empty()) {
+    greet();
+  } else {
+    status = run(arguments, alone);
+  }
   // Started from Explorer (a double-click, a file dropped on it), the window would
   // close before the report could be read.
-  if (aloneInConsoleWindow()) {
+  if (alone) {
     std::cout << "\nPress any key to close this window.";
     waitForKeyPress();
   }

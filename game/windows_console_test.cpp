@@ -208,6 +208,9 @@ struct AloneCase {
   std::vector<std::string> args;
   std::string screen;  // everything shown before the key wait
   int status;
+  // From a command prompt or with redirected output, where it differs: the
+  // converter given nothing is told what to do only in its own window.
+  int statusFromPrompt = -1;
 };
 
 std::vector<AloneCase> aloneCases() {
@@ -225,9 +228,18 @@ std::vector<AloneCase> aloneCases() {
       {"ConverterDoubleClicked",
        convertProgram(),
        {},
-       "examora-quiz-convert: say which way to convert: --from or --to\n"
-       "Try 'examora-quiz-convert --help' for more information.\n" +
+       "examora-quiz-convert turns question files into examora-quiz's quiz.txt, and\n"
+       "a quiz.txt into them. Drop files on it in Explorer:\n"
+       "  - Moodle XML, GIFT and Aiken files, spreadsheets (CSV, XLSX, ODS) and\n"
+       "    Canvas or Blackboard exports are each written beside themselves as\n"
+       "    NAME.quiz.txt;\n"
+       "  - a quiz.txt is offered as Moodle XML, GIFT, Aiken or CSV, one key each,\n"
+       "    and written beside itself as NAME.xml, NAME.gift, NAME.aiken.txt or\n"
+       "    NAME.csv.\n"
+       "No file is ever written over: when a name is taken, NAME (2) is used, and so\n"
+       "on. From a command prompt, 'examora-quiz-convert --help' says more.\n" +
            kCloseWindow,
+       0,
        2}};
   // The farewell already waits; only the empty-quiz error did not. The debug game
   // never waits.
@@ -276,12 +288,14 @@ TEST_F(WindowsConsole, FromACommandPromptOrRedirectedNothingWaits) {
     for (const std::string& arg : c.args) command += " " + arg;
     Session s = startThroughCmd(dir.path, command);
     ASSERT_TRUE(finish(s, 30)) << "waited: " << coloursOnScreen(s.out);
-    expectExit(s, c.status);
+    const int status = c.statusFromPrompt >= 0 ? c.statusFromPrompt : c.status;
+    expectExit(s, status);
     EXPECT_EQ(coloursOnScreen(s.out).find("close this window"), std::string::npos);
+    EXPECT_EQ(coloursOnScreen(s.out).find("Drop files on it"), std::string::npos);
 
     Session piped = runWithInput(c.program, dir.path, "", 20, -1, c.args);
     ASSERT_FALSE(piped.killed) << "waited on pipes";
-    expectExit(piped, c.status);
+    expectExit(piped, status);
     EXPECT_EQ((piped.out + piped.err).find("close this window"), std::string::npos);
   }
 }
