@@ -251,10 +251,12 @@ TEST(ConvertCommandLine, UnreadableInputWritesNothing) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path + "/folder");
   dir.write("utf16.txt", std::string("\xFF\xFEQ\0?\0", 6));
+  dir.write("utf16be.txt", std::string("\xFE\xFF\0Q\0?", 6));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"missing.txt", "No such file or directory"},
       {"folder", "Is a directory"},
-      {"utf16.txt", "the text is UTF-16; save it as UTF-8 first"}};
+      {"utf16.txt", "the text is UTF-16; save it as UTF-8 first"},
+      {"utf16be.txt", "the text is UTF-16; save it as UTF-8 first"}};
   for (const auto& [file, why] : cases) {
     const Session s = convert(dir, {"--from", "gift", "-o", "out.txt", file});
     EXPECT_EQ(s.out, "");
@@ -519,6 +521,20 @@ TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
             "examora-quiz-convert: cannot read 'wide.txt': the text is UTF-16; save it as UTF-8 "
             "first\n");
   EXPECT_EQ(statusOf(utf16), 2);
+}
+
+// A file that converts as many questions as Aiken as it does as GIFT is Aiken.
+TEST(ConvertDroppedFiles, ATieBetweenAikenAndGiftIsAiken) {
+  ScratchDir dir;
+  dir.write("tie.txt", "Q1? {=a ~b ~c ~d}\n\n" + kAiken);
+  const Session s = convert(dir, {"tie.txt"});
+  EXPECT_EQ(s.err,
+            "tie.txt:1: error: no choices after the question line; the question starting at "
+            "line 1 is skipped\n"
+            "tie.txt: 1 question converted; 1 error, 0 warnings\n"
+            "tie.txt: read as Aiken; 1 question written to 'tie.quiz.txt'\n");
+  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(readFile(dir.path + "/tie.quiz.txt"), kQuiz);
 }
 
 TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {

@@ -183,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "(<single>false</single>); in quiz.txt any one right letter counts\n" +
                         tally(2, 0, 1),
                     0},
+        // Moodle reads an empty <single> as false, and blanks around it as nothing.
+        ConvertCase{"EmptySingleTicksEveryRightAnswer",
+                    multichoice("<questiontext><text>Q</text></questiontext>\n"
+                                "<single></single>\n" +
+                                kFourAnswers),
+                    "Q\na\nb\nc\nd\nCorrect: A\n\n" + kMarsQuiz,
+                    "in:3: warning: Moodle has the learner tick every right answer here "
+                    "(<single>false</single>); in quiz.txt any one right letter counts\n" +
+                        tally(2, 0, 1),
+                    0},
+        ConvertCase{"SingleFalseAmidBlanks",
+                    multichoice("<questiontext><text>Q</text></questiontext>\n"
+                                "<single> false </single>\n" +
+                                kFourAnswers),
+                    "Q\na\nb\nc\nd\nCorrect: A\n\n" + kMarsQuiz,
+                    "in:3: warning: Moodle has the learner tick every right answer here "
+                    "(<single>false</single>); in quiz.txt any one right letter counts\n" +
+                        tally(2, 0, 1),
+                    0},
         ConvertCase{"PartialFractions",
                     multichoice("<questiontext><text>Q</text></questiontext>\n"
                                 "<single> true </single>\n"
@@ -202,10 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "<answer fraction=\"100\" format=\"html\"><text>&lt;b&gt;Yes&lt;/b&gt;"
                         "</text></answer>\n"
                         "<answer fraction=\"0\"><text>No &lt;b&gt;</text></answer>\n"
-                        "<answer format=\"markdown\"><text>*Maybe*</text></answer>\n"
+                        "<answer format=\"markdown\"><text>*Maybe* &lt;br&gt;</text></answer>\n"
                         "<answer format=\"moodle_auto_format\"><text>Never\n"
                         "ever</text></answer>\n"),
-            "Is 2 < 3 &amp; true?\nYes\nNo <b>\n*Maybe*\nNever ever\nCorrect: A\n\n" + kMarsQuiz,
+            "Is 2 < 3 &amp; true?\nYes\nNo <b>\n*Maybe* <br>\nNever ever\nCorrect: A\n\n" +
+                kMarsQuiz,
             "in:4: warning: the question text runs over 2 lines; they are joined with "
             "single spaces\n"
             "in:9: warning: answer D runs over 2 lines; they are joined with single "
@@ -298,6 +318,17 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         ConvertCase{"AnyOtherType", typed("ddwtos"), kMarsQuiz,
                     skippedOnly("a question of type \"ddwtos\" cannot be converted"), 1},
+        // A message quotes a type's first 40 characters.
+        ConvertCase{"ALongTypeIsCutAtFortyCharacters",
+                    typed("a_question_type_of_a_plugin_named_at_length_v2"), kMarsQuiz,
+                    skippedOnly("a question of type \"a_question_type_of_a_plugin_named_at_len"
+                                "...\" cannot be converted"),
+                    1},
+        ConvertCase{"ATypeOfFortyCharactersIsWhole",
+                    typed("a_question_type_of_a_plugin_named_at_len"), kMarsQuiz,
+                    skippedOnly("a question of type \"a_question_type_of_a_plugin_named_at_len\" "
+                                "cannot be converted"),
+                    1},
         ConvertCase{"TypeNamesAreCaseSensitive", typed("MultiChoice"), kMarsQuiz,
                     skippedOnly("a question of type \"MultiChoice\" cannot be converted"), 1},
         ConvertCase{"NoType",
