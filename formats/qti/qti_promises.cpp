@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "formats/qti/qti.h"
+#include "formats/qti/qti_export.h"
 #include "formats/quiz_txt/quiz_txt.h"
 #include "question_bank/quiz_parser.h"
+#include "zip/zip_archive.h"
 
 namespace {
 
@@ -80,6 +82,16 @@ std::string checkQuizTxt(const std::vector<QuizRecord>& records) {
   return {};
 }
 
+// The promises of one reading: messages in order, whole records, a quiz.txt that
+// loads.
+std::string checkReading(const Conversion& read) {
+  if (std::string why = checkOrder(read); !why.empty()) return why;
+  for (const QuizRecord& r : read.records) {
+    if (std::string why = checkRecord(r); !why.empty()) return why;
+  }
+  return checkQuizTxt(read.records);
+}
+
 }  // namespace
 
 std::string checkQtiPromises(std::string_view bytes) {
@@ -88,9 +100,21 @@ std::string checkQtiPromises(std::string_view bytes) {
   if (read.records != again.records || !sameDiagnostics(read.diagnostics, again.diagnostics)) {
     return "the same bytes read twice give otherwise";
   }
-  if (std::string why = checkOrder(read); !why.empty()) return why;
-  for (const QuizRecord& r : read.records) {
-    if (std::string why = checkRecord(r); !why.empty()) return why;
+  if (std::string why = checkReading(read); !why.empty()) return why;
+  // Read as an export: a document alone reads as itself; an archive keeps the same
+  // promises, its messages in the order of its documents.
+  Conversion exported;
+  std::vector<std::string> documents;
+  readQtiExportInto(bytes, collectInto(exported), &documents);
+  if (!looksLikeZipArchive(bytes)) {
+    if (exported.records != read.records ||
+        !sameDiagnostics(exported.diagnostics, read.diagnostics)) {
+      return "a document read as an export gives otherwise than read alone";
+    }
+    return {};
   }
-  return checkQuizTxt(read.records);
+  for (const Diagnostic& d : exported.diagnostics) {
+    if (documentOfLine(d.line) >= documents.size()) return "a message about no document read";
+  }
+  return checkReading(exported);
 }

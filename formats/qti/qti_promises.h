@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
-// Empty when every promise of reading `bytes` as a QTI document holds, else what
-// broke:
+// Empty when every promise of reading `bytes` as a QTI document, and as an export,
+// holds, else what broke:
 // - reading the same bytes twice gives the same records and messages;
 // - messages come in line order, each record at a line no message skips;
 // - each record has a question text, four options, none holding a line break, and
 //   right letters among A to D, each once, in order;
 // - the quiz.txt written of the records loads in the game's parser without a
 //   single message, with as many questions as were written, and reads back as
-//   the records the writer did not skip (with an error each).
+//   the records the writer did not skip (with an error each);
+// - read as an export, a document alone gives the same, and an archive keeps the
+//   promises above, each message about a document it read.
 std::string checkQtiPromises(std::string_view bytes);
