@@ -72,7 +72,7 @@ TEST(QtiExports, PlainQtiWithADtdNamed) {
   EXPECT_EQ(shown(readQti(exportFile("plain-qti.xml"))),
             "7: warning: the question text runs over 2 lines; they are joined with single "
             "spaces\n"
-            "39: error: an item that asks for a typed answer cannot be converted; the question "
+            "39: error: an item that asks for a number cannot be converted; the question "
             "starting at line 39 is skipped\n"
             "Which planet is closest to the Sun? | Venus | Mercury | Earth | Mars | B\n");
 }

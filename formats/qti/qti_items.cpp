@@ -95,6 +95,16 @@ Shown shownByMetadata(const SeenItem& item) {
                  "cc.multiple_response.v0p1");
 }
 
+// What an item with no metadata asks for, by its first response that is no list of
+// choices.
+std::string typedKind(std::string_view response) {
+  if (response == "response_str") return "an item that asks for a typed answer";
+  if (response == "response_num") return "an item that asks for a number";
+  if (response == "response_xy") return "an item that asks for a point on a picture";
+  if (response == "response_grp") return "an item that asks to group choices";
+  return "an item that asks for another kind of answer (<" + shownName(response) + ">)";
+}
+
 // An item with no metadata naming its type: a multiple-choice question when it has
 // one choice interaction and nothing else to answer.
 Shown shownByInteractions(const SeenItem& item) {
@@ -102,7 +112,7 @@ Shown shownByInteractions(const SeenItem& item) {
     const bool every = trimBlanks(item.cardinality) == "Multiple";
     return {true, every, "", every ? "rcardinality=\"Multiple\"" : ""};
   }
-  if (item.typedResponses > 0) return {false, false, "an item that asks for a typed answer", ""};
+  if (item.typedResponses > 0) return {false, false, typedKind(item.firstTyped), ""};
   if (item.choiceLists + item.otherLists > 1) {
     return {false, false,
             "an item with " + std::to_string(item.choiceLists + item.otherLists) +

@@ -36,6 +36,7 @@ struct SeenItem {
   int choiceLists = 0;             // <response_lid>s holding a <render_choice>
   int otherLists = 0;              // <response_lid>s without one
   int typedResponses = 0;          // <response_str>, <response_num>, ...
+  std::string firstTyped;          // the first of those: "response_num"
   std::string cardinality;         // of the first choice list: "Single", "Multiple"
   std::deque<SeenChoice> choices;  // of the first choice list
   Scoring scoring;

@@ -120,7 +120,7 @@ void startResponse(Reading& r, std::string_view name, const XmlAttribute* attrib
   r.responseDepth = r.depth;
   r.firstList = false;
   if (name != "response_lid") {
-    ++r.item.typedResponses;
+    if (r.item.typedResponses++ == 0) r.item.firstTyped = name;
     return;
   }
   ++r.item.otherLists;  // until its <render_choice> is met

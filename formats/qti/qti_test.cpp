@@ -381,6 +381,16 @@ INSTANTIATE_TEST_SUITE_P(
             qtiDocument(plainItem("<response_str ident=\"s\"><render_fib/></response_str>", "")),
             "5: error: an item that asks for a typed answer cannot be converted; the question "
             "starting at line 5 is skipped\n"},
+        QtiCase{
+            "ANumber",
+            qtiDocument(plainItem("<response_num ident=\"n\"><render_fib/></response_num>", "")),
+            "5: error: an item that asks for a number cannot be converted; the question "
+            "starting at line 5 is skipped\n"},
+        QtiCase{
+            "APointOnAPicture",
+            qtiDocument(plainItem("<response_xy ident=\"h\"><render_hotspot/></response_xy>", "")),
+            "5: error: an item that asks for a point on a picture cannot be converted; the "
+            "question starting at line 5 is skipped\n"},
         QtiCase{"TwoChoiceLists",
                 qtiDocument(plainItem(plainChoices("Single") + plainChoices("Single"), "")),
                 "5: error: an item with 2 lists of choices (a matching or drop-down item) cannot "
