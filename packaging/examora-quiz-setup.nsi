@@ -63,6 +63,7 @@ UninstPage instfiles
   !insertmacro ${Each} "gift-sample.txt"
   !insertmacro ${Each} "moodle-sample.xml"
   !insertmacro ${Each} "sheet-sample.csv"
+  !insertmacro ${Each} "canvas-sample.zip"
   !insertmacro ${Each} "README.txt"
   !insertmacro ${Each} "LICENSE.txt"
 !macroend

@@ -53,14 +53,15 @@ endforeach()
 foreach(text IN LISTS texts)
   list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/zip-texts/${text} ${staged}/)
 endforeach()
-set(sheet ${PROJECT_SOURCE_DIR}/examples/sheet-sample.csv)
-list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${sheet} ${staged}/)
+set(samples ${PROJECT_SOURCE_DIR}/examples/sheet-sample.csv
+            ${PROJECT_SOURCE_DIR}/examples/canvas-sample.zip)
+list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${samples} ${staged}/)
 list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy
      ${PROJECT_BINARY_DIR}/resources/examora-quiz.ico ${staged}/)
 list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E touch ${staged}/.staged)
 list(TRANSFORM texts PREPEND ${PROJECT_BINARY_DIR}/zip-texts/ OUTPUT_VARIABLE text_files)
 add_custom_command(OUTPUT ${staged}/.staged ${stage_commands}
-  DEPENDS ${programs} ${text_files} ${sheet} windows_icon
+  DEPENDS ${programs} ${text_files} ${samples} windows_icon
   COMMENT "Staging the files of the Windows installers" VERBATIM)
 
 add_custom_target(windows_installers ALL)

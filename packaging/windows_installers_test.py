@@ -316,7 +316,7 @@ def check_installed(installer, files, version):
     installed = installer.files(files)
     expect_equal(sorted(p.name for p in folder.iterdir()), installed,
                  f"files in {installer.folder}")
-    expect("sheet-sample.csv" in installed and "examora-quiz-start.exe" in installed,
+    expect({"sheet-sample.csv", "canvas-sample.zip", "examora-quiz-start.exe"} <= set(installed),
            f"what was staged: {installed}")
     for name in set(installed) - {"uninstall.exe"}:
         expect((folder / name).read_bytes() == (files / name).read_bytes(),

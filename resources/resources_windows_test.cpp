@@ -150,7 +150,8 @@ TEST(Resources, DebugGameAndStarterCheckerAndConverterHaveTheManifestAndTheVersi
       {EXAMORA_CHECK_PROGRAM, "examora-quiz-check",
        "examora-quiz-check: checks examora-quiz question files"},
       {EXAMORA_CONVERT_PROGRAM, "examora-quiz-convert",
-       "examora-quiz-convert: Moodle's Aiken, GIFT and Moodle XML to and from quiz.txt"}};
+       "examora-quiz-convert: Aiken, GIFT, Moodle XML, Canvas and Blackboard QTI, CSV, XLSX and "
+       "ODS to quiz.txt, and quiz.txt to Aiken, GIFT, Moodle XML and CSV"}};
   if (EXAMORA_DEBUG_PROGRAM) {
     programs.push_back(
         {EXAMORA_QUIZ_PROGRAM, "examora-quiz", "examora-quiz: multiple-choice practice quiz"});
