@@ -5,8 +5,9 @@ beside 40 000 ordinary questions of the same shape: the memory of question texts
 that finds a question given twice must stay linear on any bank. Two kinds of
 collision: the unkeyed hash the memory once used, and the low 16 bits of
 SipHash-2-4 with the key 0 (the programs draw their key at random on every run,
-so this is the best a file can do without it). The keyed bank costs a minute to make and is kept in
-BUILD_DIR/colliding_banks for the next run.
+so this is the best a file can do without it). The keyed bank costs a minute or two to make and is kept in
+BUILD_DIR/colliding_banks for the next run (remove it after changing the
+generator).
 
 usage: bench/colliding_banks.py BUILD_DIR [--runs 5] [--questions 40000]
 
