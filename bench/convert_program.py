@@ -28,9 +28,7 @@ def output_of(name):
 
 
 # (name, the converter's direction, its input, the XML file a floor run reads). Each
-# direction writes a file of its own (output_of), which its next run replaces, as a
-# user converting a bank again would: replacing another direction's output would put
-# the system's freeing of a file of another size in the run's time.
+# direction writes a file of its own (output_of), removed before its next run.
 DIRECTIONS = (
     ("to Aiken", ["--to", "aiken"], "quiz.txt", None),
     ("from Aiken", ["--from", "aiken"], "bank.aiken", None),
@@ -43,7 +41,12 @@ DIRECTIONS = (
 
 def convert(build, direction, source, output, folder):
     """Runs the converter, its report to standard error thrown away as it comes; returns
-    (seconds, max RSS in bytes)."""
+    (seconds, max RSS in bytes). The output of the direction's last run is removed
+    first, outside the time: the converter keeps a file -o would replace as a backup,
+    and the copy is no part of a conversion."""
+    path = os.path.join(folder, output)
+    if os.path.exists(path):
+        os.remove(path)
     argv = [os.path.join(build, "examora-quiz-convert")] + direction + ["-o", output, source]
     return run_command(argv, folder, quiet=True)
 

@@ -71,8 +71,25 @@ std::uint64_t sipHash24(std::uint64_t k0, std::uint64_t k1, std::string_view byt
 
 namespace {
 
-std::string_view textOf(const QuestionTexts& t, const QuestionTexts::Kept& kept) {
-  return std::string_view(t.texts).substr(kept.at, kept.size);
+std::string_view textOf(const QuestionTexts::Kept& kept) {
+  return {kept.text, kept.size};
+}
+
+// A copy of `text` after the texts kept before it; a text longer than a block
+// gets one of its own.
+const char* copyOf(QuestionTexts& t, std::string_view text) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  if (text.size() > t.room) {
+    const std::size_t size = std::max(kBlock, text.size());
+    t.blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    t.next = t.blocks.back().get();
+    t.room = size;
+  }
+  char* const copy = t.next;
+  std::copy(text.begin(), text.end(), copy);
+  t.next += text.size();
+  t.room -= text.size();
+  return copy;
 }
 
 // The slot the text whose hash is `hash` is looked for from, among `slots`.
@@ -132,10 +149,9 @@ std::int64_t sameQuestionBefore(QuestionTexts& t) {
   for (; t.slots[i].entry != 0; i = (i + 1) & mask) {
     if (t.slots[i].hash != tagOf(hash)) continue;
     const QuestionTexts::Kept& kept = t.kept[t.slots[i].entry - 1];
-    if (kept.hash == hash && textOf(t, kept) == t.keptText) return kept.line;
+    if (kept.hash == hash && textOf(kept) == t.keptText) return kept.line;
   }
-  t.kept.push_back({t.texts.size(), t.keptText.size(), t.keptLine, hash});
-  t.texts += t.keptText;
+  t.kept.push_back({copyOf(t, t.keptText), t.keptText.size(), t.keptLine, hash});
   t.slots[i] = {tagOf(hash), static_cast<std::uint32_t>(t.kept.size())};
   return 0;
 }

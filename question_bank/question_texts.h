@@ -8,21 +8,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct QuestionTexts {
-  // Each text kept, one after another in `texts`, with the line its first record
-  // begins at and its hash.
+  // Each text kept, with the line its first record begins at and its hash. The
+  // texts stand one after another in blocks that never move, so that neither
+  // they nor the list are copied as they grow.
   struct Kept {
-    std::size_t at;
+    const char* text;
     std::size_t size;
     std::int64_t line;
     std::uint64_t hash;
   };
-  std::string texts{};
-  std::vector<Kept> kept{};
+  std::vector<std::unique_ptr<char[]>> blocks{};
+  char* next = nullptr;  // where the last block's free bytes begin
+  std::size_t room = 0;  // and how many there are
+  std::deque<Kept> kept{};
   // The table: a power of two of slots, under half of them taken, each free
   // (`entry` 0) or the high half of a text's hash and its place in `kept`, plus
   // one. A text is looked for from the slot the low bits of its hash name on.
