@@ -163,6 +163,8 @@ def well_formed():
     yield "comment-with-markup-inside", utf8(bank(q(1, text="a<!-- <b> & </b> -->b")))
     yield "cdata-with-comment-inside", utf8(bank(q(1, text="<![CDATA[<!-- x --> & <?pi?>]]>")))
     yield "attribute-with-gt", utf8(bank(q(1).replace('format="html"', 'format="a>b"', 1)))
+    yield "line-ends-in-attribute-values", utf8(bank(question(1).replace(
+        "<name>", '<name note="one\ntwo\r\nthree\rfour">'), question(2)))
     yield "utf8-mark-then-blank-line", b"\xef\xbb\xbf\n" + utf8(bank(declaration=""))
     yield "utf8-mark-then-text", b"\xef\xbb\xbfwords" + utf8(bank(declaration=""))
     yield "utf16-be-no-mark", utf16(bank(declaration=declared("UTF-16")), big=True, mark=False)
@@ -408,10 +410,13 @@ MUTATION_BYTES = [b"<", b">", b"&", b'"', b"'", b"/", b"=", b"<!--", b"-->", b"]
 
 def mutations(rng, count):
     """A bank broken at random: bytes cut out, markup put in, lines doubled or swapped."""
-    document = utf8(bank(category(), question(1, text="<![CDATA[<p>One &amp; two</p>]]>"),
-                         question(2, text="x &lt; y &#233;", answer_format="plain_text")))
+    questions = (category(), question(1, text="<![CDATA[<p>One &amp; two</p>]]>"),
+                 question(2, text="x &lt; y &#233; " + LATIN1_TEXT, answer_format="plain_text"))
+    documents = [utf8(bank(*questions)),
+                 bank(*questions, declaration=declared("ISO-8859-1")).encode("latin-1"),
+                 crlf(utf8(bank(*questions, declaration='<?xml version="1.0"\n  encoding="UTF-8"?>\n')))]
     for i in range(count):
-        data = bytearray(document)
+        data = bytearray(documents[i % len(documents)])
         for _ in range(rng.choice([1, 1, 1, 2, 3])):
             at = rng.randrange(len(data))
             kind = rng.randrange(4)
@@ -426,6 +431,8 @@ def mutations(rng, count):
                 k = rng.randrange(len(lines))
                 lines.insert(rng.randrange(len(lines)), lines[k])
                 data = bytearray(b"\n".join(lines))
+        if i % 4 == 3:  # the same breaks in UTF-16
+            data = utf16(bytes(data).decode("utf-8", "replace"), big=i % 8 == 7)
         yield f"mutated-{i:02d}", bytes(data)
 
 

@@ -185,13 +185,21 @@ struct LiteReading {
   std::int64_t failureColumn = 0;           // where XmlLite put its failure on its line
   std::vector<std::string> attributeTexts;  // names and values, reused
   std::vector<XmlAttribute> attributes;
-  std::vector<wchar_t> chunk;  // a piece of a long text
+  std::vector<wchar_t> chunk;                // a piece of a long text
+  std::vector<std::int64_t> uncountedLines;  // see documentLine
 };
 
 std::int64_t currentLine(IXmlReader* reader) {
   UINT line = 0;
   reader->lpVtbl->GetLineNumber(reader, &line);
   return line;
+}
+
+// The line of the document that XmlLite's `line` is: Wine's XmlLite does not count
+// the line ends inside attribute values; `uncounted` holds, for each, the first of
+// XmlLite's lines that lies past it.
+std::int64_t documentLine(const std::vector<std::int64_t>& uncounted, std::int64_t line) {
+  return line + (std::upper_bound(uncounted.begin(), uncounted.end(), line) - uncounted.begin());
 }
 
 std::int64_t currentColumn(IXmlReader* reader) {
@@ -212,7 +220,7 @@ std::string utf8OfCall(IXmlReader* reader,
 // straight away when it is empty (<b/>), since XmlLite sends no end for it.
 void sendElement(LiteReading& reading) {
   IXmlReader* reader = reading.reader;
-  const std::int64_t line = currentLine(reader);
+  const std::int64_t line = documentLine(reading.uncountedLines, currentLine(reader));
   const bool empty = reader->lpVtbl->IsEmptyElement(reader);
   const std::string name = utf8OfCall(reader, reader->lpVtbl->GetQualifiedName);
   reading.attributeTexts.clear();
@@ -273,7 +281,7 @@ bool isReservedTarget(std::string_view target) {
 }
 
 XmlResult failedAt(LiteReading& reading, XmlFailure failure) {
-  const std::int64_t line = currentLine(reading.reader);
+  const std::int64_t line = documentLine(reading.uncountedLines, currentLine(reading.reader));
   reading.failureColumn = currentColumn(reading.reader);
   // The empty comment handed out first is not the document's.
   if (line == 1) reading.failureColumn -= static_cast<std::int64_t>(reading.stream->prefix.size());
@@ -495,6 +503,12 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
   reading.stream = &stream;
   reading.events = &events;
   reading.endTags = scan.endTags;
+  // XmlLite numbers the line after the k-th uncounted line end (from 0), which is on
+  // the document's line n, n - k + 1.
+  for (const std::size_t at : scan.attributeLineEnds) {
+    const auto before = static_cast<std::int64_t>(reading.uncountedLines.size());
+    reading.uncountedLines.push_back(lineAt(document, at) - before + 1);
+  }
   const XmlResult result = readNodes(reading);
   // The reader lets go of the stream, which is about to end, before it does.
   reader->lpVtbl->SetInput(reader, nullptr);

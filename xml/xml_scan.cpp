@@ -28,9 +28,10 @@ bool endsName(char c) {
          c == '?' || c == ';' || c == '&';
 }
 
-// Where the name starting at `at` ends.
+// Where the name starting at `at` ends. U+FFFD, which a broken encoding leaves, ends
+// one too: expat takes no name character past those of XML's first editions.
 std::size_t nameEnd(std::string_view t, std::size_t at) {
-  while (at < t.size() && !endsName(t[at])) ++at;
+  while (at < t.size() && !endsName(t[at]) && t.substr(at, 3) != "\xEF\xBF\xBD") ++at;
   return at;
 }
 
@@ -79,6 +80,7 @@ struct Scanner {
   XmlScan scan;
   std::vector<std::string_view> names;  // of the attributes of the tag being read
   bool rootSeen = false;
+  std::size_t depth = 0;       // elements open
   std::size_t markup = kNone;  // where the tag or instruction being read starts
 };
 
@@ -129,7 +131,10 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
     const std::size_t before = at;
     skipSpace();
     if (at == t.size() || t.substr(at) == "/") return cut();
-    if (t[at] == '>') return at + 1;
+    if (t[at] == '>') {
+      ++s.depth;
+      return at + 1;
+    }
     if (t.substr(at, 2) == "/>") return at + 2;
     if (at == before || !startsName(t[at])) {
       noteFault(s, at);
@@ -167,6 +172,9 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
       noteFault(s, close);
       return kNone;
     }
+    for (std::size_t i = at + 1; i < close; ++i) {
+      if (t[i] == '\n' || (t[i] == '\r' && t[i + 1] != '\n')) s.scan.attributeLineEnds.push_back(i);
+    }
     at = close + 1;
   }
 }
@@ -198,6 +206,7 @@ std::size_t tagEnd(Scanner& s, std::size_t at) {
     return kNone;
   }
   if (s.scan.endTags != kNone) ++s.scan.endTags;
+  if (s.depth > 0) --s.depth;
   return close + 1;
 }
 
@@ -244,6 +253,11 @@ std::size_t spanEnd(Scanner& s, std::size_t at, const Span*& kind) {
     if (!rest.starts_with(span.open)) continue;
     kind = &span;
     if (span.open == "<?" && !targetFine(s, at)) return kNone;
+    if (span.open == "<![CDATA[" && s.depth == 0) {  // outside the root element
+      s.markup = at;
+      noteFault(s, at);
+      return kNone;
+    }
     const std::size_t close = s.t.find(span.close, at + span.open.size());
     if (close == kNone) {
       s.scan.openAt = at;
@@ -290,7 +304,7 @@ bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
 }  // namespace
 
 XmlScan scanXml(std::string_view utf8) {
-  Scanner s{utf8, {}, {}, false, kNone};
+  Scanner s{utf8, {}, {}, false, 0, kNone};
   std::size_t at = 0;
   for (;;) {
     const std::size_t next = utf8.find('<', at);

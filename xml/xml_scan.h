@@ -23,9 +23,9 @@ struct XmlScan {
   // The first fault that Wine's XmlLite reads past: a reference in text or in an
   // attribute value that is neither one of the five entities XML defines (a document
   // type declaration, which could define more, is refused) nor a character a
-  // document may hold; text before the root element; a "<" with no name after it; an attribute with
-  // no space before it, or named twice in a tag; a processing instruction's target with no space
-  // after it. npos for none.
+  // document may hold; text before the root element, or a CDATA section outside it; a "<" with no
+  // name after it; an attribute with no space before it, or named twice in a tag; a processing
+  // instruction's target with no space after it. npos for none.
   std::size_t fault = std::string_view::npos;
   // Where the tag or processing instruction holding the fault starts (the fault
   // itself, in text): a parser given the document up to the fault fails inside it.
@@ -44,6 +44,9 @@ struct XmlScan {
   // and a tab in text (it makes it a space; in an attribute value the character
   // itself would become a space, and a line feed would start a line).
   std::vector<XmlLiteral> literals;
+  // The line ends inside attribute values before the fault, or the end, which Wine's
+  // XmlLite does not count as it numbers lines.
+  std::vector<std::size_t> attributeLineEnds;
 };
 
 XmlScan scanXml(std::string_view utf8);
