@@ -234,7 +234,7 @@ std::string brokenAfterMegabytes() {
 
 const RefusedCase kRefused[] = {
     {"a closing tag that does not match, at its line", "<a>\n<b>\n</c>\n</a>",
-     XmlFailure::Malformed, 3, "<a @1>\"\n\"<b @2>\"\n\""},
+     XmlFailure::Malformed, 3, "<a @1>\"\n\"<b @2>"},
     {"a broken tag megabytes in, at its line", brokenAfterMegabytes(), XmlFailure::Malformed,
      300001, "<a @1><b @1>\"x\"</b>\"\n\"<b @2>"},
     {"a control character", "<a>\n\x01</a>", XmlFailure::Malformed, 2, "<a @1>"},

@@ -80,8 +80,8 @@ struct Scanner {
   XmlScan scan;
   std::vector<std::string_view> names;  // of the attributes of the tag being read
   bool rootSeen = false;
-  std::size_t depth = 0;       // elements open
-  std::size_t markup = kNone;  // where the tag or instruction being read starts
+  std::vector<std::string_view> open;  // the names of the elements open
+  std::size_t markup = kNone;          // where the tag or instruction being read starts
 };
 
 void noteFault(Scanner& s, std::size_t at) {
@@ -119,6 +119,7 @@ bool referencesFine(Scanner& s, std::size_t from, std::size_t to, bool inText) {
 // ">"; kNone when the scan stops inside it.
 std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
   const std::string_view t = s.t;
+  const std::string_view element = t.substr(tag + 1, at - tag - 1);
   const auto cut = [&] {
     s.scan.openAt = tag;
     return kNone;
@@ -132,7 +133,7 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
     skipSpace();
     if (at == t.size() || t.substr(at) == "/") return cut();
     if (t[at] == '>') {
-      ++s.depth;
+      s.open.push_back(element);
       return at + 1;
     }
     if (t.substr(at, 2) == "/>") return at + 2;
@@ -205,8 +206,14 @@ std::size_t tagEnd(Scanner& s, std::size_t at) {
     noteFault(s, close);
     return kNone;
   }
+  // One that does not close the element open last (expat stops at its start; Wine's
+  // XmlLite at its end, a line later when it spans two).
+  if (s.open.empty() || s.open.back() != t.substr(name, nameEnd(t, name) - name)) {
+    noteFault(s, at);
+    return kNone;
+  }
+  s.open.pop_back();
   if (s.scan.endTags != kNone) ++s.scan.endTags;
-  if (s.depth > 0) --s.depth;
   return close + 1;
 }
 
@@ -253,7 +260,7 @@ std::size_t spanEnd(Scanner& s, std::size_t at, const Span*& kind) {
     if (!rest.starts_with(span.open)) continue;
     kind = &span;
     if (span.open == "<?" && !targetFine(s, at)) return kNone;
-    if (span.open == "<![CDATA[" && s.depth == 0) {  // outside the root element
+    if (span.open == "<![CDATA[" && s.open.empty()) {  // outside the root element
       s.markup = at;
       noteFault(s, at);
       return kNone;
@@ -304,7 +311,7 @@ bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
 }  // namespace
 
 XmlScan scanXml(std::string_view utf8) {
-  Scanner s{utf8, {}, {}, false, 0, kNone};
+  Scanner s{utf8, {}, {}, false, {}, kNone};
   std::size_t at = 0;
   for (;;) {
     const std::size_t next = utf8.find('<', at);
