@@ -185,6 +185,10 @@ std::size_t tagEnd(Scanner& s, std::size_t at) {
   const std::string_view t = s.t;
   s.markup = at;
   const bool end = t.substr(at, 2) == "</";
+  if (end && s.open.empty()) {  // before the root element, or after it
+    noteFault(s, at);
+    return kNone;
+  }
   const std::size_t name = at + (end ? 2 : 1);
   if (name == t.size()) {
     s.scan.openAt = at;
@@ -286,10 +290,25 @@ std::size_t spanEnd(Scanner& s, std::size_t at, const Span*& kind) {
   return kNone;
 }
 
-// Whether t[from, to) holds text before the root element, which Wine's XmlLite
-// takes for the end of the document; if so, notes where.
-bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
-  if (s.rootSeen) return false;
+// Whether the document ends inside the "<!DOCTYPE" at `at` (or the word after a
+// "<!"), or its name: expat refuses a document type only once it meets what follows
+// the name, and before that, the end is a document cut short.
+bool endsInDocumentTypeName(std::string_view t, std::size_t at) {
+  constexpr std::string_view kOpen = "<!DOCTYPE";
+  const std::string_view rest = t.substr(at);
+  if (nameEnd(rest, 2) == rest.size()) return true;  // cut inside the word after "<!"
+  if (!rest.starts_with(kOpen) || !isScanSpace(rest[kOpen.size()])) return false;
+  std::size_t i = kOpen.size();
+  while (i < rest.size() && isScanSpace(rest[i])) ++i;
+  i = nameEnd(rest, i);
+  while (i < rest.size() && isScanSpace(rest[i])) ++i;
+  return i == rest.size();
+}
+
+// Whether t[from, to) holds text outside the root element (before it, Wine's
+// XmlLite takes it for the end of the document); if so, notes where.
+bool textOutsideRoot(Scanner& s, std::size_t from, std::size_t to) {
+  if (s.rootSeen && !s.open.empty()) return false;
   if (from == 0 && s.t.starts_with("\xEF\xBB\xBF")) from = 3;
   for (std::size_t at = from; at < to; ++at) {
     if (isScanSpace(s.t[at])) continue;
@@ -302,7 +321,8 @@ bool textBeforeRoot(Scanner& s, std::size_t from, std::size_t to) {
     const std::size_t close = s.t.find(s.t[at], at + 1);
     if (close == kNone) s.scan.openAt = at;
     s.markup = at;  // a parser is given nothing of the literal
-    if (close != kNone && close + 1 < s.t.size()) noteFault(s, close + 1);
+    // At the end, at the literal itself.
+    if (close != kNone) noteFault(s, close + 1 < s.t.size() ? close + 1 : at);
     return true;
   }
   return false;
@@ -317,14 +337,23 @@ XmlScan scanXml(std::string_view utf8) {
     const std::size_t next = utf8.find('<', at);
     const std::size_t textEnd = next == kNone ? utf8.size() : next;
     s.markup = kNone;
-    if (textBeforeRoot(s, at, textEnd) || !referencesFine(s, at, textEnd, true) || next == kNone) {
+    if (textOutsideRoot(s, at, textEnd) || !referencesFine(s, at, textEnd, true) || next == kNone) {
       return s.scan;
     }
     const Span* kind = nullptr;
     at = spanEnd(s, next, kind);
     if (kind == nullptr) {
       if (utf8.substr(next, 2) == "<!") {
-        s.scan.endTags = kNone;  // a document type declaration, which the parsers refuse
+        // Inside the root, no "<!" but a comment's or a CDATA section's; outside it, a
+        // document type declaration, which the parsers refuse.
+        if (!s.open.empty()) noteFault(s, next);
+        s.scan.endTags = kNone;
+        if (s.open.empty() && endsInDocumentTypeName(utf8, next)) s.scan.openAt = next;
+        return s.scan;
+      }
+      if (s.rootSeen && s.open.empty() && utf8.substr(next, 2) != "</") {
+        s.markup = next;  // a second element after the root: expat stops at its "<"
+        noteFault(s, next);
         return s.scan;
       }
       s.rootSeen = true;

@@ -24,12 +24,12 @@ struct XmlScan {
   // it count lines otherwise: a reference in text or in an attribute value that is
   // neither one of the five entities XML defines (a document type declaration,
   // which could define more, is refused) nor a character a document may hold; text
-  // before the root element, or a CDATA section outside it; a "<" with no name
-  // after it; an end tag that does not close the element open last, or holds more
-  // than its name; an attribute with no space before it, named twice in a tag,
-  // without "=" and a quoted value, or with a "<" in it; a processing instruction
-  // without a target, or with no space after it; two dashes in a comment; U+FFFD in
-  // a name. npos for none.
+  // or a CDATA section outside the root element, or a second element after it; a
+  // "<!" inside it that opens no comment or CDATA section; a "<" with no name after it; an end tag
+  // that does not close the element open last, or holds more than its name; an attribute with no
+  // space before it, named twice in a tag, without "=" and a quoted value, or with a "<" in it; a
+  // processing instruction without a target, or with no space after it; two dashes in a comment;
+  // U+FFFD in a name. npos for none.
   std::size_t fault = std::string_view::npos;
   // Where the tag or processing instruction holding the fault starts (the fault
   // itself, in text): a parser given the document up to the fault fails inside it.
