@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -175,6 +176,22 @@ TEST(QtiArchive, AHundredThousandEntriesNamedInTheManifestAreRead) {
   entries.push_back(storedTestEntry("quiz.xml", qtiDocument(canvasMars())));
   entries.insert(entries.begin(), storedTestEntry("imsmanifest.xml", manifest(names)));
   EXPECT_EQ(shownExport(buildTestZip(entries).bytes), kMarsShown);
+}
+
+// XML entries that are each within the ZIP reader's limits but together hold more
+// than a question bank ever does: reading stops at the entry that would pass the
+// bound, whether or not those before it were QTI, so time and memory stay bounded.
+TEST(QtiArchive, XmlFilesHoldingTooMuchTogetherAreRefused) {
+  constexpr std::uint64_t kSize = std::uint64_t{130} << 20;
+  std::vector<TestZipEntry> entries;
+  for (const char* name : {"pages/a.xml", "pages/b.xml", "quiz.xml"}) {
+    entries.push_back(deflatedZerosTestEntry(name, kSize));
+    // Padded past the stream's end, so that neither expands more than the reader allows.
+    entries.back().data.resize(kSize / 1000 + 1, '\0');
+  }
+  EXPECT_EQ(shownExport(buildTestZip(entries).bytes),
+            "pages/b.xml:0: error: the archive's XML files would hold more than 256 MiB "
+            "together, more than any question bank needs; nothing in the archive is read\n");
 }
 
 TEST(QtiArchive, AnArchiveWithoutQtiSaysSo) {

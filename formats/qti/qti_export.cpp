@@ -86,10 +86,10 @@ std::vector<const ZipEntry*> entriesInOrder(std::string_view archive,
   return order;
 }
 
-// The most an archive's QTI documents may hold together, and what reading the next
-// entry may bring to it: a course's questions take a few megabytes, and a hostile
-// archive (each entry within the ZIP reader's limits) cannot make the converter
-// hold more than this at once.
+// The most the XML files read from one archive may hold together, QTI documents or
+// not: a course's questions take a few megabytes, and a hostile archive (each entry
+// within the ZIP reader's limits, but many of them) can make the converter neither
+// hold nor inflate more than this.
 constexpr std::uint64_t kMaxQtiBytes = kMaxZipEntrySize;
 
 struct ArchiveDocuments {
@@ -109,7 +109,7 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
   for (const ZipEntry* entry : entriesInOrder(archive, listing.entries)) {
     if (entry->size > kMaxQtiBytes - held) {
       found.error = {ZipFailure::TooLarge,
-                     "the archive's question files would hold more than " +
+                     "the archive's XML files would hold more than " +
                          std::to_string(kMaxQtiBytes >> 20) +
                          " MiB together, more than any question bank needs",
                      entry->name};
@@ -121,8 +121,8 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
       if (found.error.entry.empty()) found.error.entry = entry->name;
       return found;
     }
-    if (!isQtiDocument(read.bytes)) continue;
     held += read.bytes.size();
+    if (!isQtiDocument(read.bytes)) continue;
     found.names.push_back(entry->name);
     found.bytes.push_back(std::move(read.bytes));
   }

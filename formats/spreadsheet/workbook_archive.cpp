@@ -1,25 +1,41 @@
 #include "formats/spreadsheet/workbook_archive.h"
 
+#include <cstdint>
+#include <string>
+
 #include "formats/spreadsheet/csv.h"
 #include "zip/zip_archive.h"
 
 namespace {
 
-// A workbook's archive and the listing of its entries.
+// The most the parts read from one workbook may hold together: a sheet of a
+// thousand questions takes a megabyte, and a hostile workbook (each part within the
+// ZIP reader's limits, but many sheets of them) can make the converter neither hold
+// nor inflate more than this.
+constexpr std::uint64_t kMaxWorkbookBytes = kMaxZipEntrySize;
+
+// A workbook's archive, the listing of its entries and how much of them was read.
 struct Archive {
   std::string_view bytes;
   ZipListing listing;
+  std::uint64_t read = 0;
 };
 
 bool readEntry(void* context, std::string_view name, std::string& bytes, std::string& why) {
-  const Archive& archive = *static_cast<const Archive*>(context);
+  Archive& archive = *static_cast<Archive*>(context);
   const ZipEntry* entry = findZipEntry(archive.listing.entries, name);
   if (entry == nullptr) return false;
+  if (entry->size > kMaxWorkbookBytes - archive.read) {
+    why = "the workbook's parts would hold more than " + std::to_string(kMaxWorkbookBytes >> 20) +
+          " MiB together, more than any question bank needs";
+    return false;
+  }
   ZipRead read = readZipEntry(archive.bytes, *entry);
   if (read.error.failure != ZipFailure::None) {
     why = read.error.message;
     return false;
   }
+  archive.read += read.bytes.size();
   bytes = std::move(read.bytes);
   return true;
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "formats/spreadsheet/sheet_test_support.h"
+#include "formats/spreadsheet/workbook_archive.h"
+#include "zip/test_archive.h"
 
 namespace {
 
@@ -138,6 +142,23 @@ TEST(Xlsx, APartThatCannotBeReadStopsTheReadingThere) {
             "failure: the workbook has no xl/workbook.xml\n");
   EXPECT_EQ(shownConversion(readWorkbookQuestions(readXlsxSheets(partsOf(parts))).conversion),
             "0: error: the workbook has no xl/workbook.xml; what stands after that is not read\n");
+}
+
+// Sheets that are each within the ZIP reader's limits but together hold more than
+// a question bank ever does: reading stops at the part that would pass the bound, so
+// time and memory stay bounded however many such sheets a workbook has.
+TEST(Xlsx, PartsHoldingTooMuchTogetherAreRefused) {
+  const std::string blanks(std::size_t{130} << 20, ' ');
+  std::vector<TestZipEntry> entries;
+  for (const auto& [name, bytes] : xlsxParts(blanks, blanks, "")) {
+    entries.push_back(deflatedTestEntry(name, bytes));
+    // Padded past the stream's end, so that no part expands more than the reader allows.
+    entries.back().data.resize(std::max(entries.back().data.size(), bytes.size() / 1000 + 1), '\0');
+  }
+  const WorkbookConversion read = readWorkbookFile(QuizFormat::Xlsx, buildTestZip(entries).bytes);
+  EXPECT_EQ(shownConversion(read.conversion),
+            "0: error: xl/worksheets/q.xml: the workbook's parts would hold more than 256 MiB "
+            "together, more than any question bank needs; what stands after that is not read\n");
 }
 
 Parts odsParts(const std::string& tables) {
