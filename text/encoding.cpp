@@ -156,3 +156,14 @@ void checkUtf8(Utf8Check& check, std::string_view piece, std::int64_t line) {
 void finishUtf8(Utf8Check& check, std::int64_t line) {
   if (check.valid && check.pending != 0) fail(check, line);
 }
+
+std::string asciiOfUtf16Start(std::string_view bytes, std::size_t characters) {
+  const bool bigEndian = byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big;
+  std::string ascii;
+  for (std::size_t i = 2; i + 1 < bytes.size() && ascii.size() < characters; i += 2) {
+    const char low = bytes[bigEndian ? i + 1 : i];
+    const char high = bytes[bigEndian ? i : i + 1];
+    ascii += high == 0 && static_cast<unsigned char>(low) < 0x80 ? low : '?';
+  }
+  return ascii;
+}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // A UTF-8 byte order mark: at the very start of a file it says how the file is
@@ -21,6 +22,12 @@ ByteOrderMark byteOrderMarkOf(std::string_view bytes);
 
 // Whether `bytes` begin with a UTF-16 byte order mark, of either byte order.
 bool hasUtf16ByteOrderMark(std::string_view bytes);
+
+// The start of UTF-16 text that begins with a byte order mark (either byte order),
+// at most `characters` of it, in ASCII: every character outside ASCII is '?'. For
+// looking at what a UTF-16 file begins with (an XML root element) without
+// converting it.
+std::string asciiOfUtf16Start(std::string_view bytes, std::size_t characters);
 
 // A character of UTF-8 text: its code point and how many bytes it takes.
 struct Utf8Character {

@@ -154,4 +154,15 @@ TEST(ByteOrderMark, NamesTheEncodingAFileBeginsWith) {
   EXPECT_FALSE(hasUtf16ByteOrderMark("\xFF"));
 }
 
+// "<q é" and a stray last byte, in both byte orders: ASCII as it is, the rest '?'.
+TEST(AsciiOfUtf16Start, ShowsTheAsciiOfEitherByteOrderUpToItsLimit) {
+  using namespace std::string_view_literals;
+  const std::string_view little = "\xFF\xFE<\0q\0 \0\xE9\0\0\x4E!"sv;
+  const std::string_view big = "\xFE\xFF\0<\0q\0 \0\xE9\x4E\0!"sv;
+  EXPECT_EQ(asciiOfUtf16Start(little, 100), "<q ??");
+  EXPECT_EQ(asciiOfUtf16Start(big, 100), "<q ??");
+  EXPECT_EQ(asciiOfUtf16Start(big, 2), "<q");
+  EXPECT_EQ(asciiOfUtf16Start("\xFF\xFE"sv, 100), "");
+}
+
 }  // namespace

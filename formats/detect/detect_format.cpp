@@ -45,19 +45,9 @@ Marks marksOf(std::string_view bytes) {
   return marks;
 }
 
-// The start of UTF-16 text with a byte order mark, as far as a root element is looked
-// for, in ASCII: every other character is '?'.
-std::string asciiOfUtf16(std::string_view bytes) {
-  constexpr std::size_t kLooked = 1 << 16;  // characters; what stands before a root is short
-  const bool bigEndian = byteOrderMarkOf(bytes) == ByteOrderMark::Utf16Big;
-  std::string ascii;
-  for (std::size_t i = 2; i + 1 < bytes.size() && ascii.size() < kLooked; i += 2) {
-    const char low = bytes[bigEndian ? i + 1 : i];
-    const char high = bytes[bigEndian ? i : i + 1];
-    ascii += high == 0 && static_cast<unsigned char>(low) < 0x80 ? low : '?';
-  }
-  return ascii;
-}
+// How much of a UTF-16 file is looked at for its root element: what stands before a
+// root is short.
+constexpr std::size_t kRootLooked = 1 << 16;  // characters
 
 bool isXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -116,7 +106,8 @@ std::int64_t convertibleQuestions(QuizFormat from, std::string_view bytes) {
 }
 
 std::optional<QuizFormat> detectFormat(std::string_view bytes) {
-  if (hasUtf16ByteOrderMark(bytes) ? rootIsQuiz(asciiOfUtf16(bytes)) : rootIsQuiz(bytes))
+  if (hasUtf16ByteOrderMark(bytes) ? rootIsQuiz(asciiOfUtf16Start(bytes, kRootLooked))
+                                   : rootIsQuiz(bytes))
     return QuizFormat::MoodleXml;
   const Marks marks = marksOf(bytes);
   if (marks.answerLine && marks.answerBlock) {

@@ -482,19 +482,9 @@ std::string_view rootName(std::string_view text) {
   return localName(text.substr(1, length - 1));
 }
 
-// The start of UTF-16 text with a byte order mark, as far as a root element is
-// looked for, in ASCII: every other character is '?'.
-std::string asciiOfUtf16(std::string_view bytes) {
-  constexpr std::size_t kLooked = 1 << 16;
-  const bool bigEndian = bytes.starts_with("\xFE\xFF");
-  std::string ascii;
-  for (std::size_t i = 2; i + 1 < bytes.size() && ascii.size() < kLooked; i += 2) {
-    const char low = bytes[bigEndian ? i + 1 : i];
-    const char high = bytes[bigEndian ? i : i + 1];
-    ascii += high == 0 && static_cast<unsigned char>(low) < 0x80 ? low : '?';
-  }
-  return ascii;
-}
+// How much of a UTF-16 document is looked at for its root element: what stands
+// before a root is short.
+constexpr std::size_t kRootLooked = 1 << 16;  // characters
 
 }  // namespace
 
@@ -514,5 +504,6 @@ Conversion readQti(std::string_view bytes) {
 
 bool isQtiDocument(std::string_view bytes) {
   const bool utf16 = hasUtf16ByteOrderMark(bytes);
-  return (utf16 ? rootName(asciiOfUtf16(bytes)) : rootName(bytes)) == "questestinterop";
+  return (utf16 ? rootName(asciiOfUtf16Start(bytes, kRootLooked)) : rootName(bytes)) ==
+         "questestinterop";
 }
