@@ -279,6 +279,10 @@ const RefusedCase kRefused[] = {
     {"cut inside the word after a \"<!\" before the root", "\n<!x", XmlFailure::Truncated, 2, ""},
     {"a quoted text before the root, at its start (expat's literal)", "\n\"a\nb\"",
      XmlFailure::Malformed, 2, ""},
+    {"a quoted text before the root, then white space", "'a\n' <a/>", XmlFailure::Malformed, 1, ""},
+    {"a quoted text before the root, run into more", "'a\n'b <a/>", XmlFailure::Malformed, 2, ""},
+    {"an attribute given twice in a tag cut short: the cut is met first", "<a>\n<b c='1' c='1'",
+     XmlFailure::Truncated, 2, "<a @1>"},
     // No root element: the same error on both, on the last line.
     {"only a declaration (Wine's XmlLite fails an assertion on it)",
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", XmlFailure::Truncated, 1, ""},

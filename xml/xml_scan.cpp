@@ -128,25 +128,29 @@ std::size_t startTagEnd(Scanner& s, std::size_t tag, std::size_t at) {
     while (at < t.size() && isScanSpace(t[at])) ++at;
   };
   s.names.clear();
+  std::size_t twice = kNone;  // an attribute named a second time
+  const auto whole = [&](std::size_t end) {
+    if (twice == kNone) return end;
+    noteFault(s, twice);
+    return kNone;
+  };
   for (;;) {
     const std::size_t before = at;
     skipSpace();
     if (at == t.size() || t.substr(at) == "/") return cut();
     if (t[at] == '>') {
       s.open.push_back(element);
-      return at + 1;
+      return whole(at + 1);
     }
-    if (t.substr(at, 2) == "/>") return at + 2;
+    if (t.substr(at, 2) == "/>") return whole(at + 2);
     if (at == before || !startsName(t[at])) {
       noteFault(s, at);
       return kNone;
     }
     const std::string_view name = t.substr(at, nameEnd(t, at) - at);
     for (const std::string_view seen : s.names) {
-      if (seen == name) {
-        noteFault(s, at);
-        return kNone;
-      }
+      // Expat finds it once the tag is whole; a tag cut short is that first.
+      if (seen == name && twice == kNone) twice = at;
     }
     s.names.push_back(name);
     at += name.size();
@@ -317,12 +321,18 @@ bool textOutsideRoot(Scanner& s, std::size_t from, std::size_t to) {
       return true;
     }
     // Expat reads a quote there as the start of a literal (as of a document type's
-    // name), running over any markup to its closing quote, and stops after it.
+    // name), running over any markup to its closing quote. It stops at the literal
+    // when what follows can end one (white space, ">", "[", "]", "%", the end), and
+    // otherwise at what follows.
     const std::size_t close = s.t.find(s.t[at], at + 1);
     if (close == kNone) s.scan.openAt = at;
     s.markup = at;  // a parser is given nothing of the literal
-    // At the end, at the literal itself.
-    if (close != kNone) noteFault(s, close + 1 < s.t.size() ? close + 1 : at);
+    if (close != kNone) {
+      const std::size_t after = close + 1;
+      const bool ends = after == s.t.size() || isScanSpace(s.t[after]) ||
+                        std::string_view(">[]%").find(s.t[after]) != kNone;
+      noteFault(s, ends ? at : after);
+    }
     return true;
   }
   return false;
