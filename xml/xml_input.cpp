@@ -141,13 +141,14 @@ bool declarationAt(std::string_view text, std::size_t at) {
 
 constexpr std::string_view kPseudoAttributes[] = {"version", "encoding", "standalone"};
 
-// Whether `value` is one the pseudo-attribute kPseudoAttributes[which] may take:
-// a version of XML 1 ("1." and digits), an encoding's name, "yes" or "no".
+// Whether `value` is one the pseudo-attribute kPseudoAttributes[which] may take,
+// as expat has always taken them: a version of letters, digits, '.', '_' and '-'
+// (whatever its number: banks declaring "2.0" have always converted), an encoding's
+// name, "yes" or "no".
 bool valueFits(std::size_t which, std::string_view value) {
   if (which == 0) {
-    if (value.size() < 3 || !value.starts_with("1.")) return false;
-    for (const char c : value.substr(2)) {
-      if (!isAsciiDigit(c)) return false;
+    for (const char c : value) {
+      if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '.' && c != '_' && c != '-') return false;
     }
     return true;
   }
@@ -168,9 +169,9 @@ struct Declaration {
   XmlResult fault;
 };
 
-// The declaration starting at `start` of `text`, judged as expat judges one, but for
-// its version, which must be 1.x: a fault is on the line of the name out of place,
-// or of the value that does not fit; a declaration without "?>" is cut short.
+// The declaration starting at `start` of `text`, judged as expat judges one: a fault
+// is on the line of the name out of place, or of the value that does not fit; a
+// declaration without "?>" is cut short.
 Declaration judgeDeclaration(std::string_view text, std::size_t start) {
   Declaration d;
   const std::size_t close = text.find("?>", start + 5);

@@ -293,11 +293,15 @@ const RefusedCase kRefused[] = {
     {"only text (Wine's XmlLite stops at text or white space before any markup)", "words\n",
      XmlFailure::Malformed, 1, ""},
     {"text before the root", "<!-- c -->\nwords <a/>", XmlFailure::Malformed, 2, ""},
-    // The declaration, judged by the seam: a version that is not 1.x, a misplaced or
-    // unknown pseudo-attribute, a value that does not fit, on the line where it is.
-    {"version 2.0", "<?xml version=\"2.0\"?>\n<a/>", XmlFailure::Malformed, 1, ""},
-    {"a version that is no number, on the line of its value", "<?xml\nversion=\n\"one\"?>\n<a/>",
-     XmlFailure::Malformed, 3, ""},
+    // The declaration, judged by the seam as expat judges it: any version of
+    // letters, digits, '.', '_' and '-' is read (XmlLite would refuse all but 1.0);
+    // a misplaced or unknown pseudo-attribute, a value that does not fit, is refused
+    // on the line where it is.
+    {"version 2.0", "<?xml version=\"2.0\"?>\n<a/>", XmlFailure::None, 0, "<a @2></a>"},
+    {"version 1.1", "<?xml version='1.1'?>\n<a/>", XmlFailure::None, 0, "<a @2></a>"},
+    {"an empty version", "<?xml version=\"\"?>\n<a/>", XmlFailure::None, 0, "<a @2></a>"},
+    {"a version with a character no version has, on the line of its value",
+     "<?xml\nversion=\n\"1+0\"?>\n<a/>", XmlFailure::Malformed, 3, ""},
     {"no version", "<?xml\nencoding=\"UTF-8\"?><a/>", XmlFailure::Malformed, 2, ""},
     {"an unknown pseudo-attribute", "<?xml version=\"1.0\"\n\nfoo=\"bar\"?><a/>",
      XmlFailure::Malformed, 3, ""},
