@@ -1,6 +1,7 @@
 #include "checker/utf16.h"
 
 #include "checker/wrong_format.h"
+#include "text/encoding.h"
 #include "text/text.h"
 
 namespace {
@@ -15,24 +16,6 @@ char32_t unitAt(std::string_view bytes, std::size_t at, ByteOrderMark mark) {
   const auto second = static_cast<unsigned char>(bytes[at + 1]);
   return mark == ByteOrderMark::Utf16Big ? char32_t{first} << 8 | second
                                          : char32_t{second} << 8 | first;
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ bool hasUtf16ByteOrderMark(std::string_view bytes);
 // converting it.
 std::string asciiOfUtf16Start(std::string_view bytes, std::size_t characters);
 
+// Appends the UTF-8 form of the character `code` (at most U+10FFFF) to `out`.
+void appendUtf8(std::string& out, char32_t code);
+
 // A character of UTF-8 text: its code point and how many bytes it takes.
 struct Utf8Character {
   char32_t code = 0;

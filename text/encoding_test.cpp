@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -152,6 +154,27 @@ TEST(ByteOrderMark, NamesTheEncodingAFileBeginsWith) {
   EXPECT_TRUE(hasUtf16ByteOrderMark("\xFE\xFF"));
   EXPECT_FALSE(hasUtf16ByteOrderMark("\xEF\xBB\xBF"));
   EXPECT_FALSE(hasUtf16ByteOrderMark("\xFF"));
+}
+
+// At each boundary of UTF-8's lengths: the bytes written read back as the same
+// character, in as many bytes as UTF-8 gives it.
+TEST(AppendUtf8, WritesEachCharacterInTheBytesUtf8GivesIt) {
+  const struct {
+    char32_t code;
+    std::size_t length;
+  } cases[] = {{0x00, 1},   {0x7F, 1},   {0x80, 2},    {0x7FF, 2},   {0x800, 3},
+               {0xFFFD, 3}, {0xFFFF, 3}, {0x10000, 4}, {0x1F600, 4}, {0x10FFFF, 4}};
+  for (const auto& c : cases) {
+    std::string out = "x";
+    appendUtf8(out, c.code);
+    ASSERT_EQ(out.size(), 1 + c.length) << std::hex << static_cast<std::uint32_t>(c.code);
+    const Utf8Character read = utf8CharacterAt(out, 1);
+    EXPECT_EQ(read.code, c.code) << std::hex << static_cast<std::uint32_t>(c.code);
+    EXPECT_EQ(read.length, c.length) << std::hex << static_cast<std::uint32_t>(c.code);
+  }
+  std::string euro;
+  appendUtf8(euro, 0x20AC);
+  EXPECT_EQ(euro, "\xE2\x82\xAC");
 }
 
 // "<q é" and a stray last byte, in both byte orders: ASCII as it is, the rest '?'.

@@ -1,5 +1,7 @@
 #include "xml/xml_bytes.h"
 
+#include "text/encoding.h"
+
 bool looksUtf16(std::string_view bytes) {
   return hasUtf16ByteOrderMark(bytes) || bytes.starts_with(std::string_view("<\0", 2)) ||
          bytes.starts_with(std::string_view("\0<", 2));
@@ -87,21 +89,7 @@ std::string utf8OfUtf16(std::string_view bytes) {
       utf8 += '\xFF';
       continue;
     }
-    if (point < 0x80) {
-      utf8 += static_cast<char>(point);
-    } else if (point < 0x800) {
-      utf8 += static_cast<char>(0xC0 | point >> 6);
-      utf8 += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | point >> 12);
-      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | point >> 18);
-      utf8 += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (point & 0x3F));
-    }
+    appendUtf8(utf8, point);
   }
   return utf8;
 }

@@ -1,5 +1,6 @@
 #include "xml/xml_input.h"
 
+#include "text/encoding.h"
 #include "xml/xml_bytes.h"
 
 namespace {
@@ -101,16 +102,6 @@ char32_t codeOfHighByte(unsigned char byte, Charset charset) {
     }
   }
   return byte;
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (code & 0x3F));
 }
 
 // `bytes` in an 8-bit `charset`, in UTF-8.

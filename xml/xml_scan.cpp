@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "text/encoding.h"
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -392,22 +394,7 @@ std::string withLiterals(std::string_view utf8, const std::vector<XmlLiteral>& l
   std::size_t at = 0;
   for (const XmlLiteral& literal : literals) {
     out.append(utf8.substr(at, literal.offset - at));
-    const char32_t code = literal.code;
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | code >> 6);
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | code >> 12);
-      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | code >> 18);
-      out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    appendUtf8(out, literal.code);
     at = literal.offset + literal.length;
   }
   out.append(utf8.substr(at));

@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "text/encoding.h"
+
 namespace {
 
 struct NamedCharacter {
@@ -88,24 +90,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // The longest start of an unknown name that a message quotes.
 constexpr std::size_t kUnknownShown = 40;
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The character a numeric reference names, as a browser reads it: no character,
 // a surrogate or one past Unicode is the replacement character.
