@@ -9,6 +9,7 @@
 #include "formats/moodle_xml/moodle_xml.h"
 #include "formats/shared/html_text.h"
 #include "formats/shared/source_text.h"
+#include "formats/shared/xml_failure.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
 
@@ -370,43 +371,13 @@ void judgeQuestion(MoodleReading& r) {
 
 // --- A document that cannot be read to its end -----------------------------
 
-std::string failureMessage(XmlFailure failure, bool rootSeen) {
-  switch (failure) {
-    case XmlFailure::Malformed:
-      return "the XML is not well-formed here: a tag, a reference or a character stands where "
-             "none can";
-    case XmlFailure::Truncated:
-      return rootSeen ? "the file ends in the middle of its XML: it may be cut short"
-                      : "the file holds no XML element";
-    case XmlFailure::DocumentType:
-      return "a document type declaration (<!DOCTYPE) is refused: Moodle never writes one, and "
-             "one can make a file read other files or grow without end";
-    case XmlFailure::TooDeep:
-      return "elements are nested more than " + std::to_string(kMaxXmlDepth) +
-             " deep here, which no question file needs";
-    case XmlFailure::Encoding:
-      return "the text here is not in the file's encoding (UTF-8, or the one its XML "
-             "declaration names), or that encoding cannot be read; save the file as UTF-8";
-    case XmlFailure::OutOfMemory:
-      return "not enough memory to read the rest of the file";
-    case XmlFailure::ParserMissing:
-      return "the XML parser could not be loaded from Windows' system folder (xmllite.dll)";
-    case XmlFailure::None:
-      break;
-  }
-  return {};
-}
-
 void reportFailure(const XmlResult& result, const MoodleReading& r) {
-  std::string message = failureMessage(result.failure, r.rootSeen);
-  const bool nothingAfter =
-      result.failure == XmlFailure::Truncated || result.failure == XmlFailure::ParserMissing;
-  if (r.inQuestion && !(r.question.typed && r.question.type == "category")) {
-    message += skippedAt(r.question.line) + (nothingAfter ? "" : ", and nothing after it is read");
-  } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
-    message += "; nothing after it is read";
-  }
-  sendDiagnostic(*r.sink, result.line, true, std::move(message));
+  const bool inQuestion = r.inQuestion && !(r.question.typed && r.question.type == "category");
+  sendDiagnostic(*r.sink, result.line, true,
+                 xmlFailureMessage(result.failure, r.rootSeen, inQuestion ? r.question.line : 0,
+                                   "a document type declaration (<!DOCTYPE) is refused: Moodle "
+                                   "never writes one, and one can make a file read other files "
+                                   "or grow without end"));
 }
 
 }  // namespace

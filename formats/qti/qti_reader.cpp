@@ -11,6 +11,7 @@
 #include "formats/qti/qti.h"
 #include "formats/qti/qti_items.h"
 #include "formats/shared/source_text.h"
+#include "formats/shared/xml_failure.h"
 #include "text/encoding.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
@@ -327,43 +328,13 @@ void onElementEnd(void* context, std::string_view fullName) {
 
 // --- A document that cannot be read to its end -----------------------------------
 
-std::string failureMessage(XmlFailure failure, bool rootSeen) {
-  switch (failure) {
-    case XmlFailure::Malformed:
-      return "the XML is not well-formed here: a tag, a reference or a character stands where "
-             "none can";
-    case XmlFailure::Truncated:
-      return rootSeen ? "the file ends in the middle of its XML: it may be cut short"
-                      : "the file holds no XML element";
-    case XmlFailure::DocumentType:
-      return "a document type declaration with declarations of its own (<!DOCTYPE ... [) is "
-             "refused: one can make a file read other files or grow without end";
-    case XmlFailure::TooDeep:
-      return "elements are nested more than " + std::to_string(kMaxXmlDepth) +
-             " deep here, which no question file needs";
-    case XmlFailure::Encoding:
-      return "the text here is not in the file's encoding (UTF-8, or the one its XML "
-             "declaration names), or that encoding cannot be read; save the file as UTF-8";
-    case XmlFailure::OutOfMemory:
-      return "not enough memory to read the rest of the file";
-    case XmlFailure::ParserMissing:
-      return "the XML parser could not be loaded from Windows' system folder (xmllite.dll)";
-    case XmlFailure::None:
-      break;
-  }
-  return {};
-}
-
 void reportFailure(const XmlResult& result, Reading& r) {
-  std::string message = failureMessage(result.failure, r.rootSeen);
-  const bool nothingAfter =
-      result.failure == XmlFailure::Truncated || result.failure == XmlFailure::ParserMissing;
-  if (r.inItem) {
-    message += skippedAt(r.item.line) + (nothingAfter ? "" : ", and nothing after it is read");
-  } else if (!nothingAfter && result.failure != XmlFailure::OutOfMemory) {
-    message += "; nothing after it is read";
-  }
-  r.found.diagnostics.push_back({result.line, Severity::Error, std::move(message)});
+  r.found.diagnostics.push_back(
+      {result.line, Severity::Error,
+       xmlFailureMessage(result.failure, r.rootSeen, r.inItem ? r.item.line : 0,
+                         "a document type declaration with declarations of its own (<!DOCTYPE "
+                         "... [) is refused: one can make a file read other files or grow "
+                         "without end")});
 }
 
 bool isXmlSpace(char c) {
