@@ -10,14 +10,6 @@ std::string byteOrder(ByteOrderMark mark) {
   return mark == ByteOrderMark::Utf16Big ? "big-endian" : "little-endian";
 }
 
-// The 16-bit unit at `at` of `bytes`, in the byte order of `mark`.
-char32_t unitAt(std::string_view bytes, std::size_t at, ByteOrderMark mark) {
-  const auto first = static_cast<unsigned char>(bytes[at]);
-  const auto second = static_cast<unsigned char>(bytes[at + 1]);
-  return mark == ByteOrderMark::Utf16Big ? char32_t{first} << 8 | second
-                                         : char32_t{second} << 8 | first;
-}
-
 }  // namespace
 
 bool isUtf16(ByteOrderMark mark) {
@@ -51,20 +43,8 @@ std::string utf16MendMessage(ByteOrderMark mark) {
 
 std::optional<std::string> utf8OfUtf16(std::string_view bytes) {
   const ByteOrderMark mark = byteOrderMarkOf(bytes);
-  if (!isUtf16(mark) || bytes.size() % 2 != 0) return std::nullopt;
-  std::string utf8(kByteOrderMark);
-  utf8.reserve(bytes.size() / 2 * 3);
-  for (std::size_t at = 2; at < bytes.size(); at += 2) {
-    char32_t code = unitAt(bytes, at, mark);
-    if (code >= 0xDC00 && code <= 0xDFFF) return std::nullopt;
-    if (code >= 0xD800 && code <= 0xDBFF) {
-      if (at + 2 >= bytes.size()) return std::nullopt;
-      const char32_t low = unitAt(bytes, at + 2, mark);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-      at += 2;
-    }
-    appendUtf8(utf8, code);
-  }
-  return utf8;
+  if (!isUtf16(mark)) return std::nullopt;
+  Utf16Decoded decoded = decodeUtf16(bytes.substr(2), mark == ByteOrderMark::Utf16Big, "");
+  if (decoded.bad != 0) return std::nullopt;
+  return std::string(kByteOrderMark) + decoded.utf8;
 }

@@ -185,3 +185,32 @@ void appendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+Utf16Decoded decodeUtf16(std::string_view units, bool bigEndian, std::string_view replacement) {
+  const auto unitAt = [&](std::size_t at) {
+    const auto first = static_cast<unsigned char>(units[at]);
+    const auto second = static_cast<unsigned char>(units[at + 1]);
+    return static_cast<char32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  };
+  const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  Utf16Decoded decoded;
+  decoded.utf8.reserve(units.size() / 2 * 3);
+  std::size_t at = 0;
+  for (; at + 1 < units.size(); at += 2) {
+    char32_t code = unitAt(at);
+    if (code >= 0xD800 && code <= 0xDBFF && at + 3 < units.size() && isLow(unitAt(at + 2))) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00);
+      at += 2;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      decoded.utf8 += replacement;
+      ++decoded.bad;
+      continue;
+    }
+    appendUtf8(decoded.utf8, code);
+  }
+  if (at < units.size()) {
+    decoded.utf8 += replacement;
+    ++decoded.bad;
+  }
+  return decoded;
+}

@@ -29,6 +29,17 @@ bool hasUtf16ByteOrderMark(std::string_view bytes);
 // converting it.
 std::string asciiOfUtf16Start(std::string_view bytes, std::size_t characters);
 
+// UTF-16 text in UTF-8, and how many of its units were not UTF-16.
+struct Utf16Decoded {
+  std::string utf8;
+  std::size_t bad = 0;
+};
+
+// The UTF-16 `units` (after any byte order mark), big-endian or little-endian, in
+// UTF-8. A unit that is half a surrogate pair, or an odd byte at the end, is written
+// as `replacement` and counted in `bad`.
+Utf16Decoded decodeUtf16(std::string_view units, bool bigEndian, std::string_view replacement);
+
 // Appends the UTF-8 form of the character `code` (at most U+10FFFF) to `out`.
 void appendUtf8(std::string& out, char32_t code);
 

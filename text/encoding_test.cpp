@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +175,37 @@ TEST(AppendUtf8, WritesEachCharacterInTheBytesUtf8GivesIt) {
   std::string euro;
   appendUtf8(euro, 0x20AC);
   EXPECT_EQ(euro, "\xE2\x82\xAC");
+}
+
+// UTF-16 in either byte order: a pair of surrogates is one character; half a pair,
+// or an odd last byte, is the replacement and counted.
+TEST(DecodeUtf16, ReadsPairsAndReplacesWhatIsNotUtf16) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view little;
+    std::string utf8;
+    std::size_t bad;
+  } cases[] = {
+      {"a\0\xE9\0"sv, "a\xC3\xA9", 0},
+      {"\x3D\xD8\x00\xDE"sv, "\xF0\x9F\x98\x80", 0},  // U+1F600
+      {"\x3D\xD8"
+       "a\0"sv,
+       "?a", 1},  // a high half, then no low one
+      {"\x00\xDE"
+       "a\0"sv,
+       "?a", 1},                   // a low half alone
+      {"a\0\x3D\xD8"sv, "a?", 1},  // a high half at the end
+      {"a\0b"sv, "a?", 1},         // an odd last byte
+  };
+  for (const auto& c : cases) {
+    std::string big(c.little);
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    for (const auto& [units, bigEndian] : {std::pair{std::string(c.little), false}, {big, true}}) {
+      const Utf16Decoded decoded = decodeUtf16(units, bigEndian, "?");
+      EXPECT_EQ(decoded.utf8, c.utf8) << c.utf8 << (bigEndian ? " big" : " little");
+      EXPECT_EQ(decoded.bad, c.bad) << c.utf8 << (bigEndian ? " big" : " little");
+    }
+  }
 }
 
 // "<q é" and a stray last byte, in both byte orders: ASCII as it is, the rest '?'.

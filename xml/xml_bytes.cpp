@@ -14,13 +14,6 @@ bool isBigEndianUtf16(std::string_view bytes) {
          bytes.starts_with(std::string_view("\0<", 2));
 }
 
-// The UTF-16 unit at `at` of `bytes`.
-char32_t unitAt(std::string_view bytes, std::size_t at, bool bigEndian) {
-  const auto first = static_cast<unsigned char>(bytes[at]);
-  const auto second = static_cast<unsigned char>(bytes[at + 1]);
-  return bigEndian ? first << 8 | second : second << 8 | first;
-}
-
 }  // namespace
 
 ForbiddenByte firstForbiddenUtf8(std::string_view bytes) {
@@ -72,24 +65,5 @@ TextEnd endOf(std::string_view bytes) {
 std::string utf8OfUtf16(std::string_view bytes) {
   const bool bigEndian = isBigEndianUtf16(bytes);
   if (hasUtf16ByteOrderMark(bytes)) bytes.remove_prefix(2);
-  const auto unit = [&](std::size_t at) { return unitAt(bytes, at, bigEndian); };
-  const auto isLow = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
-  std::string utf8;
-  utf8.reserve(bytes.size() / 2 * 3);
-  for (std::size_t at = 0; at < bytes.size(); at += 2) {
-    if (at + 1 == bytes.size()) {
-      utf8 += '\xFF';
-      break;
-    }
-    char32_t point = unit(at);
-    if (point >= 0xD800 && point <= 0xDBFF && at + 3 < bytes.size() && isLow(unit(at + 2))) {
-      point = 0x10000 + ((point - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-      at += 2;
-    } else if (point >= 0xD800 && point <= 0xDFFF) {
-      utf8 += '\xFF';
-      continue;
-    }
-    appendUtf8(utf8, point);
-  }
-  return utf8;
+  return decodeUtf16(bytes, bigEndian, "\xFF").utf8;
 }

@@ -11,43 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
-
-// UTF-16 after its byte order mark, as UTF-8; `bad` counts the units that are not
-// UTF-16 (a lone surrogate, an odd byte at the end).
-std::string utf8OfUtf16(std::string_view bytes, bool bigEndian, std::int64_t& bad) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto unitAt = [&](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<std::uint32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  };
-  std::size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    const std::uint32_t unit = unitAt(i);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-      const std::uint32_t low = unitAt(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit < 0xE000) {
-      ++bad;
-      appendUtf8(out, kReplacement);
-    } else {
-      appendUtf8(out, unit);
-    }
-  }
-  if (i < bytes.size()) {
-    ++bad;
-    appendUtf8(out, kReplacement);
-  }
-  return out;
-}
-
 // Splitting CSV: the row being built and the cell in it.
 struct CsvSplit {
   std::vector<SheetRow> rows;
@@ -159,14 +122,15 @@ std::string csvText(std::string_view bytes, std::vector<Diagnostic>& diagnostics
   if (mark != ByteOrderMark::Utf16Little && mark != ByteOrderMark::Utf16Big) {
     return std::string(bytes);
   }
-  std::int64_t bad = 0;
-  std::string text = utf8OfUtf16(bytes.substr(2), mark == ByteOrderMark::Utf16Big, bad);
-  if (bad > 0) {
+  // Each unit that is not UTF-16 is read as U+FFFD, the replacement character.
+  Utf16Decoded text = decodeUtf16(bytes.substr(2), mark == ByteOrderMark::Utf16Big, "\xEF\xBF\xBD");
+  if (text.bad > 0) {
     diagnostics.push_back({0, Severity::Warning,
-                           "the UTF-16 text holds " + plural(bad, "unit") +
+                           "the UTF-16 text holds " +
+                               plural(static_cast<std::int64_t>(text.bad), "unit") +
                                " that are not UTF-16; each is read as U+FFFD"});
   }
-  return text;
+  return std::move(text.utf8);
 }
 
 std::vector<SheetRow> splitCsv(std::string_view text, char separator,
