@@ -12,10 +12,6 @@ std::string byteOrder(ByteOrderMark mark) {
 
 }  // namespace
 
-bool isUtf16(ByteOrderMark mark) {
-  return mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big;
-}
-
 Diagnostic utf16Error(ByteOrderMark mark, std::int64_t loaded, const std::string& file,
                       bool fixable) {
   std::string message = "the text is UTF-16 (" + byteOrder(mark) +

@@ -11,9 +11,6 @@
 #include "checker/check.h"
 #include "text/encoding.h"
 
-// Whether `mark`, a file's byte order mark, is one of UTF-16's.
-bool isUtf16(ByteOrderMark mark);
-
 // The one error for a UTF-16 file named `file` (as the user gave it) with `mark`,
 // from which the game loads `loaded` questions; `fixable`: --fix can write it as
 // UTF-8, and the error says how.

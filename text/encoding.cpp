@@ -83,9 +83,12 @@ ByteOrderMark byteOrderMarkOf(std::string_view bytes) {
   return ByteOrderMark::None;
 }
 
-bool hasUtf16ByteOrderMark(std::string_view bytes) {
-  const ByteOrderMark mark = byteOrderMarkOf(bytes);
+bool isUtf16(ByteOrderMark mark) {
   return mark == ByteOrderMark::Utf16Little || mark == ByteOrderMark::Utf16Big;
+}
+
+bool hasUtf16ByteOrderMark(std::string_view bytes) {
+  return isUtf16(byteOrderMarkOf(bytes));
 }
 
 Utf8Character utf8CharacterAt(std::string_view bytes, std::size_t at) {

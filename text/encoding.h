@@ -20,6 +20,9 @@ enum class ByteOrderMark { None, Utf8, Utf16Little, Utf16Big };
 // (UTF-16, little-endian) or FE FF (UTF-16, big-endian).
 ByteOrderMark byteOrderMarkOf(std::string_view bytes);
 
+// Whether `mark` is one of UTF-16's, of either byte order.
+bool isUtf16(ByteOrderMark mark);
+
 // Whether `bytes` begin with a UTF-16 byte order mark, of either byte order.
 bool hasUtf16ByteOrderMark(std::string_view bytes);
 

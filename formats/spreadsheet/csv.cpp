@@ -119,7 +119,7 @@ std::string formulaLike(const QuizRecord& record) {
 std::string csvText(std::string_view bytes, std::vector<Diagnostic>& diagnostics) {
   const ByteOrderMark mark = byteOrderMarkOf(bytes);
   if (mark == ByteOrderMark::Utf8) bytes.remove_prefix(kByteOrderMark.size());
-  if (mark != ByteOrderMark::Utf16Little && mark != ByteOrderMark::Utf16Big) {
+  if (!isUtf16(mark)) {
     return std::string(bytes);
   }
   // Each unit that is not UTF-16 is read as U+FFFD, the replacement character.
