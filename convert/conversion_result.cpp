@@ -9,16 +9,6 @@
 
 namespace {
 
-template <typename Writer>
-Rendered writeAll(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  Writer writer{collectInto(out)};
-  for (const QuizRecord& record : records) writeRecord(writer, record);
-  if constexpr (requires { finishWriting(writer); }) finishWriting(writer);
-  out.written = writer.written;
-  return out;
-}
-
 void addText(void* context, std::string_view text) {
   static_cast<ConvertResult*>(context)->text += text;
 }

@@ -308,11 +308,7 @@ void writeRecord(QuizTxtWriter& writer, const QuizRecord& original) {
 }
 
 Rendered writeQuizTxt(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  QuizTxtWriter writer{collectInto(out)};
-  for (const QuizRecord& record : records) writeRecord(writer, record);
-  out.written = writer.written;
-  return out;
+  return writeAll<QuizTxtWriter>(records);
 }
 
 bool comesThroughQuizTxt(const QuizRecord& record) {

@@ -85,6 +85,19 @@ struct Rendered {
 // A sink that adds all a writer sends it to `rendered` (but for the count written).
 TextSink collectInto(Rendered& rendered);
 
+// Writes each of `records` with a fresh Writer (a format's writer state, made from
+// its TextSink) into one Rendered, and ends it with finishWriting where the format
+// has more to say after its last record.
+template <typename Writer>
+Rendered writeAll(const std::vector<QuizRecord>& records) {
+  Rendered out;
+  Writer writer{collectInto(out)};
+  for (const QuizRecord& record : records) writeRecord(writer, record);
+  if constexpr (requires { finishWriting(writer); }) finishWriting(writer);
+  out.written = writer.written;
+  return out;
+}
+
 // What a writer's reader made of one record written: how many records and
 // diagnostics, and whether the last record was the one expected. Writers check
 // their promise with it.

@@ -236,9 +236,5 @@ void writeRecord(CsvWriter& writer, const QuizRecord& record) {
 }
 
 Rendered writeCsv(const std::vector<QuizRecord>& records) {
-  Rendered out;
-  CsvWriter writer{collectInto(out)};
-  for (const QuizRecord& record : records) writeRecord(writer, record);
-  out.written = writer.written;
-  return out;
+  return writeAll<CsvWriter>(records);
 }
