@@ -40,6 +40,12 @@ std::string skipped(const std::string& why) {
   return "5: error: " + why + "; the question starting at line 5 is skipped\n" + kMarsShown;
 }
 
+// A Canvas item of a `type` that has no quiz.txt form, which the report calls `kind`.
+QtiCase notConverted(const char* name, const std::string& type, const std::string& kind) {
+  return {name, canvasTyped(type),
+          skipped(kind + " (question_type \"" + type + "\") cannot be converted")};
+}
+
 // Canvas' multiple-answers scoring: 1 and 3 required, 2 and 4 required absent.
 const std::string kCanvasBothRight =
     "<respcondition continue=\"No\"><conditionvar><and><varequal respident=\"response1\">1"
@@ -93,38 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "</respcondition>" +
                     canvasRight("1"))),
             kMarsShown},
-        QtiCase{"TrueFalse", canvasTyped("true_false_question"),
-                skipped("a true/false question (question_type \"true_false_question\") cannot be "
-                        "converted")},
-        QtiCase{
-            "Essay", canvasTyped("essay_question"),
-            skipped("an essay question (question_type \"essay_question\") cannot be converted")},
-        QtiCase{"ShortAnswer", canvasTyped("short_answer_question"),
-                skipped("a fill-in-the-blank question (question_type \"short_answer_question\") "
-                        "cannot be converted")},
-        QtiCase{"Matching", canvasTyped("matching_question"),
-                skipped("a matching question (question_type \"matching_question\") cannot be "
-                        "converted")},
-        QtiCase{"Numerical", canvasTyped("numerical_question"),
-                skipped("a numerical question (question_type \"numerical_question\") cannot be "
-                        "converted")},
-        QtiCase{"FillInMultipleBlanks", canvasTyped("fill_in_multiple_blanks_question"),
-                skipped("a fill-in-multiple-blanks question (question_type "
-                        "\"fill_in_multiple_blanks_question\") cannot be converted")},
-        QtiCase{"MultipleDropdowns", canvasTyped("multiple_dropdowns_question"),
-                skipped("a multiple-dropdowns question (question_type "
-                        "\"multiple_dropdowns_question\") cannot be converted")},
-        QtiCase{"Calculated", canvasTyped("calculated_question"),
-                skipped("a formula question (question_type \"calculated_question\") cannot be "
-                        "converted")},
-        QtiCase{"FileUpload", canvasTyped("file_upload_question"),
-                skipped("a file-upload question (question_type \"file_upload_question\") cannot "
-                        "be converted")},
-        QtiCase{"TextOnly", canvasTyped("text_only_question"),
-                skipped("a text with no question (text only) (question_type "
-                        "\"text_only_question\") cannot be converted")},
-        QtiCase{"ATypeOfANewerCanvas", canvasTyped("hot_spot_question"),
-                skipped("an item (question_type \"hot_spot_question\") cannot be converted")},
+        notConverted("TrueFalse", "true_false_question", "a true/false question"),
+        notConverted("Essay", "essay_question", "an essay question"),
+        notConverted("ShortAnswer", "short_answer_question", "a fill-in-the-blank question"),
+        notConverted("Matching", "matching_question", "a matching question"),
+        notConverted("Numerical", "numerical_question", "a numerical question"),
+        notConverted("FillInMultipleBlanks", "fill_in_multiple_blanks_question",
+                     "a fill-in-multiple-blanks question"),
+        notConverted("MultipleDropdowns", "multiple_dropdowns_question",
+                     "a multiple-dropdowns question"),
+        notConverted("Calculated", "calculated_question", "a formula question"),
+        notConverted("FileUpload", "file_upload_question", "a file-upload question"),
+        notConverted("TextOnly", "text_only_question", "a text with no question (text only)"),
+        notConverted("ATypeOfANewerCanvas", "hot_spot_question", "an item"),
         QtiCase{"ThreeChoices",
                 qtiDocument(canvasItem("q0", "multiple_choice_question", "Mars is red.",
                                        canvasChoice("1", "a") + canvasChoice("2", "b") +
