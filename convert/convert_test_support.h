@@ -62,6 +62,12 @@ inline std::string tally(int converted, int errors, int warnings) {
          plural(warnings, "warning") + "\n";
 }
 
+// The whole report when the question at line 1 is not converted for `message`,
+// given at `line`, and one question after it is.
+inline std::string skippedOnly(int line, const std::string& message) {
+  return "in:" + std::to_string(line) + ": error: " + message + kSkipped + tally(1, 1, 0);
+}
+
 // The bytes of the file at `path`, such as a sample or a corpus file.
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

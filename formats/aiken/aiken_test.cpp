@@ -77,20 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Skipped, AikenToQuiz,
     testing::Values(
-        ConvertCase{"ThreeChoices", "Q?\nA. a\nB. b\nC. c\nANSWER: A\n\n" + kParis, kParisQuiz,
-                    "in:5: error: 3 choices: only questions with four choices A to D can be "
-                    "converted" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"FiveChoices", "Q?\nA. a\nB. b\nC. c\nD. d\nE. e\nANSWER: E\n\n" + kParis,
-                    kParisQuiz,
-                    "in:7: error: 5 choices: only questions with four choices A to D can be "
-                    "converted" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
         ConvertCase{
-            "ChoiceOutOfOrder", "Q?\nA. a\nC. c\nB. b\nD. d\nANSWER: A\n" + kParis, kParisQuiz,
-            "in:3: error: choice C is out of order; expected B" + kSkipped + tally(1, 1, 0), 1},
+            "ThreeChoices", "Q?\nA. a\nB. b\nC. c\nANSWER: A\n\n" + kParis, kParisQuiz,
+            skippedOnly(5, "3 choices: only questions with four choices A to D can be converted"),
+            1},
+        ConvertCase{
+            "FiveChoices", "Q?\nA. a\nB. b\nC. c\nD. d\nE. e\nANSWER: E\n\n" + kParis, kParisQuiz,
+            skippedOnly(7, "5 choices: only questions with four choices A to D can be converted"),
+            1},
+        ConvertCase{"ChoiceOutOfOrder", "Q?\nA. a\nC. c\nB. b\nD. d\nANSWER: A\n" + kParis,
+                    kParisQuiz, skippedOnly(3, "choice C is out of order; expected B"), 1},
         // "[" follows "Z": a line that starts "[. " after choice Z is no choice, but
         // the next question's line.
         ConvertCase{"LineAfterChoiceZ", "Q?\n" + choicesAToZ() + "[. more\nANSWER: A\n\n" + kParis,
@@ -101,39 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
                         tally(1, 2, 0),
                     1},
         ConvertCase{"NoAnswerLine", "Q?\nA. a\nB. b\nC. c\nD. d\n\n" + kParis, kParisQuiz,
-                    "in:5: error: no ANSWER line after the choices" + kSkipped + tally(1, 1, 0), 1},
+                    skippedOnly(5, "no ANSWER line after the choices"), 1},
         ConvertCase{"AnswerNotAChoice", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: E\n", "",
                     "in:6: error: the ANSWER line names E, which is not one of the choices" +
                         kSkipped + tally(0, 1, 0) +
                         "in: error: no question to convert; nothing is written\n",
                     1},
-        ConvertCase{"TwoAnswerLetters", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: A, C\n" + kParis,
-                    kParisQuiz,
-                    "in:6: error: the ANSWER line must name one capital letter, as in \"ANSWER: "
-                    "B\"" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"LowerCaseAnswerLetter", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: b\n" + kParis,
-                    kParisQuiz,
-                    "in:6: error: the ANSWER line must name one capital letter, as in \"ANSWER: "
-                    "B\"" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
+        ConvertCase{
+            "TwoAnswerLetters", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: A, C\n" + kParis, kParisQuiz,
+            skippedOnly(6, "the ANSWER line must name one capital letter, as in \"ANSWER: B\""), 1},
+        ConvertCase{
+            "LowerCaseAnswerLetter", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: b\n" + kParis, kParisQuiz,
+            skippedOnly(6, "the ANSWER line must name one capital letter, as in \"ANSWER: B\""), 1},
         ConvertCase{"EmptyAnswerLine", "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER:\n" + kParis, kParisQuiz,
-                    "in:6: error: the ANSWER line names no letter" + kSkipped + tally(1, 1, 0), 1},
+                    skippedOnly(6, "the ANSWER line names no letter"), 1},
         ConvertCase{"AnswerWordNotInCapitals", "Q?\nA. a\nB. b\nC. c\nD. d\nAnswer: B\n" + kParis,
                     kParisQuiz,
-                    "in:6: error: the answer line must begin with \"ANSWER:\" in capitals" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{
-            "NoSpaceAfterTheLetter", "Q?\nA.a\nB.b\nC.c\nD.d\nANSWER: A\n" + kParis, kParisQuiz,
-            "in:2: error: choice A needs a space after \"A.\"" + kSkipped + tally(1, 1, 0), 1},
-        ConvertCase{
-            "LowerCaseChoiceLetters", "Q?\na) a\nb) b\nc) c\nd) d\nANSWER: A\n" + kParis,
-            kParisQuiz,
-            "in:2: error: choice letters must be capitals (A. to D.)" + kSkipped + tally(1, 1, 0),
-            1},
+                    skippedOnly(6, "the answer line must begin with \"ANSWER:\" in capitals"), 1},
+        ConvertCase{"NoSpaceAfterTheLetter", "Q?\nA.a\nB.b\nC.c\nD.d\nANSWER: A\n" + kParis,
+                    kParisQuiz, skippedOnly(2, "choice A needs a space after \"A.\""), 1},
+        ConvertCase{"LowerCaseChoiceLetters", "Q?\na) a\nb) b\nc) c\nd) d\nANSWER: A\n" + kParis,
+                    kParisQuiz, skippedOnly(2, "choice letters must be capitals (A. to D.)"), 1},
         ConvertCase{"ChoicesWithoutQuestion", "A. a\nB. b\nC. c\nD. d\nANSWER: A\n\n" + kParis,
                     kParisQuiz,
                     "in:1: error: choice A has no question line before it; it is skipped with "
@@ -145,11 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
             "in:7: error: an ANSWER line with no question before it is skipped\n" + tally(1, 1, 0),
             1},
         ConvertCase{"QuestionWithoutChoices", "Lonely line\n\n" + kParis, kParisQuiz,
-                    "in:1: error: no choices after the question line" + kSkipped + tally(1, 1, 0),
-                    1},
+                    skippedOnly(1, "no choices after the question line"), 1},
         ConvertCase{"AnswerLineRightAfterTheQuestion", "Q?\nANSWER: A\n" + kParis, kParisQuiz,
-                    "in:2: error: no choices before the ANSWER line" + kSkipped + tally(1, 1, 0),
-                    1},
+                    skippedOnly(2, "no choices before the ANSWER line"), 1},
         ConvertCase{"EndsBeforeTheAnswerLine", kParis + "\nQ?\nA. a\nB. b\n", kParisQuiz,
                     "in:10: error: the text ends before the question's ANSWER line; the question "
                     "starting at line 8 is skipped\n" +
@@ -161,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                         tally(1, 1, 0),
                     1},
         ConvertCase{"BlankChoice", "Q?\nA. \nB. b\nC. c\nD. d\nANSWER: B\n" + kParis, kParisQuiz,
-                    "in:1: error: option A is blank" + kSkipped + tally(1, 1, 0), 1},
+                    skippedOnly(1, "option A is blank"), 1},
         ConvertCase{"NothingButBlankLines", "\n  \n\t\n", "",
                     "in: error: no question to convert; nothing is written\n", 1}),
     caseName);
 
 const std::string kNoChoiceLine =
-    "error: no line before the ANSWER line is a choice: a choice line is its capital letter, "
+    "no line before the ANSWER line is a choice: a choice line is its capital letter, "
     "\".\" or \")\", a space and its text, as in \"A. Paris\" or \"B) Rome\"";
 
 // Choices written without "A." or "A)" and a space read as more question text:
@@ -179,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Quanti libri?\nA sei libri\nB tre libri\nC due libri\nD un libro\nANSWER: "
                     "A\n\n" +
                         kParis,
-                    kParisQuiz, "in:6: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+                    kParisQuiz, skippedOnly(6, kNoChoiceLine), 1},
         ConvertCase{"LowerCaseLettersWithoutASpace",
                     "Capitale?\na)Roma\nb)Parigi\nc)Oslo\nd)Bonn\nANSWER: B\n" + kParis, kParisQuiz,
-                    "in:6: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+                    skippedOnly(6, kNoChoiceLine), 1},
         ConvertCase{"BetweenBlankLines",
                     "Quanti libri?\n\nA sei libri\n\nB tre libri\n\nC due libri\nD un "
                     "libro\n\nANSWER: A\n\n" +
                         kParis,
-                    kParisQuiz, "in:10: " + kNoChoiceLine + kSkipped + tally(1, 1, 0), 1},
+                    kParisQuiz, skippedOnly(10, kNoChoiceLine), 1},
         // Lines with no choices before a question that has them are questions of
         // their own, reported as before.
         ConvertCase{"QuestionLineBeforeAChoiceWithoutItsSpace",
@@ -228,14 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Argon\nANSWER: A\n",
                     "", 0},
         ConvertCase{"SeveralRightLetters", quizRecord("Q", "A, C") + "\n" + kParisQuiz, kParis,
-                    "in:1: error: right answers A, C: Aiken has one right answer per question" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1, "right answers A, C: Aiken has one right answer per question"),
                     1},
         // The letters are named once each and in order, however the record gives them.
         ConvertCase{"SeveralRightLettersRepeatedAndOutOfOrder",
                     quizRecord("Q", "D, B, d") + "\n" + kParisQuiz, kParis,
-                    "in:1: error: right answers B, D: Aiken has one right answer per question" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1, "right answers B, D: Aiken has one right answer per question"),
                     1},
         ConvertCase{
             "LetterGivenTwice", quizRecord("Q", "B, b"),
@@ -255,14 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
                         kSkipped + tally(0, 1, 0) +
                         "in: error: no question to convert; nothing is written\n",
                     1},
-        ConvertCase{"QuestionThatReadsAsAnAnswerLine",
-                    quizRecord("ANSWER: which is right?", "A") + "\n" + kParisQuiz, kParis,
-                    "in:1: error: the question text would read as a choice or ANSWER line in "
-                    "Aiken" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
+        ConvertCase{
+            "QuestionThatReadsAsAnAnswerLine",
+            quizRecord("ANSWER: which is right?", "A") + "\n" + kParisQuiz, kParis,
+            skippedOnly(1, "the question text would read as a choice or ANSWER line in Aiken"), 1},
         ConvertCase{"BlankOption", "Q\na\n \t\nc\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
-                    "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1},
+                    skippedOnly(1, "option B is blank"), 1},
         // As the game reads it: the blank line where a question belongs is skipped, so
         // the record is read one line early and its separator is taken as its answer.
         ConvertCase{"BlankQuestion", quizRecord("  ", "A") + "\n" + kParisQuiz, kParis,
@@ -270,11 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "starting at line 2 is skipped\n" +
                         tally(1, 1, 0),
                     1},
-        ConvertCase{"RecordTheGameDrops", quizRecord("Q", "E") + "\n" + kParisQuiz, kParis,
-                    "in:6: error: answer field \"E\" is not a single letter A to D, and no letter "
-                    "comes before it" +
-                        kSkipped + tally(1, 1, 0),
-                    1}),
+        ConvertCase{
+            "RecordTheGameDrops", quizRecord("Q", "E") + "\n" + kParisQuiz, kParis,
+            skippedOnly(
+                6,
+                "answer field \"E\" is not a single letter A to D, and no letter comes before it"),
+            1}),
     caseName);
 
 // Aiken reads a carriage return that ends a line as part of the line end: one at
@@ -283,18 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     CarriageReturns, QuizToAiken,
     testing::Values(
-        ConvertCase{
-            "QuestionOfBlanksAndACarriageReturn", quizRecord(" \t\r\r", "A") + "\n" + kParisQuiz,
-            kParis,
-            "in:1: error: the question text is nothing but blanks and carriage returns, and "
-            "Aiken keeps no carriage return at the end of a line" +
-                kSkipped + tally(1, 1, 0),
-            1},
+        ConvertCase{"QuestionOfBlanksAndACarriageReturn",
+                    quizRecord(" \t\r\r", "A") + "\n" + kParisQuiz, kParis,
+                    skippedOnly(1,
+                                "the question text is nothing but blanks and carriage returns, and "
+                                "Aiken keeps no carriage return at the end of a line"),
+                    1},
         ConvertCase{"OptionOfBlanksAndACarriageReturn",
                     "Q\na\n\t\r\r\nc\nd\nCorrect: A\n\n" + kParisQuiz, kParis,
-                    "in:1: error: option B is nothing but blanks and carriage returns, and Aiken "
-                    "keeps no carriage return at the end of a line" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1,
+                                "option B is nothing but blanks and carriage returns, and Aiken "
+                                "keeps no carriage return at the end of a line"),
                     1},
         ConvertCase{"CarriageReturnsAtTheEnds", "Q\r\r\na\nb\nc \r\r\nd\nCorrect: A\n",
                     "Q\nA. a\nB. b\nC. c \nD. d\nANSWER: A\n",

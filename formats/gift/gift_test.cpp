@@ -12,10 +12,6 @@ namespace {
 
 const std::string kMars = "Which planet is red? {=Mars ~Venus ~Jupiter ~Saturn}\n";
 
-std::string skippedOnly(int line, const std::string& message) {
-  return "in:" + std::to_string(line) + ": error: " + message + kSkipped + tally(1, 1, 0);
-}
-
 class GiftToQuiz : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(GiftToQuiz, ConvertsOrReports) {
@@ -457,37 +453,36 @@ INSTANTIATE_TEST_SUITE_P(
                         tally(1, 0, 1),
                     0},
         ConvertCase{"AllFourRight", quizRecord("Q", "A, B, C, D") + "\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: all four options are right, and GIFT reads answers with no "
-                    "\"~\" among them as a short-answer question" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"QuestionLooksLikeAComment",
-                    quizRecord("// is a comment in C++?", "A") + "\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: the question text begins with \"//\", which GIFT reads as a "
-                    "comment" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"QuestionLooksLikeAFormatMarker",
-                    quizRecord("[html] is a marker?", "A") + "\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: the question text begins with \"[html]\", which GIFT reads as a "
-                    "format marker" +
-                        kSkipped + tally(1, 1, 0),
-                    1},
-        ConvertCase{"OptionLooksLikeAWeight", "Q\n%50% of it\nb\nc\nd\nCorrect: A\n\n" + kMarsQuiz,
-                    kMarsGift,
-                    "in:1: error: option A begins with \"%50%\", which GIFT reads as part of the "
-                    "answer's syntax" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1,
+                                "all four options are right, and GIFT reads answers with no \"~\" "
+                                "among them as a short-answer question"),
                     1},
         ConvertCase{
-            "OptionLooksLikeAFormatMarker", "Q\na\nb\n[plain]c\nd\nCorrect: A\n\n" + kMarsQuiz,
-            kMarsGift,
-            "in:1: error: option C begins with \"[plain]\", which GIFT reads as part of the "
-            "answer's syntax" +
-                kSkipped + tally(1, 1, 0),
+            "QuestionLooksLikeAComment",
+            quizRecord("// is a comment in C++?", "A") + "\n" + kMarsQuiz, kMarsGift,
+            skippedOnly(1, "the question text begins with \"//\", which GIFT reads as a comment"),
             1},
+        ConvertCase{
+            "QuestionLooksLikeAFormatMarker",
+            quizRecord("[html] is a marker?", "A") + "\n" + kMarsQuiz, kMarsGift,
+            skippedOnly(
+                1, "the question text begins with \"[html]\", which GIFT reads as a format marker"),
+            1},
+        ConvertCase{
+            "OptionLooksLikeAWeight", "Q\n%50% of it\nb\nc\nd\nCorrect: A\n\n" + kMarsQuiz,
+            kMarsGift,
+            skippedOnly(
+                1,
+                "option A begins with \"%50%\", which GIFT reads as part of the answer's syntax"),
+            1},
+        ConvertCase{"OptionLooksLikeAFormatMarker",
+                    "Q\na\nb\n[plain]c\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
+                    skippedOnly(1,
+                                "option C begins with \"[plain]\", which GIFT reads as part of the "
+                                "answer's syntax"),
+                    1},
         ConvertCase{"BlankOption", "Q\na\n\nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: option B is blank" + kSkipped + tally(1, 1, 0), 1}),
+                    skippedOnly(1, "option B is blank"), 1}),
     caseName);
 
 // GIFT keeps no carriage return at the end of a text: one there is dropped with a
@@ -498,15 +493,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ConvertCase{"QuestionOfACarriageReturnAndATab", quizRecord("\r\t", "A") + "\n" + kMarsQuiz,
                     kMarsGift,
-                    "in:1: error: the question text is nothing but blanks and carriage returns, "
-                    "which GIFT does not keep at the ends of a text" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1,
+                                "the question text is nothing but blanks and carriage returns, "
+                                "which GIFT does not keep at the ends of a text"),
                     1},
         ConvertCase{"OptionOfBlanksAndCarriageReturns",
                     "Q\na\n \r\t\r \nc\nd\nCorrect: A\n\n" + kMarsQuiz, kMarsGift,
-                    "in:1: error: option B is nothing but blanks and carriage returns, which GIFT "
-                    "does not keep at the ends of a text" +
-                        kSkipped + tally(1, 1, 0),
+                    skippedOnly(1,
+                                "option B is nothing but blanks and carriage returns, which GIFT "
+                                "does not keep at the ends of a text"),
                     1},
         ConvertCase{"QuestionEndingInACarriageReturn", quizRecord("Q\r\r", "A"),
                     "Q {\n=Alpha\n~Bravo\n~Charlie\n~Delta\n}\n",
