@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "zip/zip_bytes.h"
@@ -34,8 +35,10 @@ void deflateOnto(z_stream& stream, std::string_view input, bool finish, std::str
   } while (stream.avail_out == 0 || (finish && status != Z_STREAM_END));
 }
 
-void putLocalHeader(std::string& out, const TestZipEntry& entry) {
-  putZipField(out, kZipLocalHeader, 4);
+// The fields a local and a central header share, from the version needed to the
+// length of the extra field, which holds `zip64Values` where the entry is ZIP64.
+void putEntryFields(std::string& out, const TestZipEntry& entry,
+                    std::span<const std::uint64_t> zip64Values) {
   putZipField(out, entry.zip64 ? 45 : 20, 2);
   putZipField(out, entry.flags, 2);
   putZipField(out, entry.method, 2);
@@ -45,42 +48,37 @@ void putLocalHeader(std::string& out, const TestZipEntry& entry) {
   putZipField(out, entry.zip64 ? 0xffffffff : entry.data.size(), 4);
   putZipField(out, entry.zip64 ? 0xffffffff : entry.size, 4);
   putZipField(out, entry.name.size(), 2);
-  putZipField(out, entry.zip64 ? 20 : 0, 2);
+  putZipField(out, entry.zip64 ? 4 + 8 * zip64Values.size() : 0, 2);
+}
+
+// The entry's name, then, where it is ZIP64, its extra field holding `zip64Values`.
+void putNameAndExtra(std::string& out, const TestZipEntry& entry,
+                     std::span<const std::uint64_t> zip64Values) {
   out += entry.name;
-  if (entry.zip64) {
-    putZipField(out, kZip64ExtraField, 2);
-    putZipField(out, 16, 2);
-    putZipField(out, entry.size, 8);
-    putZipField(out, entry.data.size(), 8);
-  }
+  if (!entry.zip64) return;
+  putZipField(out, kZip64ExtraField, 2);
+  putZipField(out, 8 * zip64Values.size(), 2);
+  for (const std::uint64_t value : zip64Values) putZipField(out, value, 8);
+}
+
+void putLocalHeader(std::string& out, const TestZipEntry& entry) {
+  const std::uint64_t zip64Values[] = {entry.size, entry.data.size()};
+  putZipField(out, kZipLocalHeader, 4);
+  putEntryFields(out, entry, zip64Values);
+  putNameAndExtra(out, entry, zip64Values);
 }
 
 void putCentralHeader(std::string& out, const TestZipEntry& entry, std::uint64_t offset) {
+  const std::uint64_t zip64Values[] = {entry.size, entry.data.size(), offset};
   putZipField(out, kZipCentralHeader, 4);
   putZipField(out, 0x0314, 2);  // made on Unix, version 2.0
-  putZipField(out, entry.zip64 ? 45 : 20, 2);
-  putZipField(out, entry.flags, 2);
-  putZipField(out, entry.method, 2);
-  putZipField(out, 0, 2);
-  putZipField(out, 0x21, 2);
-  putZipField(out, entry.crc32, 4);
-  putZipField(out, entry.zip64 ? 0xffffffff : entry.data.size(), 4);
-  putZipField(out, entry.zip64 ? 0xffffffff : entry.size, 4);
-  putZipField(out, entry.name.size(), 2);
-  putZipField(out, entry.zip64 ? 28 : 0, 2);
+  putEntryFields(out, entry, zip64Values);
   putZipField(out, 0, 2);  // no comment
   putZipField(out, 0, 2);  // disk 0
   putZipField(out, 0, 2);  // internal attributes
   putZipField(out, 0, 4);  // external attributes
   putZipField(out, entry.zip64 ? 0xffffffff : offset, 4);
-  out += entry.name;
-  if (entry.zip64) {
-    putZipField(out, kZip64ExtraField, 2);
-    putZipField(out, 24, 2);
-    putZipField(out, entry.size, 8);
-    putZipField(out, entry.data.size(), 8);
-    putZipField(out, offset, 8);
-  }
+  putNameAndExtra(out, entry, zip64Values);
 }
 
 void putEndRecords(TestZip& zip, std::uint64_t entries, const TestZipOptions& options) {
