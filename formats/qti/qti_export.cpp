@@ -22,14 +22,10 @@ void send(const RecordSink& sink, Diagnostic diagnostic) {
 // The file extensions QTI documents come under: .xml, .xml.qti (Canvas), .qti,
 // .dat (Blackboard). Other entries (pictures, pages) are never read.
 bool mayHoldQti(std::string_view name) {
-  for (const std::string_view ending : {".xml", ".qti", ".dat"}) {
-    if (name.size() >= ending.size() &&
-        startsCaseless(name.substr(name.size() - ending.size()),
-                       ending == ".xml" ? ".XML" : (ending == ".qti" ? ".QTI" : ".DAT"))) {
-      return true;
-    }
-  }
-  return false;
+  if (name.size() < 4) return false;
+  const std::string_view extension = name.substr(name.size() - 4);
+  return startsCaseless(extension, ".XML") || startsCaseless(extension, ".QTI") ||
+         startsCaseless(extension, ".DAT");
 }
 
 // The files a manifest names, in its order: each <resource>'s and <file>'s href
