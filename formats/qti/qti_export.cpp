@@ -94,7 +94,9 @@ struct ArchiveDocuments {
   ZipError error;
 };
 
-ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
+// The QTI documents of `archive`, in entriesInOrder's order, up to the first that
+// fails to be read; only the first of them when `firstOnly`.
+ArchiveDocuments qtiDocumentsOf(std::string_view archive, bool firstOnly) {
   ArchiveDocuments found;
   const ZipListing listing = listZipEntries(archive);
   if (listing.error.failure != ZipFailure::None) {
@@ -121,6 +123,7 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive) {
     if (!isQtiDocument(read.bytes)) continue;
     found.names.push_back(entry->name);
     found.bytes.push_back(std::move(read.bytes));
+    if (firstOnly) break;
   }
   return found;
 }
@@ -140,7 +143,7 @@ void sendConversion(QtiConversion& read, const RecordSink& sink) {
 
 void readArchiveInto(std::string_view archive, const RecordSink& sink,
                      std::vector<std::string>* documents) {
-  ArchiveDocuments found = qtiDocumentsOf(archive);
+  ArchiveDocuments found = qtiDocumentsOf(archive, false);
   if (found.error.failure != ZipFailure::None) {
     // Nothing of a damaged or hostile archive is read: one error says why, about
     // the entry concerned where there is one.
@@ -173,7 +176,8 @@ void readArchiveInto(std::string_view archive, const RecordSink& sink,
 bool isQtiExport(std::string_view bytes) {
   if (isQtiDocument(bytes)) return true;
   if (!looksLikeZipArchive(bytes)) return false;
-  return !qtiDocumentsOf(bytes).names.empty();
+  // One document tells it: the archive is inflated whole only when it is read.
+  return !qtiDocumentsOf(bytes, true).names.empty();
 }
 
 void readQtiExportInto(std::string_view bytes, const RecordSink& sink,
