@@ -678,9 +678,7 @@ int convertDropped(const std::string& input, const Request& request) {
   KeptOutput kept;
   if (request.outputGiven && !keepOutput(request.output, kept)) return 2;
   Destination destination =
-      request.outputGiven && request.output == "-"
-          ? standardOutput()
-          : fileAt(pathOfName(request.outputGiven ? request.output : input), !request.outputGiven);
+      request.outputGiven ? destinationOf(request) : fileAt(pathOfName(input), true);
   const ConvertTally tally =
       convertIntoKept(request.toQuiz, *format, bytes, shown, destination, kept);
   if (tally.written == 0) return conversionStatus(tally);
@@ -690,9 +688,8 @@ int convertDropped(const std::string& input, const Request& request) {
     return 2;
   }
   const std::string written = request.outputGiven ? request.output : destination.writtenAs;
-  say(shown + ": read as " + formatName(*format) + "; " + std::to_string(tally.written) +
-      (tally.written == 1 ? " question" : " questions") + " written to '" + caretNotation(written) +
-      "'\n");
+  say(shown + ": read as " + formatName(*format) + "; " + plural(tally.written, "question") +
+      " written to '" + caretNotation(written) + "'\n");
   sayKept(kept);
   return conversionStatus(tally);
 }
