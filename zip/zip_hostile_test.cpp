@@ -14,9 +14,18 @@
 
 namespace {
 
-TestZip twoEntries() {
-  return buildTestZip({deflatedTestEntry("questions.xml", std::string(5000, 'q')),
-                       storedTestEntry("answers.txt", "A B C D")});
+// A deflated and a stored entry; with `zip64`, the second's sizes and offset in
+// ZIP64 extra fields, and ZIP64's end records.
+TestZip twoEntries(bool zip64 = false) {
+  std::vector<TestZipEntry> entries = {deflatedTestEntry("questions.xml", std::string(5000, 'q')),
+                                       storedTestEntry("answers.txt", "A B C D")};
+  entries[1].zip64 = zip64;
+  return buildTestZip(entries, zip64 ? withZip64End() : TestZipOptions{});
+}
+
+// Where the ZIP64 end record lies: before its locator and the end record.
+std::uint64_t zip64Record(const TestZip& z) {
+  return z.endRecord - 20 - 56;
 }
 
 TEST(ZipBomb, AGigabyteOfZerosIsRefused) {
@@ -74,9 +83,8 @@ TEST(ZipHostile, AHundredThousandEntriesAreReadAndOneMoreIsRefused) {
 TEST(ZipHostile, AnEndRecordPromisingManyEntriesIsRefusedBeforeTheyAreLookedFor) {
   for (std::uint64_t count : {kMaxZipEntries + 1, std::uint64_t{1} << 62}) {
     TestZip zip = buildTestZip({storedTestEntry("a", "a")}, withZip64End());
-    const std::uint64_t record = zip.endRecord - 20 - 56;
-    patchZipField(zip.bytes, record + 24, count, 8);
-    patchZipField(zip.bytes, record + 32, count, 8);
+    patchZipField(zip.bytes, zip64Record(zip) + 24, count, 8);
+    patchZipField(zip.bytes, zip64Record(zip) + 32, count, 8);
     expectListingFails(zip.bytes, ZipFailure::TooManyEntries);
   }
   // Within the limit, but more than the directory has room for.
@@ -179,19 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
 class ZipSpoiltZip64 : public testing::TestWithParam<SpoiltField> {};
 
 TEST_P(ZipSpoiltZip64, IsRefusedWhenListed) {
-  std::vector<TestZipEntry> entries = {deflatedTestEntry("questions.xml", std::string(5000, 'q')),
-                                       storedTestEntry("answers.txt", "A B C D")};
-  entries[1].zip64 = true;
-  TestZip zip = buildTestZip(entries, withZip64End());
+  TestZip zip = twoEntries(true);
   GetParam().spoil(zip);
   expectListingFails(zip.bytes, GetParam().failure, GetParam().entry);
 }
 
-// Fields of the ZIP64 end record (before the locator and the end record) and of the
-// second entry's ZIP64 extra field (after its name).
-std::uint64_t zip64Record(const TestZip& z) {
-  return z.endRecord - 20 - 56;
-}
+// Fields of the second entry's ZIP64 extra field (after its name).
 std::uint64_t zip64Extra(const TestZip& z) {
   return z.centralHeaders[1] + 46 + 11 + 4;
 }
