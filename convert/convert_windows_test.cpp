@@ -4,16 +4,14 @@
 // the one chosen beside it, never over a file; Esc writes nothing; from a command
 // prompt or with redirected output it asks nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/converter_session.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -22,11 +20,6 @@ namespace {
 const std::string kQuizTxt =
     "Which planet is red?\r\nMars\r\nVenus\r\nJupiter\r\nSaturn\r\nCorrect: A\r\n\r\n"
     "Which are gas giants?\r\nMars\r\nJupiter\r\nSaturn\r\nVenus\r\nCorrect: B, C\r\n";
-
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // `path` as Explorer hands it to a program: Wine shows this machine's root as Z:.
 std::string droppedPath(const std::string& path) {
@@ -39,11 +32,6 @@ std::string droppedPath(const std::string& path) {
 std::string unwrapped(std::string text) {
   std::erase(text, '\n');
   return text;
-}
-
-int statusOnConsole(const Session& s) {
-  EXPECT_TRUE(WIFEXITED(s.status)) << "killed: " << s.killed;
-  return WIFEXITED(s.status) ? WEXITSTATUS(s.status) : -1;
 }
 
 class ConverterWindowsConsole : public testing::Test {
@@ -79,7 +67,7 @@ class ConverterWindowsConsole : public testing::Test {
     const Session s = runWithInput(convertProgram(), dir.path, "", 20, -1,
                                    {"--to", format, "-o", "expected.out", "quiz.txt"});
     EXPECT_FALSE(s.killed);
-    const std::string bytes = contentOf(dir.path + "/expected.out");
+    const std::string bytes = fileBytes(dir.path + "/expected.out");
     std::filesystem::remove(dir.path + "/expected.out");
     return bytes;
   }
@@ -109,11 +97,11 @@ TEST_F(ConverterWindowsConsole, EachKeyWritesItsFormatBesideTheQuizTxt) {
               unwrapped(offer() + static_cast<char>(std::tolower(c.key[0])) + "\n" + file +
                         ": read as quiz.txt; 2 questions written as " + c.shownAs + " to '" +
                         folder + c.name + "'\n\nPress any key to close this window."));
-    EXPECT_EQ(statusOnConsole(s), 0);
-    EXPECT_EQ(contentOf(dir.path + "/" + c.name), expected);
+    EXPECT_EQ(exitStatus(s), 0);
+    EXPECT_EQ(fileBytes(dir.path + "/" + c.name), expected);
     std::filesystem::remove(dir.path + "/" + c.name);
   }
-  EXPECT_EQ(contentOf(dir.path + "/quiz.txt"), kQuizTxt);
+  EXPECT_EQ(fileBytes(dir.path + "/quiz.txt"), kQuizTxt);
 }
 
 // What a format cannot hold is reported as with --to, and the rest written.
@@ -126,8 +114,8 @@ TEST_F(ConverterWindowsConsole, AikenSaysWhatItCannotHold) {
                       file + ": 1 question converted; 1 error, 0 warnings\n" + file +
                       ": read as quiz.txt; 1 question written as Aiken to '" + folder +
                       "quiz.aiken.txt'\n\nPress any key to close this window."));
-  EXPECT_EQ(statusOnConsole(s), 1);
-  EXPECT_EQ(contentOf(dir.path + "/quiz.aiken.txt"), convertedTo("aiken"));
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/quiz.aiken.txt"), convertedTo("aiken"));
 }
 
 // A name that is taken is never written over: the offer names the next free one.
@@ -138,8 +126,8 @@ TEST_F(ConverterWindowsConsole, AFileThereIsNeverWrittenOver) {
             unwrapped(offer("quiz (2).gift") + "g\n" + file +
                       ": read as quiz.txt; 2 questions written as GIFT to '" + folder +
                       "quiz (2).gift'\n\nPress any key to close this window."));
-  EXPECT_EQ(contentOf(dir.path + "/quiz.gift"), "the author's own GIFT\n");
-  EXPECT_EQ(contentOf(dir.path + "/quiz (2).gift"), convertedTo("gift"));
+  EXPECT_EQ(fileBytes(dir.path + "/quiz.gift"), "the author's own GIFT\n");
+  EXPECT_EQ(fileBytes(dir.path + "/quiz (2).gift"), convertedTo("gift"));
 }
 
 TEST_F(ConverterWindowsConsole, EscWritesNothing) {
@@ -149,7 +137,7 @@ TEST_F(ConverterWindowsConsole, EscWritesNothing) {
   EXPECT_EQ(unwrapped(coloursOnScreen(s.out)),
             unwrapped(offer() + "\n" + file +
                       ": nothing is written\n\nPress any key to close this window."));
-  EXPECT_EQ(statusOnConsole(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
   const std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(dir.path),
                                                  std::filesystem::directory_iterator{});
   EXPECT_EQ(files.size(), 1u);
@@ -165,13 +153,13 @@ TEST_F(ConverterWindowsConsole, FromACommandPromptOrRedirectedItNeverAsks) {
   ASSERT_TRUE(finish(s, 30)) << "waited: " << coloursOnScreen(s.out);
   EXPECT_NE(unwrapped(coloursOnScreen(s.out)).find(unwrapped(file + neither)), std::string::npos)
       << coloursOnScreen(s.out);
-  EXPECT_EQ(statusOnConsole(s), 1);
+  EXPECT_EQ(exitStatus(s), 1);
 
   const Session piped = runWithInput(convertProgram(), dir.path, "x", 20, -1, {"quiz.txt"});
   ASSERT_FALSE(piped.killed) << "waited on pipes";
   EXPECT_EQ(piped.out, "");
   EXPECT_EQ(piped.err, "quiz.txt" + neither);
-  EXPECT_EQ(statusOnConsole(piped), 1);
+  EXPECT_EQ(exitStatus(piped), 1);
   const std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(dir.path),
                                                  std::filesystem::directory_iterator{});
   EXPECT_EQ(files.size(), 1u);

@@ -2,15 +2,13 @@
 // standard input, every byte of its output and its exit status compared; and
 // what it writes, played by the real game and checked by the real checker.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/converter_session.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -21,26 +19,9 @@ const std::string kAiken = "Q?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n";
 const std::string kQuiz = "Q?\na\nb\nc\nd\nCorrect: C\n";
 const std::string kGift = "Q? {\n~a\n~b\n=c\n~d\n}\n";
 
-int statusOf(const Session& s) {
-  EXPECT_TRUE(WIFEXITED(s.status)) << "killed: " << s.killed;
-  return WIFEXITED(s.status) ? WEXITSTATUS(s.status) : -1;
-}
-
-Session convert(const ScratchDir& dir, const std::vector<std::string>& args,
-                const std::string& input = "") {
-  return runWithInput(convertProgram(), dir.path, input, 10, -1, args);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(ConvertCommandLine, HelpAndVersion) {
   ScratchDir dir;
-  Session s = convert(dir, {"--help"});
+  Session s = convertIn(dir, {"--help"});
   EXPECT_TRUE(s.out.starts_with("Usage: examora-quiz-convert --from FORMAT [OPTION]... [FILE]\n"))
       << s.out;
   EXPECT_NE(s.out.find("\nExit status:\n"), std::string::npos);
@@ -53,11 +34,11 @@ TEST(ConvertCommandLine, HelpAndVersion) {
   EXPECT_NE(s.out.find("open Pools (or Tests),\nchoose Export in a pool's"), std::string::npos);
   EXPECT_NE(s.out.find("bank, choose Export, pick \"Moodle XML format\""), std::string::npos);
   EXPECT_EQ(s.err, "");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
 
-  s = convert(dir, {"--version"});
+  s = convertIn(dir, {"--version"});
   EXPECT_EQ(s.out, "examora-quiz-convert (examora-quiz) " EXAMORA_VERSION "\n");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
 }
 
 TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
@@ -90,10 +71,10 @@ TEST(ConvertCommandLine, WrongCommandLinesSayWhyAndExitWithTwo) {
   };
   ScratchDir dir;
   for (const auto& [args, message] : cases) {
-    const Session s = convert(dir, args, kAiken);
+    const Session s = convertIn(dir, args, kAiken);
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, "examora-quiz-convert: " + message + "\n" + kTry);
-    EXPECT_EQ(statusOf(s), 2);
+    EXPECT_EQ(exitStatus(s), 2);
   }
 }
 
@@ -109,10 +90,10 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
       {"--from", "aiken", "--", "-odd.txt"},
       {"-o", "-", "--from", "aiken", "in.txt"}};
   for (const auto& args : toStandardOutput) {
-    const Session s = convert(dir, args, kAiken);
+    const Session s = convertIn(dir, args, kAiken);
     EXPECT_EQ(s.out, kQuiz) << args.back();
     EXPECT_EQ(s.err, "");
-    EXPECT_EQ(statusOf(s), 0);
+    EXPECT_EQ(exitStatus(s), 0);
   }
   const std::vector<std::vector<std::string>> toFile = {
       {"--from", "aiken", "-o", "out.txt", "in.txt"},
@@ -121,15 +102,15 @@ TEST(ConvertCommandLine, EveryWayToNameInputAndOutput) {
       {"--from", "aiken", "in.txt", "--output", "out.txt"}};
   for (const auto& args : toFile) {
     std::filesystem::remove(dir.path + "/out.txt");
-    const Session s = convert(dir, args);
+    const Session s = convertIn(dir, args);
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, "");
-    EXPECT_EQ(statusOf(s), 0);
-    EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz) << args[2];
+    EXPECT_EQ(exitStatus(s), 0);
+    EXPECT_EQ(fileBytes(dir.path + "/out.txt"), kQuiz) << args[2];
   }
-  Session s = convert(dir, {"--to", "gift", "-"}, kQuiz);
+  Session s = convertIn(dir, {"--to", "gift", "-"}, kQuiz);
   EXPECT_EQ(s.out, kGift);
-  s = convert(dir, {"--to", "aiken"}, kQuiz);
+  s = convertIn(dir, {"--to", "aiken"}, kQuiz);
   EXPECT_EQ(s.out, kAiken);
 }
 
@@ -158,27 +139,27 @@ std::string utf16Of(const std::string& text) {
 
 TEST(ConvertCommandLine, MoodleXmlBothWays) {
   ScratchDir dir;
-  Session s = convert(dir, {"--to", "moodle-xml"}, kQuiz);
+  Session s = convertIn(dir, {"--to", "moodle-xml"}, kQuiz);
   EXPECT_EQ(s.out, kMoodleXml);
   EXPECT_EQ(s.err, "");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
 
   dir.write("export.xml", kMoodleXml);
-  s = convert(dir, {"--from=moodle-xml", "export.xml"});
+  s = convertIn(dir, {"--from=moodle-xml", "export.xml"});
   EXPECT_EQ(s.out, kQuiz);
   EXPECT_EQ(s.err, "");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
 
   // Saved as UTF-16 by an editor: read all the same. quiz.txt in UTF-16 is not.
   dir.write("wide.xml", utf16Of(kMoodleXml));
-  s = convert(dir, {"--from", "moodle-xml", "wide.xml"});
+  s = convertIn(dir, {"--from", "moodle-xml", "wide.xml"});
   EXPECT_EQ(s.out, kQuiz);
-  EXPECT_EQ(statusOf(s), 0);
-  s = convert(dir, {"--to", "moodle-xml", "wide.xml"});
+  EXPECT_EQ(exitStatus(s), 0);
+  s = convertIn(dir, {"--to", "moodle-xml", "wide.xml"});
   EXPECT_EQ(s.err,
             "examora-quiz-convert: cannot read 'wide.xml': the text is UTF-16; save it as UTF-8 "
             "first\n");
-  EXPECT_EQ(statusOf(s), 2);
+  EXPECT_EQ(exitStatus(s), 2);
 }
 
 TEST(ConvertCommandLine, AMalformedMoodleXmlFileKeepsTheQuestionsBeforeTheBreak) {
@@ -189,21 +170,21 @@ TEST(ConvertCommandLine, AMalformedMoodleXmlFileKeepsTheQuestionsBeforeTheBreak)
                               "  <question type=\"multichoice\">\n    <questiontext><text>Is 1 "
                               "< 2?</text></questiontext>\n" +
                               question + "</quiz>\n");
-  const Session s = convert(dir, {"--from", "moodle-xml", "broken.xml"});
+  const Session s = convertIn(dir, {"--from", "moodle-xml", "broken.xml"});
   EXPECT_EQ(s.out, kQuiz);
   EXPECT_EQ(s.err,
             "broken.xml:15: error: the XML is not well-formed here: a tag, a reference or a "
             "character stands where none can; the question starting at line 14 is skipped, and "
             "nothing after it is read\n"
             "broken.xml: 1 question converted; 1 error, 0 warnings\n");
-  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(exitStatus(s), 1);
 }
 
 TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
   ScratchDir dir;
   dir.write("in.txt", kAiken);
-  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
-  EXPECT_EQ(statusOf(toFile), 0);
+  const Session toFile = convertIn(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  EXPECT_EQ(exitStatus(toFile), 0);
   // The bytes as written: a Windows program's text-mode output would add a CR to
   // every line end here, which the harness otherwise takes away.
   Session s = startOnPipes(convertProgram(), dir.path, -1, {"--from", "aiken"});
@@ -211,40 +192,40 @@ TEST(ConvertCommandLine, StandardOutputHoldsWhatTheOutputFileHolds) {
   send(s, "Q?\r\nA. a\r\nB. b\r\nC. c\r\nD. d\r\nANSWER: C\r\n");
   closeInput(s);
   ASSERT_TRUE(finish(s));
-  EXPECT_EQ(s.out, readFile(dir.path + "/out.txt"));
+  EXPECT_EQ(s.out, fileBytes(dir.path + "/out.txt"));
   EXPECT_EQ(s.out, kQuiz);
 }
 
 TEST(ConvertCommandLine, DiagnosticsNameTheInputAndStatusSaysWhatWasSkipped) {
   ScratchDir dir;
   const std::string input = "Q?\nA. a\nB. b\nANSWER: A\n\n" + kAiken;
-  Session s = convert(dir, {"--from", "aiken"}, input);
+  Session s = convertIn(dir, {"--from", "aiken"}, input);
   EXPECT_EQ(s.out, kQuiz);
   EXPECT_EQ(s.err,
             "<stdin>:4: error: 2 choices: only questions with four choices A to D can be "
             "converted; the question starting at line 1 is skipped\n"
             "<stdin>: 1 question converted; 1 error, 0 warnings\n");
-  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(exitStatus(s), 1);
 
   // A control byte in a name is shown harmlessly; a Windows name cannot hold one.
   const std::string name = programIsWindows() ? "odd name.txt" : "odd\tname\x01.txt";
   const std::string shown = programIsWindows() ? "odd name.txt" : "odd\tname^A.txt";
   dir.write(name, input);
-  s = convert(dir, {"--from", "aiken", "-o", "out.txt", name});
+  s = convertIn(dir, {"--from", "aiken", "-o", "out.txt", name});
   EXPECT_EQ(s.err, shown +
                        ":4: error: 2 choices: only questions with four choices A to D can be "
                        "converted; the question starting at line 1 is skipped\n" +
                        shown + ": 1 question converted; 1 error, 0 warnings\n");
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
-  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(exitStatus(s), 1);
 
   dir.write("wrapped.txt", "Long\nquestion?\nA. a\nB. b\nC. c\nD. d\nANSWER: C\n");
-  s = convert(dir, {"--from", "aiken", "wrapped.txt"});
+  s = convertIn(dir, {"--from", "aiken", "wrapped.txt"});
   EXPECT_EQ(s.err,
             "wrapped.txt:1: warning: the question text runs over 2 lines; they are joined with "
             "single spaces\n"
             "wrapped.txt: 1 question converted; 0 errors, 1 warning\n");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
 }
 
 TEST(ConvertCommandLine, UnreadableInputWritesNothing) {
@@ -258,10 +239,10 @@ TEST(ConvertCommandLine, UnreadableInputWritesNothing) {
       {"utf16.txt", "the text is UTF-16; save it as UTF-8 first"},
       {"utf16be.txt", "the text is UTF-16; save it as UTF-8 first"}};
   for (const auto& [file, why] : cases) {
-    const Session s = convert(dir, {"--from", "gift", "-o", "out.txt", file});
+    const Session s = convertIn(dir, {"--from", "gift", "-o", "out.txt", file});
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, "examora-quiz-convert: cannot read '" + file + "': " + why + "\n");
-    EXPECT_EQ(statusOf(s), 2);
+    EXPECT_EQ(exitStatus(s), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.txt")) << file;
   }
 }
@@ -270,14 +251,14 @@ TEST(ConvertCommandLine, NothingConvertedLeavesTheOutputFileAlone) {
   ScratchDir dir;
   dir.write("out.txt", "earlier work\n");
   dir.write("in.txt", "Only a description, no question.\n");
-  const Session s = convert(dir, {"--from", "gift", "-o", "out.txt", "in.txt"});
+  const Session s = convertIn(dir, {"--from", "gift", "-o", "out.txt", "in.txt"});
   EXPECT_EQ(s.err,
             "in.txt:1: error: no answers in braces: a description, not a question; the question "
             "starting at line 1 is skipped\n"
             "in.txt: 0 questions converted; 1 error, 0 warnings\n"
             "in.txt: error: no question to convert; nothing is written\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), "earlier work\n");
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), "earlier work\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.txt.bak"));
 }
 
@@ -288,34 +269,34 @@ TEST(ConvertCommandLine, AFileTheOutputReplacesIsKeptFirst) {
   dir.write("in.txt", kAiken);
   dir.write("out.txt", "earlier work\n");
   dir.write("out.txt.bak", "an earlier backup\n");
-  Session s = convert(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
+  Session s = convertIn(dir, {"--from", "aiken", "-o", "out.txt", "in.txt"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err, "out.txt: replaced; the original is kept as out.txt.1.bak\n");
-  EXPECT_EQ(statusOf(s), 0);
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/out.txt.bak"), "an earlier backup\n");
-  EXPECT_EQ(readFile(dir.path + "/out.txt.1.bak"), "earlier work\n");
+  EXPECT_EQ(exitStatus(s), 0);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.bak"), "an earlier backup\n");
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.1.bak"), "earlier work\n");
 
   dir.write("out.txt", "later work\n");
-  s = convert(dir, {"in.txt", "-o", "out.txt"});
+  s = convertIn(dir, {"in.txt", "-o", "out.txt"});
   EXPECT_EQ(s.err,
             "in.txt: read as Aiken; 1 question written to 'out.txt'\n"
             "out.txt: replaced; the original is kept as out.txt.2.bak\n");
-  EXPECT_EQ(statusOf(s), 0);
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/out.txt.1.bak"), "earlier work\n");
-  EXPECT_EQ(readFile(dir.path + "/out.txt.2.bak"), "later work\n");
+  EXPECT_EQ(exitStatus(s), 0);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.1.bak"), "earlier work\n");
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.2.bak"), "later work\n");
 
   // A report with problems says where the original is after its summary.
   dir.write("two.txt", "Q?\nA. a\nB. b\nANSWER: A\n\n" + kAiken);
-  s = convert(dir, {"--from", "aiken", "-o", "out.txt", "two.txt"});
+  s = convertIn(dir, {"--from", "aiken", "-o", "out.txt", "two.txt"});
   EXPECT_EQ(s.err,
             "two.txt:4: error: 2 choices: only questions with four choices A to D can be "
             "converted; the question starting at line 1 is skipped\n"
             "two.txt: 1 question converted; 1 error, 0 warnings\n"
             "out.txt: replaced; the original is kept as out.txt.3.bak\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/out.txt.3.bak"), kQuiz);
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.3.bak"), kQuiz);
 }
 
 // The input is never written over, by whatever name -o gives it: what a format
@@ -343,14 +324,14 @@ TEST(ConvertCommandLine, ItsOwnInputIsNeverWrittenOver) {
     dir.write("bank.gift", kGift);
     std::filesystem::create_symlink("quiz.txt", dir.path + "/link.txt");
     std::filesystem::create_hard_link(dir.path + "/quiz.txt", dir.path + "/hard.txt");
-    const Session s = convert(dir, c.args);
+    const Session s = convertIn(dir, c.args);
     const std::string input = c.args.front() == "bank.gift" ? "bank.gift" : "quiz.txt";
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, "examora-quiz-convert: cannot write '" + c.output + "': it is the input '" +
                          input + "' itself; nothing is written\n");
-    EXPECT_EQ(statusOf(s), 2);
-    EXPECT_EQ(readFile(dir.path + "/quiz.txt"), quiz);
-    EXPECT_EQ(readFile(dir.path + "/bank.gift"), kGift);
+    EXPECT_EQ(exitStatus(s), 2);
+    EXPECT_EQ(fileBytes(dir.path + "/quiz.txt"), quiz);
+    EXPECT_EQ(fileBytes(dir.path + "/bank.gift"), kGift);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                             std::filesystem::directory_iterator()),
               4);
@@ -359,11 +340,11 @@ TEST(ConvertCommandLine, ItsOwnInputIsNeverWrittenOver) {
 
 TEST(ConvertCommandLine, UnwritableOutputExitsWithTwo) {
   ScratchDir dir;
-  const Session s = convert(dir, {"--to", "gift", "-o", "no/such/folder.txt"}, kQuiz);
+  const Session s = convertIn(dir, {"--to", "gift", "-o", "no/such/folder.txt"}, kQuiz);
   EXPECT_EQ(s.err,
             "examora-quiz-convert: cannot write 'no/such/folder.txt': No such file or "
             "directory\n");
-  EXPECT_EQ(statusOf(s), 2);
+  EXPECT_EQ(exitStatus(s), 2);
 }
 
 TEST(ConvertCommandLine, OnALineWhatReadingSaysComesBeforeWhatWritingSays) {
@@ -382,14 +363,14 @@ TEST(ConvertCommandLine, OnALineWhatReadingSaysComesBeforeWhatWritingSays) {
                 "</question><question type=\"multichoice\"><questiontext><text>R</text>"
                 "</questiontext><answer><text></text></answer>" +
                 answers + "</question></quiz>\n");
-  const Session s = convert(dir, {"--from", "moodle-xml", "one-line.xml"});
+  const Session s = convertIn(dir, {"--from", "moodle-xml", "one-line.xml"});
   EXPECT_EQ(s.out, "R\na\nb\nc\nd\nCorrect: A\n");
   EXPECT_EQ(s.err,
             "one-line.xml:1: warning: an empty answer is dropped, as Moodle drops it\n"
             "one-line.xml:1: error: the record would not load back in the game as it is; the "
             "question starting at line 1 is skipped\n"
             "one-line.xml: 1 question converted; 1 error, 1 warning\n");
-  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(exitStatus(s), 1);
 }
 
 TEST(ConvertCommandLine, ALargeBankComesOutWholeWithEveryMessageInItsPlace) {
@@ -412,20 +393,20 @@ TEST(ConvertCommandLine, ALargeBankComesOutWholeWithEveryMessageInItsPlace) {
   }
   ScratchDir dir;
   dir.write("bank.txt", aiken);
-  const Session toStandardOutput = convert(dir, {"--from", "aiken", "bank.txt"});
+  const Session toStandardOutput = convertIn(dir, {"--from", "aiken", "bank.txt"});
   EXPECT_EQ(toStandardOutput.out, quiz);
   EXPECT_EQ(toStandardOutput.err, report +
                                       "bank.txt: 6000 questions converted; 0 errors, 6000 "
                                       "warnings\n");
-  EXPECT_EQ(statusOf(toStandardOutput), 0);
+  EXPECT_EQ(exitStatus(toStandardOutput), 0);
 
   dir.write("out.txt", "earlier work\n");
-  const Session toFile = convert(dir, {"--from", "aiken", "-o", "out.txt", "bank.txt"});
+  const Session toFile = convertIn(dir, {"--from", "aiken", "-o", "out.txt", "bank.txt"});
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(toFile.err,
             toStandardOutput.err + "out.txt: replaced; the original is kept as out.txt.bak\n");
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), quiz);
-  EXPECT_EQ(readFile(dir.path + "/out.txt.bak"), "earlier work\n");
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), quiz);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt.bak"), "earlier work\n");
   // Nothing else was left in the folder on the way.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
@@ -443,21 +424,21 @@ TEST(ConvertCommandLine, AnOutputNamedByALinkIsWrittenWhereTheLinkPoints) {
   std::filesystem::create_symlink("target.txt", dir.path + "/link.txt");
   std::filesystem::create_symlink("new.txt", dir.path + "/dangling.txt");
   std::filesystem::create_hard_link(dir.path + "/target.txt", dir.path + "/other-name.txt");
-  const Session linked = convert(dir, {"--from", "aiken", "-o", "link.txt", "in.txt"});
+  const Session linked = convertIn(dir, {"--from", "aiken", "-o", "link.txt", "in.txt"});
   EXPECT_EQ(linked.err, "link.txt: replaced; the original is kept as link.txt.bak\n");
-  EXPECT_EQ(statusOf(linked), 0);
-  const Session dangling = convert(dir, {"--from", "aiken", "-o", "dangling.txt", "in.txt"});
+  EXPECT_EQ(exitStatus(linked), 0);
+  const Session dangling = convertIn(dir, {"--from", "aiken", "-o", "dangling.txt", "in.txt"});
   EXPECT_EQ(dangling.err, "");
-  EXPECT_EQ(statusOf(dangling), 0);
+  EXPECT_EQ(exitStatus(dangling), 0);
   // The backup is named after the link, as the name given, and holds what its target held.
-  EXPECT_EQ(readFile(dir.path + "/link.txt.bak"), "earlier work\n");
+  EXPECT_EQ(fileBytes(dir.path + "/link.txt.bak"), "earlier work\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/dangling.txt.bak"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/dangling.txt"));
-  EXPECT_EQ(readFile(dir.path + "/target.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/new.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/target.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/new.txt"), kQuiz);
   // The file that had two names still has them both.
-  EXPECT_EQ(readFile(dir.path + "/other-name.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/other-name.txt"), kQuiz);
 }
 
 // How the program names a file in `folder` of the scratch folder, as it builds the
@@ -473,7 +454,7 @@ TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
   dir.write("questions.txt", kAiken);
   dir.write("questions.quiz.txt", "my own edits\n");
   dir.write("notes.txt", "Just some notes.\nNothing to convert.\n");
-  const Session s = convert(dir, {"sub/bank.gift", "questions.txt", "notes.txt"});
+  const Session s = convertIn(dir, {"sub/bank.gift", "questions.txt", "notes.txt"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "sub/bank.gift: read as GIFT; 1 question written to '" +
@@ -482,18 +463,18 @@ TEST(ConvertDroppedFiles, EachIsReadAsWhatItIsAndWrittenBesideItself) {
                 "questions.txt: read as Aiken; 1 question written to 'questions (2).quiz.txt'\n"
                 "notes.txt: error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, "
                 "no answers in braces, no <quiz> element); nothing is written\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/sub/bank.quiz.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/questions (2).quiz.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/questions.quiz.txt"), "my own edits\n");
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/sub/bank.quiz.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/questions (2).quiz.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/questions.quiz.txt"), "my own edits\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/notes.quiz.txt"));
 
   // Dropped again: the next free name, never over what is there.
-  const Session again = convert(dir, {"questions.txt"});
+  const Session again = convertIn(dir, {"questions.txt"});
   EXPECT_EQ(again.err,
             "questions.txt: read as Aiken; 1 question written to 'questions (3).quiz.txt'\n");
-  EXPECT_EQ(statusOf(again), 0);
-  EXPECT_EQ(readFile(dir.path + "/questions (3).quiz.txt"), kQuiz);
+  EXPECT_EQ(exitStatus(again), 0);
+  EXPECT_EQ(fileBytes(dir.path + "/questions (3).quiz.txt"), kQuiz);
 }
 
 TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
@@ -505,36 +486,36 @@ TEST(ConvertDroppedFiles, MoodleXmlIsToldByItsQuizElement) {
   dir.write("wide.xml", utf16Of(kMoodleXml));
   dir.write("page.xml", "<html><body>No quiz here.</body></html>\n");
   dir.write("wide.txt", std::string("\xFF\xFEQ\0?\0", 6));
-  const Session s = convert(dir, {"export.xml", "wide.xml", "page.xml"});
+  const Session s = convertIn(dir, {"export.xml", "wide.xml", "page.xml"});
   EXPECT_EQ(s.out, "");
   EXPECT_EQ(s.err,
             "export.xml: read as Moodle XML; 1 question written to 'export.quiz.txt'\n"
             "wide.xml: read as Moodle XML; 1 question written to 'wide.quiz.txt'\n"
             "page.xml: error: this is neither Aiken, GIFT nor Moodle XML (no ANSWER: line, no "
             "answers in braces, no <quiz> element); nothing is written\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/export.quiz.txt"), kQuiz);
-  EXPECT_EQ(readFile(dir.path + "/wide.quiz.txt"), kQuiz);
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/export.quiz.txt"), kQuiz);
+  EXPECT_EQ(fileBytes(dir.path + "/wide.quiz.txt"), kQuiz);
 
-  const Session utf16 = convert(dir, {"wide.txt"});
+  const Session utf16 = convertIn(dir, {"wide.txt"});
   EXPECT_EQ(utf16.err,
             "examora-quiz-convert: cannot read 'wide.txt': the text is UTF-16; save it as UTF-8 "
             "first\n");
-  EXPECT_EQ(statusOf(utf16), 2);
+  EXPECT_EQ(exitStatus(utf16), 2);
 }
 
 // A file that converts as many questions as Aiken as it does as GIFT is Aiken.
 TEST(ConvertDroppedFiles, ATieBetweenAikenAndGiftIsAiken) {
   ScratchDir dir;
   dir.write("tie.txt", "Q1? {=a ~b ~c ~d}\n\n" + kAiken);
-  const Session s = convert(dir, {"tie.txt"});
+  const Session s = convertIn(dir, {"tie.txt"});
   EXPECT_EQ(s.err,
             "tie.txt:1: error: no choices after the question line; the question starting at "
             "line 1 is skipped\n"
             "tie.txt: 1 question converted; 1 error, 0 warnings\n"
             "tie.txt: read as Aiken; 1 question written to 'tie.quiz.txt'\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/tie.quiz.txt"), kQuiz);
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/tie.quiz.txt"), kQuiz);
 }
 
 TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {
@@ -542,15 +523,15 @@ TEST(ConvertDroppedFiles, ProblemsAreReportedAsWithFrom) {
   // A GIFT file that mentions Aiken's ANSWER: is still GIFT: GIFT converts more.
   dir.write("mixed.gift", "ANSWER: B is not a thing here {\n=yes\n~no\n}\n\n" + kGift);
   dir.write("empty.gift", "// only a comment {}\n::T:: Sky is blue {T}\n");
-  const Session s = convert(dir, {"mixed.gift", "-o", "out.txt"});
-  const Session withFrom = convert(dir, {"--from", "gift", "mixed.gift", "-o", "from.txt"});
+  const Session s = convertIn(dir, {"mixed.gift", "-o", "out.txt"});
+  const Session withFrom = convertIn(dir, {"--from", "gift", "mixed.gift", "-o", "from.txt"});
   EXPECT_EQ(s.err, withFrom.err + "mixed.gift: read as GIFT; 1 question written to 'out.txt'\n");
-  EXPECT_EQ(statusOf(s), 1);
-  EXPECT_EQ(readFile(dir.path + "/out.txt"), readFile(dir.path + "/from.txt"));
+  EXPECT_EQ(exitStatus(s), 1);
+  EXPECT_EQ(fileBytes(dir.path + "/out.txt"), fileBytes(dir.path + "/from.txt"));
 
-  const Session empty = convert(dir, {"empty.gift"});
-  EXPECT_EQ(empty.err, convert(dir, {"--from", "gift", "empty.gift"}).err);
-  EXPECT_EQ(statusOf(empty), 1);
+  const Session empty = convertIn(dir, {"empty.gift"});
+  EXPECT_EQ(empty.err, convertIn(dir, {"--from", "gift", "empty.gift"}).err);
+  EXPECT_EQ(exitStatus(empty), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/empty.quiz.txt"));
 }
 
@@ -561,12 +542,12 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
                                 const std::vector<std::string>& warnings = {}) {
   ScratchDir dir;
   dir.write("input.txt", input);
-  const Session converted = convert(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
+  const Session converted = convertIn(dir, {"--from", format, "-o", "quiz.txt", "input.txt"});
   ASSERT_TRUE(std::filesystem::exists(dir.path + "/quiz.txt")) << converted.err;
 
   const Session game = runWithInput(quizProgram(), dir.path, "q\n");
   EXPECT_EQ(game.err, "");
-  EXPECT_EQ(statusOf(game), 0);
+  EXPECT_EQ(exitStatus(game), 0);
 
   const Session check = runWithInput(checkProgram(), dir.path, "");
   std::string expected;
@@ -575,7 +556,7 @@ void expectGameAndCheckerAccept(const std::string& format, const std::string& in
               " questions; 0 errors, " + std::to_string(warnings.size()) +
               (warnings.size() == 1 ? " warning\n" : " warnings\n");
   EXPECT_EQ(check.out, expected);
-  EXPECT_EQ(statusOf(check), 0);
+  EXPECT_EQ(exitStatus(check), 0);
 }
 
 TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
@@ -583,10 +564,10 @@ TEST(ConvertedQuiz, TheSamplesConvertCleanlyAndPlay) {
        {std::tuple{"aiken", "aiken-sample.txt", 8}, std::tuple{"gift", "gift-sample.txt", 8},
         std::tuple{"moodle-xml", "moodle-sample.xml", 8}}) {
     ScratchDir dir;
-    const Session s = convert(dir, {"--from", format, std::string(EXAMORA_EXAMPLES "/") + file});
+    const Session s = convertIn(dir, {"--from", format, std::string(EXAMORA_EXAMPLES "/") + file});
     EXPECT_EQ(s.err, "");
-    EXPECT_EQ(statusOf(s), 0);
-    expectGameAndCheckerAccept(format, readFile(std::string(EXAMORA_EXAMPLES "/") + file),
+    EXPECT_EQ(exitStatus(s), 0);
+    expectGameAndCheckerAccept(format, fileBytes(std::string(EXAMORA_EXAMPLES "/") + file),
                                questions);
   }
 }
@@ -628,7 +609,7 @@ TEST(ConvertedQuiz, MissingWordQuestionsPlayAsMoodleImportsThem) {
       "\n"
       "Grant is {~buried =entombed ~living ~gone} in Grant's tomb.\n";
   ScratchDir dir;
-  const Session s = convert(dir, {"--from", "gift"}, gift);
+  const Session s = convertIn(dir, {"--from", "gift"}, gift);
   EXPECT_EQ(s.out,
             "Jesus Christ was from _____.\nJerusalem\nBethlehem\nGalilee\nNazareth\nCorrect: D\n"
             "\n"
@@ -641,21 +622,21 @@ TEST(ConvertedQuiz, MissingWordQuestionsPlayAsMoodleImportsThem) {
             "<stdin>:7: warning: text follows the answers, so this is a missing-word question: "
             "the blank \"_____\" stands where the answers were\n"
             "<stdin>: 2 questions converted; 0 errors, 3 warnings\n");
-  EXPECT_EQ(statusOf(s), 0);
+  EXPECT_EQ(exitStatus(s), 0);
   expectGameAndCheckerAccept("gift", gift, 2);
 }
 
 TEST(ConvertCommandLine, ARecordThatWouldNotComeBackWholeIsRefused) {
   // The game plays a question line of a CR and a tab; GIFT would trim it to nothing.
   ScratchDir dir;
-  const Session s = convert(dir, {"--to", "gift"}, "\r\t\na\nb\nc\nd\nCorrect: A\n\n" + kQuiz);
+  const Session s = convertIn(dir, {"--to", "gift"}, "\r\t\na\nb\nc\nd\nCorrect: A\n\n" + kQuiz);
   EXPECT_EQ(s.out, kGift);
   EXPECT_EQ(s.err,
             "<stdin>:1: error: the question text is nothing but blanks and carriage returns, "
             "which GIFT does not keep at the ends of a text; the question starting at line 1 is "
             "skipped\n"
             "<stdin>: 1 question converted; 1 error, 0 warnings\n");
-  EXPECT_EQ(statusOf(s), 1);
+  EXPECT_EQ(exitStatus(s), 1);
 }
 
 }  // namespace

@@ -2,35 +2,16 @@
 // QTI file or an archive given with --from qti or dropped on it, every byte of its
 // output and its exit status compared; the Windows program gives the same.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/converter_session.h"
 #include "testing/test_support.h"
 #include "zip/test_archive.h"
 
 namespace {
-
-int exitStatus(const Session& s) {
-  EXPECT_TRUE(WIFEXITED(s.status)) << "killed: " << s.killed;
-  return WIFEXITED(s.status) ? WEXITSTATUS(s.status) : -1;
-}
-
-Session convertIn(const ScratchDir& dir, const std::vector<std::string>& args,
-                  const std::string& input = "") {
-  return runWithInput(convertProgram(), dir.path, input, 10, -1, args);
-}
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A choice as Canvas writes one.
 std::string choice(const std::string& ident, const std::string& text) {

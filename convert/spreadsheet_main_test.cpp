@@ -2,33 +2,20 @@
 // in, CSV out, every byte of what it says and writes compared; and LibreOffice
 // Calc, where it is installed, opening what --to csv writes and saving sheets back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/converter_session.h"
 #include "testing/test_support.h"
 #include "zip/test_archive.h"
 
 namespace {
 
-int exitStatus(const Session& s) {
-  EXPECT_TRUE(WIFEXITED(s.status)) << "killed: " << s.killed;
-  return WIFEXITED(s.status) ? WEXITSTATUS(s.status) : -1;
-}
-
+// The converter on `args` with no input, given twenty seconds.
 Session runConverter(const ScratchDir& dir, const std::vector<std::string>& args) {
-  return runWithInput(convertProgram(), dir.path, "", 20, -1, args);
-}
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return convertIn(dir, args, "", 20);
 }
 
 // A cell of an XLSX sheet: text inline, or a number.
