@@ -59,19 +59,27 @@ std::string summaryOfMended(const std::string& name) {
   return name + ": the game will load 3 questions; 1 error, 0 warnings\n";
 }
 
+// Runs --fix with `args` in `folder` on kPasted and expects its whole report as
+// `name`, with `about` the line on the file written (empty: none), nothing on
+// standard error and status 1.
+void expectMendedReport(const std::string& folder, const std::vector<std::string>& args,
+                        const std::string& name, const std::string& about) {
+  const Session s = runWithInput(checkProgram(), folder, "", 10, -1, args);
+  EXPECT_EQ(s.out, mendsAndWhatIsLeft(name) + (about.empty() ? "" : name + ": " + about + "\n") +
+                       summaryOfMended(name));
+  EXPECT_EQ(s.err, "");
+  expectStatus(s, 1);
+}
+
 TEST(CheckerFix, MendsInPlaceKeepingTheOriginalAndASecondRunChangesNothing) {
   ScratchDir dir;
   dir.write("quiz.txt", kPasted);
-  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix"});
-  EXPECT_EQ(s.out, mendsAndWhatIsLeft("quiz.txt") +
-                       "quiz.txt: mended; the original is kept as quiz.txt.bak\n" +
-                       summaryOfMended("quiz.txt"));
-  EXPECT_EQ(s.err, "");
-  expectStatus(s, 1);
+  expectMendedReport(dir.path, {"--fix"}, "quiz.txt",
+                     "mended; the original is kept as quiz.txt.bak");
   EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kMended);
   EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
 
-  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "quiz.txt"});
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "quiz.txt"});
   EXPECT_EQ(s.out,
             "quiz.txt:1: note: the file starts with a UTF-8 byte order mark; it is not part of the "
             "first question\n"
@@ -90,12 +98,8 @@ TEST(CheckerFix, AnEarlierBackupIsNeverWrittenOver) {
   dir.write("bank.txt", kPasted);
   dir.write("bank.txt.bak", "what the author had first\n");
   dir.write("bank.txt.1.bak", "what the author had next\n");
-  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
-  EXPECT_EQ(s.out, mendsAndWhatIsLeft("bank.txt") +
-                       "bank.txt: mended; the original is kept as bank.txt.2.bak\n" +
-                       summaryOfMended("bank.txt"));
-  EXPECT_EQ(s.err, "");
-  expectStatus(s, 1);
+  expectMendedReport(dir.path, {"--fix", "bank.txt"}, "bank.txt",
+                     "mended; the original is kept as bank.txt.2.bak");
   EXPECT_EQ(fileContent(dir.path + "/bank.txt"), kMended);
   EXPECT_EQ(fileContent(dir.path + "/bank.txt.bak"), "what the author had first\n");
   EXPECT_EQ(fileContent(dir.path + "/bank.txt.1.bak"), "what the author had next\n");
@@ -103,7 +107,7 @@ TEST(CheckerFix, AnEarlierBackupIsNeverWrittenOver) {
 
   // Broken again and mended again: its own first backup stays too.
   dir.write("bank.txt", kPasted);
-  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
+  const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "bank.txt"});
   EXPECT_NE(s.out.find("bank.txt: mended; the original is kept as bank.txt.3.bak\n"),
             std::string::npos)
       << s.out;
@@ -132,12 +136,8 @@ TEST(CheckerFix, OutputOntoItsOwnInputIsAMendInPlace) {
     dir.write("quiz.txt", kPasted);
     std::filesystem::create_symlink("quiz.txt", dir.path + "/link.txt");
     std::filesystem::create_hard_link(dir.path + "/quiz.txt", dir.path + "/hard.txt");
-    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, c.args);
-    EXPECT_EQ(s.out, mendsAndWhatIsLeft("quiz.txt") +
-                         "quiz.txt: mended; the original is kept as quiz.txt.bak\n" +
-                         summaryOfMended("quiz.txt"));
-    EXPECT_EQ(s.err, "");
-    expectStatus(s, 1);
+    expectMendedReport(dir.path, c.args, "quiz.txt",
+                       "mended; the original is kept as quiz.txt.bak");
     EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kMended);
     EXPECT_EQ(fileContent(dir.path + "/quiz.txt.bak"), kPasted);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
@@ -154,20 +154,15 @@ TEST(CheckerFix, OutputOntoAnotherFileKeepsWhatItHeld) {
   dir.write("quiz.txt", kPasted);
   dir.write("out.txt", "the author's other quiz\n");
   dir.write("out.txt.bak", "an earlier backup\n");
-  Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "-o", "out.txt"});
-  EXPECT_EQ(s.out, mendsAndWhatIsLeft("out.txt") +
-                       "out.txt: replaced; the original is kept as out.txt.1.bak\n" +
-                       summaryOfMended("out.txt"));
-  EXPECT_EQ(s.err, "");
-  expectStatus(s, 1);
+  expectMendedReport(dir.path, {"--fix", "-o", "out.txt"}, "out.txt",
+                     "replaced; the original is kept as out.txt.1.bak");
   EXPECT_EQ(fileContent(dir.path + "/out.txt"), kMended);
   EXPECT_EQ(fileContent(dir.path + "/out.txt.bak"), "an earlier backup\n");
   EXPECT_EQ(fileContent(dir.path + "/out.txt.1.bak"), "the author's other quiz\n");
   EXPECT_EQ(fileContent(dir.path + "/quiz.txt"), kPasted);
   EXPECT_FALSE(fileExists(dir.path + "/quiz.txt.bak"));
 
-  s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "-o", "new.txt"});
-  EXPECT_EQ(s.out, mendsAndWhatIsLeft("new.txt") + summaryOfMended("new.txt"));
+  expectMendedReport(dir.path, {"--fix", "-o", "new.txt"}, "new.txt", "");
   EXPECT_FALSE(fileExists(dir.path + "/new.txt.bak"));
 }
 
@@ -184,11 +179,8 @@ TEST(CheckerFix, KeepsALinkALinkAndTheFileItsMode) {
     dir.write("bank/quiz.txt", kPasted);
     std::filesystem::permissions(dir.path + "/bank/quiz.txt", mode);
     std::filesystem::create_symlink("bank/quiz.txt", dir.path + "/link.txt");
-    const Session s = runWithInput(checkProgram(), dir.path, "", 10, -1, {"--fix", "link.txt"});
-    EXPECT_EQ(s.out, mendsAndWhatIsLeft("link.txt") +
-                         "link.txt: mended; the original is kept as link.txt.bak\n" +
-                         summaryOfMended("link.txt"));
-    expectStatus(s, 1);
+    expectMendedReport(dir.path, {"--fix", "link.txt"}, "link.txt",
+                       "mended; the original is kept as link.txt.bak");
     ASSERT_TRUE(std::filesystem::is_symlink(dir.path + "/link.txt"));
     EXPECT_EQ(std::filesystem::read_symlink(dir.path + "/link.txt"), "bank/quiz.txt");
     EXPECT_EQ(fileContent(dir.path + "/bank/quiz.txt"), kMended);
