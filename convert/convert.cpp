@@ -166,6 +166,17 @@ ConvertTally convertQtiToQuizTxt(std::string_view bytes, const ConvertOutput& ou
       [&](const RecordSink& sink) { readQtiExportInto(bytes, sink, &documents); }, output);
 }
 
+ConvertTally convertWorkbookToQuizTxt(QuizFormat from, std::string_view bytes,
+                                      const ConvertOutput& output, std::string& sheet) {
+  return runReading<QuizTxtWriter>(
+      [&](const RecordSink& sink) {
+        WorkbookConversion read = readWorkbookFile(from, bytes);
+        sheet = std::move(read.sheet);
+        sendConversion(std::move(read.conversion), sink);
+      },
+      output);
+}
+
 std::string reportEnd(const std::string& inputName, const ConvertTally& tally) {
   std::string end;
   if (tally.diagnostics > 0) {

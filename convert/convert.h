@@ -43,6 +43,12 @@ ConvertTally convertToQuizTxt(QuizFormat from, std::string_view bytes, const Con
 ConvertTally convertQtiToQuizTxt(std::string_view bytes, const ConvertOutput& output,
                                  std::vector<std::string>& documents);
 
+// convertToQuizTxt from a workbook (XLSX or ODS, `from`), read once: `sheet` gets
+// the name of the sheet its questions come from ("" for none) before any
+// diagnostic reaches `output`.
+ConvertTally convertWorkbookToQuizTxt(QuizFormat from, std::string_view bytes,
+                                      const ConvertOutput& output, std::string& sheet);
+
 // Reads `bytes` as quiz.txt, through the game's parser, and writes their records
 // as `to` to `output`, each as it is read; nothing for a format only read.
 ConvertTally convertFromQuizTxt(QuizFormat to, std::string_view bytes, const ConvertOutput& output);

@@ -390,8 +390,8 @@ void sayCannotWrite(const std::string& name, const std::string& why) {
 // error a piece at a time.
 struct Converting {
   Destination& destination;
-  std::string shown;          // the input's name in the report
-  std::string shownAtRows{};  // a workbook's: "bank.xlsx:Sheet1", for messages about a row
+  std::string shown;    // the input's name in the report
+  std::string sheet{};  // a workbook's sheet the questions come from, for messages about a row
   std::string report{};
   // For an input of several documents (a QTI archive), their names: a message's
   // line tells the document (documentOfLine), shown after the input's name.
@@ -440,8 +440,10 @@ void onDiagnostic(void* context, const Diagnostic& diagnostic) {
                          {lineInDocument(diagnostic.line), diagnostic.severity,
                           placedMessage(c, index, diagnostic.message)});
   } else {
-    const bool atRow = diagnostic.line > 0 && !c.shownAtRows.empty();
-    appendDiagnosticLine(c.report, atRow ? c.shownAtRows : c.shown, diagnostic);
+    // "bank.xlsx:Sheet1", as a spreadsheet program names a cell's place.
+    const bool atRow = diagnostic.line > 0 && !c.sheet.empty();
+    appendDiagnosticLine(c.report, atRow ? c.shown + ":" + caretNotation(c.sheet) : c.shown,
+                         diagnostic);
   }
   if (c.report.size() >= (1u << 16)) {
     say(c.report);
@@ -456,17 +458,14 @@ void onDiagnostic(void* context, const Diagnostic& diagnostic) {
 ConvertTally convertInto(bool toQuiz, QuizFormat format, std::string_view bytes,
                          const std::string& shown, Destination& destination) {
   Converting converting{destination, shown};
-  // A workbook's messages name the sheet the questions are read from, as a
-  // spreadsheet program names a cell's place.
-  if (toQuiz && (format == QuizFormat::Xlsx || format == QuizFormat::Ods)) {
-    const std::string sheet = readWorkbookFile(format, bytes).sheet;
-    if (!sheet.empty()) converting.shownAtRows = shown + ":" + caretNotation(sheet);
-  }
   const ConvertOutput output{&converting, onText, onDiagnostic};
   ConvertTally tally;
   try {
     if (toQuiz && format == QuizFormat::Qti) {
       tally = convertQtiToQuizTxt(bytes, output, converting.documents);
+    } else if (toQuiz && (format == QuizFormat::Xlsx || format == QuizFormat::Ods)) {
+      // A workbook's messages about a row name its sheet.
+      tally = convertWorkbookToQuizTxt(format, bytes, output, converting.sheet);
     } else {
       tally = toQuiz ? convertToQuizTxt(format, bytes, output)
                      : convertFromQuizTxt(format, bytes, output);
