@@ -23,6 +23,13 @@ std::string cannot(const std::string& what, const std::string& name, const std::
   return std::string(kName) + ": cannot " + what + " '" + caretNotation(name) + "': " + why + "\n";
 }
 
+// Why the original of `name` could not be kept: at backup `backup`, or -1 before one
+// was named.
+std::string cannotKeep(const std::string& name, int backup, const std::string& why) {
+  return backup < 0 ? cannot("keep the original of", name, why)
+                    : cannot("keep the original as", name + backupEnding(backup), why);
+}
+
 // Room for the file's next bytes, never past the limit (`context`): all of a file
 // of known size at once, else twice what there was.
 bool makeRoomUpTo(void* context, QuizStorage& text, const QuizFile& file) {
@@ -96,8 +103,7 @@ bool mendInPlace(const std::string& name, std::string_view original, std::string
   std::string why;
   // The backup first: in a folder where none can be made, the file is not touched.
   if (!keepBackup(name, original, backup, why)) {
-    failure = backup < 0 ? cannot("keep the original of", name, why)
-                         : cannot("keep the original as", name + backupEnding(backup), why);
+    failure = cannotKeep(name, backup, why);
     return false;
   }
   PendingFile file;
@@ -106,8 +112,7 @@ bool mendInPlace(const std::string& name, std::string_view original, std::string
     return true;
   }
   discardPending(file);
-  std::error_code ignored;
-  std::filesystem::remove(pathOfName(name + backupEnding(backup)), ignored);
+  removeBackup(name, backup);
   failure = cannot("write", name, why);
   return false;
 }
@@ -118,13 +123,11 @@ bool writeMended(const std::string& output, std::string_view text, int& backup,
   backup = -1;
   if (output != "-") {
     if (!keepBackupOfFile(output, backup, why)) {
-      failure = backup < 0 ? cannot("keep the original of", output, why)
-                           : cannot("keep the original as", output + backupEnding(backup), why);
+      failure = cannotKeep(output, backup, why);
       return false;
     }
     if (replaceFile(pathOfName(output), text, why)) return true;
-    std::error_code ignored;
-    if (backup >= 0) std::filesystem::remove(pathOfName(output + backupEnding(backup)), ignored);
+    removeBackup(output, backup);
     backup = -1;
     failure = cannot("write", output, why);
     return false;

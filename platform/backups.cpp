@@ -65,3 +65,9 @@ bool keepBackupOfFile(const std::string& name, int& number, std::string& why) {
   }
   return keepBackup(name, original, number, why);
 }
+
+void removeBackup(const std::string& name, int number) {
+  if (number < 0) return;
+  std::error_code ignored;
+  std::filesystem::remove(pathOfName(name + backupEnding(number)), ignored);
+}

@@ -27,3 +27,7 @@ bool keepBackup(const std::string& name, std::string_view original, int& number,
 // -1 when there was no such file to keep. False, with the system's reason in `why`
 // (`number` -1 when the file could not be read), when it cannot be kept.
 bool keepBackupOfFile(const std::string& name, int& number, std::string& why);
+
+// Removes backup `number` of `name`, kept for a write that then failed; nothing when
+// `number` is -1.
+void removeBackup(const std::string& name, int number);
