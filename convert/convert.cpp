@@ -97,9 +97,7 @@ ConvertTally run(Reader read, std::string_view bytes, const ConvertOutput& outpu
 
 // Hands `sink` what a reader that reads a whole input at once got from it.
 void sendConversion(Conversion conversion, const RecordSink& sink) {
-  for (Diagnostic& d : conversion.diagnostics) {
-    if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, d);
-  }
+  for (Diagnostic& d : conversion.diagnostics) sendDiagnostic(sink, d);
   for (QuizRecord& record : conversion.records) sendRecord(sink, record);
 }
 

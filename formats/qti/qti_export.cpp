@@ -15,10 +15,6 @@
 
 namespace {
 
-void send(const RecordSink& sink, Diagnostic diagnostic) {
-  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
-}
-
 // The file extensions QTI documents come under: .xml, .xml.qti (Canvas), .qti,
 // .dat (Blackboard). Other entries (pictures, pages) are never read.
 bool mayHoldQti(std::string_view name) {
@@ -137,7 +133,7 @@ void sendConversion(QtiConversion& read, const RecordSink& sink) {
   }
   for (QtiDiagnostic& d : read.diagnostics) {
     d.diagnostic.line += static_cast<std::int64_t>(d.document + 1) << kQtiDocumentShift;
-    send(sink, std::move(d.diagnostic));
+    sendDiagnostic(sink, d.diagnostic);
   }
 }
 
@@ -186,5 +182,5 @@ void readQtiExportInto(std::string_view bytes, const RecordSink& sink,
   if (looksLikeZipArchive(bytes)) return readArchiveInto(bytes, sink, documents);
   Conversion read = readQti(bytes);
   for (QuizRecord& record : read.records) sendRecord(sink, record);
-  for (Diagnostic& d : read.diagnostics) send(sink, std::move(d));
+  for (Diagnostic& d : read.diagnostics) sendDiagnostic(sink, d);
 }

@@ -40,10 +40,15 @@ inline void sendRecord(const RecordSink& sink, QuizRecord& record) {
   if (sink.record != nullptr) sink.record(sink.context, record);
 }
 
+// Hands `sink` a diagnostic made elsewhere (of any severity); the receiver may take it.
+inline void sendDiagnostic(const RecordSink& sink, Diagnostic& diagnostic) {
+  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
+}
+
 inline void sendDiagnostic(const RecordSink& sink, std::int64_t line, bool error,
                            std::string message) {
   Diagnostic diagnostic{line, error ? Severity::Error : Severity::Warning, std::move(message)};
-  if (sink.diagnostic != nullptr) sink.diagnostic(sink.context, diagnostic);
+  sendDiagnostic(sink, diagnostic);
 }
 
 // Where a writer sends what it makes of each record, as it makes it.
