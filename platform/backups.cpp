@@ -15,6 +15,11 @@ namespace {
 // in a folder that holds every name.
 constexpr int kMostBackups = 10000;
 
+// Where backup `number` of `name` goes.
+std::filesystem::path backupPath(const std::string& name, int number) {
+  return pathOfName(name + backupEnding(number));
+}
+
 }  // namespace
 
 std::string backupEnding(int number) {
@@ -29,7 +34,7 @@ int freeBackupNumber(const std::string& name) {
     std::error_code error;
     // A dangling symbolic link is a name taken too.
     const std::filesystem::file_status found =
-        std::filesystem::symlink_status(pathOfName(name + backupEnding(number)), error);
+        std::filesystem::symlink_status(backupPath(name, number), error);
     if (found.type() == std::filesystem::file_type::not_found) return number;
   }
   return -1;
@@ -38,7 +43,7 @@ int freeBackupNumber(const std::string& name) {
 bool keepBackup(const std::string& name, std::string_view original, int& number, std::string& why) {
   const std::filesystem::path file = pathOfName(name);
   for (number = 0; number < kMostBackups; ++number) {
-    switch (writeNewCopy(pathOfName(name + backupEnding(number)), original, file, why)) {
+    switch (writeNewCopy(backupPath(name, number), original, file, why)) {
       case NewFileResult::Written:
         return true;
       case NewFileResult::Failed:
@@ -54,10 +59,11 @@ bool keepBackup(const std::string& name, std::string_view original, int& number,
 
 bool keepBackupOfFile(const std::string& name, int& number, std::string& why) {
   number = -1;
+  const std::filesystem::path file = pathOfName(name);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(pathOfName(name), error)) return true;
+  if (!std::filesystem::is_regular_file(file, error)) return true;
   errno = 0;
-  std::ifstream in(pathOfName(name), std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   const std::string original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.is_open() || in.bad()) {
     why = errno != 0 ? std::strerror(errno) : "it could not be read";
@@ -69,5 +75,5 @@ bool keepBackupOfFile(const std::string& name, int& number, std::string& why) {
 void removeBackup(const std::string& name, int number) {
   if (number < 0) return;
   std::error_code ignored;
-  std::filesystem::remove(pathOfName(name + backupEnding(number)), ignored);
+  std::filesystem::remove(backupPath(name, number), ignored);
 }
