@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/diagnostic.h"
 #include "text/text.h"
 
 namespace {
@@ -233,7 +234,6 @@ std::vector<Diagnostic> explainRecord(const RecordProblems& record, std::int64_t
     const std::int64_t count = blanks->count - (dropped && questionIsBlank(record) ? 1 : 0);
     if (count > 0) out.push_back(extraBlankLines(*blanks, count));
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  sortByLine(out);
   return out;
 }

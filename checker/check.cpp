@@ -10,6 +10,7 @@
 #include "checker/findings.h"
 #include "question_bank/question_texts.h"
 #include "question_bank/quiz_file.h"
+#include "text/diagnostic.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ void hand(Checker& c, const Diagnostic& d) {
 // Hands out the file's diagnostics up to `line`, in line order.
 void handFileDiagnostics(Checker& c, std::int64_t line) {
   auto& waiting = c.fileDiagnostics;
-  std::stable_sort(waiting.begin(), waiting.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  sortByLine(waiting);
   std::size_t handed = 0;
   while (handed < waiting.size() && waiting[handed].line <= line) hand(c, waiting[handed++]);
   waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(handed));

@@ -1,5 +1,6 @@
 #include "text/diagnostic.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/text.h"
@@ -46,4 +47,9 @@ std::string summaryLine(std::string_view file, std::string_view what, std::int64
   std::string line(file);
   ((line += ": ") += what) += "; ";
   return line + plural(errors, "error") + ", " + plural(warnings, "warning") + "\n";
+}
+
+void sortByLine(std::vector<Diagnostic>& diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }

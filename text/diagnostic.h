@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class Severity { Error, Warning, Note };
 
@@ -15,6 +16,10 @@ struct Diagnostic {
   Severity severity;
   std::string message;
 };
+
+// Puts `diagnostics` in the order of their lines, those about one line in the order
+// they were said.
+void sortByLine(std::vector<Diagnostic>& diagnostics);
 
 // A diagnostic's label: "error:", "warning:" or "note:".
 const char* severityLabel(Severity severity);

@@ -12,6 +12,7 @@
 #include "formats/qti/qti_items.h"
 #include "formats/shared/source_text.h"
 #include "formats/shared/xml_failure.h"
+#include "text/diagnostic.h"
 #include "text/encoding.h"
 #include "text/text.h"
 #include "xml/xml_reader.h"
@@ -391,8 +392,7 @@ void readDocument(Export& run, std::size_t index) {
   std::string room;
   const XmlResult result = readXml(withoutNamedDtd(run.documents[index].bytes, room), events);
   if (result.failure != XmlFailure::None) reportFailure(result, reading);
-  std::stable_sort(reading.found.diagnostics.begin(), reading.found.diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  sortByLine(reading.found.diagnostics);
   for (QuizRecord& record : reading.found.records) {
     run.out.records.push_back(std::move(record));
     run.out.documentOf.push_back(index);

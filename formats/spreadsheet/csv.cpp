@@ -6,6 +6,7 @@
 
 #include "formats/quiz_txt/quiz_txt.h"
 #include "formats/shared/source_text.h"
+#include "text/diagnostic.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -202,8 +203,7 @@ Conversion readCsv(std::string_view bytes) {
   Conversion conversion = readSheetRows(rows);
   if (!said.empty()) {
     said.insert(said.end(), conversion.diagnostics.begin(), conversion.diagnostics.end());
-    std::stable_sort(said.begin(), said.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    sortByLine(said);
     conversion.diagnostics = std::move(said);
   }
   return conversion;
