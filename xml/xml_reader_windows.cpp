@@ -5,146 +5,34 @@
 // folder alone, and its one entry point looked up by name.
 //
 // The COM interfaces are used through their C form (CINTERFACE): a table of
-// functions and a struct, which is also how the memory stream below is written.
+// functions and a struct, which is also how the memory stream (xml_lite_stream_windows.h)
+// is written.
 #define CINTERFACE
 #include <windows.h>
 #include <xmllite.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/windows_names.h"
 #include "xml/xml_bytes.h"
 #include "xml/xml_input.h"
+#include "xml/xml_lite_stream_windows.h"
 #include "xml/xml_reader.h"
 #include "xml/xml_scan.h"
 
 namespace {
 
-// The interfaces' identities, written out: the C form declares them for uuid.lib,
-// which is more to link for three constants.
-constexpr GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr GUID kSequentialStreamId = {
-    0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
+// The reader's identity, written out: the C form declares it for uuid.lib,
+// which is more to link for one constant.
 constexpr GUID kXmlReaderId = {
     0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
 using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 using CreateInputFunction = HRESULT(WINAPI*)(IUnknown*, IMalloc*, LPCWSTR, BOOL, LPCWSTR,
                                              IXmlReaderInput**);
-
-// --- The document's bytes as a stream, without ole32 or shlwapi ------------------
-// XmlLite reads its input through ISequentialStream; this one hands out the bytes
-// the caller already holds. It lives on the stack of readWith, which takes it back
-// from the reader before it returns, so its count of references is kept only for
-// COM's sake.
-struct MemoryStream {
-  ISequentialStream com;  // first, so that a pointer to it is one to the whole
-  std::string_view bytes;
-  std::size_t offset = 0;
-  ULONG references = 1;
-  // Wine's XmlLite takes white space at the very start of its input for the end of
-  // the document. So the XML declaration, which the seam has judged, is handed out
-  // as a comment of its size (its line ends kept), and a document without one that
-  // starts with white space gets an empty comment first, `prefix`. A UTF-8 byte
-  // order mark is not handed out: the reader is told the encoding.
-  std::size_t commentFrom = 0;
-  std::size_t commentClose = 0;  // where its "-->" goes: three bytes that are no line end
-  std::size_t commentTo = 0;
-  std::string_view prefix;
-  std::size_t prefixHandedOut = 0;
-};
-
-constexpr std::string_view kEmptyComment = "<!---->";
-
-MemoryStream& streamOf(ISequentialStream* com) {
-  return *reinterpret_cast<MemoryStream*>(com);
-}
-
-HRESULT STDMETHODCALLTYPE streamQueryInterface(ISequentialStream* com, REFIID iid, void** object) {
-  if (IsEqualIID(iid, kUnknownId) || IsEqualIID(iid, kSequentialStreamId)) {
-    ++streamOf(com).references;
-    *object = com;
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE streamAddRef(ISequentialStream* com) {
-  return ++streamOf(com).references;
-}
-
-ULONG STDMETHODCALLTYPE streamRelease(ISequentialStream* com) {
-  return --streamOf(com).references;
-}
-
-// How much of the `wanted` bytes the next piece hands out: up to just after the last
-// ">" among them. Wine's XmlLite reads its input a piece at a time and takes a
-// comment whose "-->" is cut between "--" and ">" for a broken one (a Moodle export
-// has one comment per question), so no piece ends inside a "-->".
-std::size_t pieceLength(const MemoryStream& stream, std::size_t wanted) {
-  const std::string_view rest = stream.bytes.substr(stream.offset);
-  if (wanted >= rest.size()) return rest.size();
-  const std::size_t at = rest.substr(0, wanted).rfind('>');
-  return at == std::string_view::npos ? wanted : at + 1;
-}
-
-// The bytes of the declaration that `out` holds from the document's byte `from`
-// written over as a comment.
-void writeComment(const MemoryStream& stream, char* out, std::size_t from, std::size_t count) {
-  for (std::size_t at = std::max(from, stream.commentFrom);
-       at < std::min(from + count, stream.commentTo); ++at) {
-    char& c = out[at - from];
-    if (at < stream.commentFrom + 4) {
-      c = "<!--"[at - stream.commentFrom];
-    } else if (at >= stream.commentClose && at < stream.commentClose + 3) {
-      c = "-->"[at - stream.commentClose];
-    } else if (c != '\r' && c != '\n') {
-      c = ' ';
-    }
-  }
-}
-
-// Where the comment that stands for the declaration at [from, to) of `document` can
-// close: the first three bytes after its "<!--" that are no line end ("version" holds
-// them).
-std::size_t commentCloseIn(std::string_view document, std::size_t from, std::size_t to) {
-  std::size_t run = 0;
-  for (std::size_t at = from + 4; at < to; ++at) {
-    run = document[at] == '\r' || document[at] == '\n' ? 0 : run + 1;
-    if (run == 3) return at - 2;
-  }
-  return from + 4;
-}
-
-HRESULT STDMETHODCALLTYPE streamRead(ISequentialStream* com, void* into, ULONG size, ULONG* done) {
-  MemoryStream& stream = streamOf(com);
-  std::size_t count = 0;
-  if (stream.prefixHandedOut < stream.prefix.size()) {
-    count = std::min<std::size_t>(size, stream.prefix.size() - stream.prefixHandedOut);
-    std::memcpy(into, stream.prefix.data() + stream.prefixHandedOut, count);
-    stream.prefixHandedOut += count;
-  } else {
-    count = pieceLength(stream, size);
-    std::memcpy(into, stream.bytes.data() + stream.offset, count);
-    writeComment(stream, static_cast<char*>(into), stream.offset, count);
-    stream.offset += count;
-  }
-  if (done != nullptr) *done = static_cast<ULONG>(count);
-  return count > 0 ? S_OK : S_FALSE;
-}
-
-HRESULT STDMETHODCALLTYPE streamWrite(ISequentialStream*, const void*, ULONG, ULONG* done) {
-  if (done != nullptr) *done = 0;
-  return STG_E_ACCESSDENIED;
-}
-
-const ISequentialStreamVtbl kMemoryStreamFunctions = {streamQueryInterface, streamAddRef,
-                                                      streamRelease, streamRead, streamWrite};
 
 // --- Reading ----------------------------------------------------------------------
 
@@ -480,19 +368,9 @@ XmlResult readWith(HMODULE xmllite, IXmlReader* reader, std::string_view bytes,
     scan = scanXml(document.substr(0, forbidden.offset));
   }
   const Cut cut = cutOf(document, forbidden, scan);
-  MemoryStream stream;
-  stream.com.lpVtbl = const_cast<ISequentialStreamVtbl*>(&kMemoryStreamFunctions);
-  stream.bytes = document.substr(0, cut.streamEnd);
-  stream.offset = byteOrderMarkOf(document) == ByteOrderMark::Utf8 ? 3 : 0;
-  stream.commentFrom = input.declarationStart;
-  stream.commentTo = input.declarationEnd;
-  stream.commentClose = commentCloseIn(document, stream.commentFrom, stream.commentTo);
-  const std::size_t first = stream.offset;
-  if (stream.commentTo == 0 && first < stream.bytes.size() &&
-      (document[first] == ' ' || document[first] == '\t' || document[first] == '\r' ||
-       document[first] == '\n')) {
-    stream.prefix = kEmptyComment;
-  }
+  MemoryStream stream = memoryStream(document, cut.streamEnd,
+                                     byteOrderMarkOf(document) == ByteOrderMark::Utf8 ? 3 : 0,
+                                     input.declarationStart, input.declarationEnd);
   const HRESULT hr = prepareReader(xmllite, reader, stream, L"UTF-8");
   if (FAILED(hr)) {
     reader->lpVtbl->SetInput(reader, nullptr);
