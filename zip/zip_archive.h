@@ -23,6 +23,10 @@
 inline constexpr std::uint64_t kMaxZipEntries = 100'000;
 inline constexpr std::uint64_t kMaxZipEntrySize = 256ull << 20;  // bytes, once read
 inline constexpr std::uint64_t kMaxZipExpansion = 1'000;         // read size / stored size
+// All the entries read from one archive together, once read (readZipEntryWithin): a
+// course's questions or a workbook's sheets take a few megabytes, and many entries
+// each within the limits above must not make one conversion inflate gigabytes.
+inline constexpr std::uint64_t kMaxZipBytesRead = 256ull << 20;
 
 // The compression methods read (others are refused when the entry is read).
 inline constexpr std::uint16_t kZipStored = 0;
@@ -59,6 +63,7 @@ enum class ZipFailure {
   Encrypted,          // the entry needs a password
   UnsupportedMethod,  // compressed with another method than Stored or Deflate
   TooLarge,           // more than kMaxZipEntrySize once read
+  OverBudget,         // more than a ZipReadBudget has left
   TooCompressed,      // expands more than kMaxZipExpansion times: a ZIP bomb
   WrongChecksum,      // the bytes read do not match the entry's CRC-32
   OutOfMemory,
@@ -102,3 +107,15 @@ const ZipEntry* findZipEntry(const std::vector<ZipEntry>& entries, std::string_v
 // out than the entry declares, so neither time nor memory exceed its declared size,
 // which the limits bound.
 ZipRead readZipEntry(std::string_view archive, const ZipEntry& entry);
+
+// What may still be read from one archive, and what its entries are called in the
+// message that refuses one more ("the archive's XML files").
+struct ZipReadBudget {
+  std::string_view entriesAre;
+  std::uint64_t left = kMaxZipBytesRead;
+};
+
+// readZipEntry for one of the entries read from an archive: one larger than `budget`
+// has left is refused (OverBudget) before anything is inflated; what is read is
+// taken from it.
+ZipRead readZipEntryWithin(std::string_view archive, const ZipEntry& entry, ZipReadBudget& budget);

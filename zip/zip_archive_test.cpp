@@ -223,4 +223,25 @@ TEST(ZipPromises, HoldOnTheWellMadeArchives) {
   EXPECT_EQ(checkZipPromises(buildTestZip({}).bytes), "");
 }
 
+// Entries read through one budget: each read takes what it holds, and one larger
+// than what is left is refused before it is inflated, naming the entry.
+TEST(ZipArchive, ReadsWithinABudgetAndRefusesWhatWouldPassIt) {
+  const TestZip zip =
+      buildTestZip({storedTestEntry("a.xml", "12345"), deflatedTestEntry("b.xml", "678"),
+                    storedTestEntry("c.xml", "9")});
+  const ZipListing listing = listZipEntries(zip.bytes);
+  ASSERT_EQ(listing.entries.size(), 3u);
+  ZipReadBudget budget{"the parts", 8};
+  EXPECT_EQ(readZipEntryWithin(zip.bytes, listing.entries[0], budget).bytes, "12345");
+  EXPECT_EQ(readZipEntryWithin(zip.bytes, listing.entries[1], budget).bytes, "678");
+  EXPECT_EQ(budget.left, 0u);
+  const ZipRead refused = readZipEntryWithin(zip.bytes, listing.entries[2], budget);
+  EXPECT_EQ(refused.error.failure, ZipFailure::OverBudget);
+  EXPECT_EQ(refused.error.entry, "c.xml");
+  EXPECT_EQ(refused.error.message,
+            "the parts would hold more than 256 MiB together, more than any question bank "
+            "needs");
+  EXPECT_TRUE(refused.bytes.empty());
+}
+
 }  // namespace

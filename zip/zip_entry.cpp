@@ -194,3 +194,18 @@ ZipRead readZipEntry(std::string_view archive, const ZipEntry& entry) {
   }
   return read;
 }
+
+ZipRead readZipEntryWithin(std::string_view archive, const ZipEntry& entry, ZipReadBudget& budget) {
+  if (entry.size > budget.left) {
+    ZipRead refused;
+    refused.error = {ZipFailure::OverBudget,
+                     std::string(budget.entriesAre) + " would hold more than " +
+                         std::to_string(kMaxZipBytesRead >> 20) +
+                         " MiB together, more than any question bank needs",
+                     entry.name};
+    return refused;
+  }
+  ZipRead read = readZipEntry(archive, entry);
+  budget.left -= read.bytes.size();
+  return read;
+}

@@ -78,12 +78,6 @@ std::vector<const ZipEntry*> entriesInOrder(std::string_view archive,
   return order;
 }
 
-// The most the XML files read from one archive may hold together, QTI documents or
-// not: a course's questions take a few megabytes, and a hostile archive (each entry
-// within the ZIP reader's limits, but many of them) can make the converter neither
-// hold nor inflate more than this.
-constexpr std::uint64_t kMaxQtiBytes = kMaxZipEntrySize;
-
 struct ArchiveDocuments {
   std::vector<std::string> names;
   std::vector<std::string> bytes;
@@ -99,23 +93,16 @@ ArchiveDocuments qtiDocumentsOf(std::string_view archive, bool firstOnly) {
     found.error = listing.error;
     return found;
   }
-  std::uint64_t held = 0;
+  // Every XML file read counts, QTI or not, so that many of them cannot make the
+  // converter inflate more than any question bank needs.
+  ZipReadBudget budget{"the archive's XML files"};
   for (const ZipEntry* entry : entriesInOrder(archive, listing.entries)) {
-    if (entry->size > kMaxQtiBytes - held) {
-      found.error = {ZipFailure::TooLarge,
-                     "the archive's XML files would hold more than " +
-                         std::to_string(kMaxQtiBytes >> 20) +
-                         " MiB together, more than any question bank needs",
-                     entry->name};
-      return found;
-    }
-    ZipRead read = readZipEntry(archive, *entry);
+    ZipRead read = readZipEntryWithin(archive, *entry, budget);
     if (read.error.failure != ZipFailure::None) {
       found.error = std::move(read.error);
       if (found.error.entry.empty()) found.error.entry = entry->name;
       return found;
     }
-    held += read.bytes.size();
     if (!isQtiDocument(read.bytes)) continue;
     found.names.push_back(entry->name);
     found.bytes.push_back(std::move(read.bytes));

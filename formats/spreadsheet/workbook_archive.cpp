@@ -8,34 +8,24 @@
 
 namespace {
 
-// The most the parts read from one workbook may hold together: a sheet of a
-// thousand questions takes a megabyte, and a hostile workbook (each part within the
-// ZIP reader's limits, but many sheets of them) can make the converter neither hold
-// nor inflate more than this.
-constexpr std::uint64_t kMaxWorkbookBytes = kMaxZipEntrySize;
-
-// A workbook's archive, the listing of its entries and how much of them was read.
+// A workbook's archive, the listing of its entries and what may still be read of
+// them: every part read counts, so that many sheets cannot make the converter
+// inflate more than any question bank needs.
 struct Archive {
   std::string_view bytes;
   ZipListing listing;
-  std::uint64_t read = 0;
+  ZipReadBudget budget{"the workbook's parts"};
 };
 
 bool readEntry(void* context, std::string_view name, std::string& bytes, std::string& why) {
   Archive& archive = *static_cast<Archive*>(context);
   const ZipEntry* entry = findZipEntry(archive.listing.entries, name);
   if (entry == nullptr) return false;
-  if (entry->size > kMaxWorkbookBytes - archive.read) {
-    why = "the workbook's parts would hold more than " + std::to_string(kMaxWorkbookBytes >> 20) +
-          " MiB together, more than any question bank needs";
-    return false;
-  }
-  ZipRead read = readZipEntry(archive.bytes, *entry);
+  ZipRead read = readZipEntryWithin(archive.bytes, *entry, archive.budget);
   if (read.error.failure != ZipFailure::None) {
     why = read.error.message;
     return false;
   }
-  archive.read += read.bytes.size();
   bytes = std::move(read.bytes);
   return true;
 }
