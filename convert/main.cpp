@@ -518,13 +518,6 @@ bool keepOutput(const std::string& output, KeptOutput& kept) {
   return false;
 }
 
-// Removes the backup `kept` made, once the file it was kept of is as it was.
-void dropBackup(const KeptOutput& kept) {
-  if (kept.backup < 0) return;
-  std::error_code ignored;
-  std::filesystem::remove(pathOfName(kept.output + backupEnding(kept.backup)), ignored);
-}
-
 // Says where what the file `kept` names held is kept, if it was there.
 void sayKept(const KeptOutput& kept) {
   if (kept.backup < 0) return;
@@ -539,7 +532,7 @@ bool finishOutput(const KeptOutput& kept, Destination& destination) {
   sayCannotWrite(kept.output, destination.why);
   if (kept.backup >= 0 &&
       bytesOfFile(kept.output) == bytesOfFile(kept.output + backupEnding(kept.backup))) {
-    dropBackup(kept);
+    removeBackup(kept.output, kept.backup);
   } else {
     sayKept(kept);
   }
@@ -553,10 +546,10 @@ ConvertTally convertIntoKept(bool toQuiz, QuizFormat format, std::string_view by
                              const KeptOutput& kept) {
   try {
     const ConvertTally tally = convertInto(toQuiz, format, bytes, shown, destination);
-    if (tally.written == 0) dropBackup(kept);
+    if (tally.written == 0) removeBackup(kept.output, kept.backup);
     return tally;
   } catch (const std::bad_alloc&) {
-    dropBackup(kept);
+    removeBackup(kept.output, kept.backup);
     throw;
   }
 }
